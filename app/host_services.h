@@ -1,0 +1,91 @@
+#pragma once
+// Host services: the plain functions through which device objects, skin pages and the
+// secondary windows reach the main window. None of them takes ownership of what it is
+// given. The main window registers itself as the HostWindow; until it does (and in tests
+// that register a fake) the window-facing services do nothing and answer neutrally.
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+
+class TClassDevice;
+class TSkin;
+
+namespace plat {
+class HidController;
+class MessageReceiver;
+class BalloonHint;
+}  // namespace plat
+
+// What the main window provides to the services. Implemented by TForm1.
+class HostWindow {
+public:
+    virtual ~HostWindow() = default;
+    virtual plat::MessageReceiver* MessageTarget() = 0;
+    virtual QRect Bounds() const = 0;
+    virtual bool IsVisible() const = 0;
+    virtual QString MainFontName() const = 0;
+    virtual int MainFontCharset() const = 0;
+    // Busy lock changed from unlocked to locked (true) or back (false).
+    virtual void BusyLockChanged(bool locked) = 0;
+    virtual void CloseSkinPopups() = 0;
+    virtual plat::BalloonHint* BalloonHint() = 0;
+};
+
+void SetHostWindow(HostWindow* window);
+HostWindow* GetHostWindow();
+
+// Registry and window access.
+int GetDeviceCount();
+TClassDevice* GetDevice(int index);
+TClassDevice* GetCurrentDevice();
+plat::HidController* GetHidController();
+void SetHidController(plat::HidController* controller);
+plat::MessageReceiver* GetMainFormHandle();
+QRect GetMainFormRect();
+bool IsMainFormVisible();
+QString GetMainFontName();
+int GetMainFontCharset();
+plat::BalloonHint* GetBalloonHint();
+
+// Folders (each ends without a separator; join relative names with plat::JoinRelative).
+std::filesystem::path GetSkinPath();
+std::filesystem::path GetConfigPath();
+std::filesystem::path GetDataPath();
+void SetAppPaths(const std::filesystem::path& dataDir, const std::filesystem::path& configDir);
+
+bool IsDemoMode();
+bool IsBetaMode();
+void SetCommandLineModes(bool demo, bool beta);
+
+// Texts of the current language table.
+QString GetLanguageText(int row);
+QString GetLanguageCode(bool english);
+
+// Busy lock and state flags.
+void SetMainFormEnabled(bool enable);
+bool IsMainFormEnabled();
+bool IsFirmwareUpdating();
+TClassDevice* GetUpdatingDevice();
+bool IsLoaderMode();
+void SetLoaderMode(bool on);
+void SetDialogOpen(bool open);
+bool IsDialogOpen();
+void SetSkinEventActive(bool active);
+bool IsSkinEventActive();
+void SetPopupMenuActive(int active);
+bool IsPopupMenuActive();
+
+// Status line and progress of a long operation; nothing happens without a status skin.
+void SetStatusTarget(TSkin* skin, const QString& captionName, const QString& progressName);
+void ClearStatusTarget();
+void SetProgressRange(int min, int max, int position);
+void SetProgressPosition(int position);
+void CompleteProgress();
+void ShowStatusText(int row);
+
+// Posts message 1138 for a device's button action to the main window.
+void PostButtonAction(int code, TClassDevice* device);
+
+// Log sink (the never-shown debug log window); lines like "[Unit1] 5555".
+void DebugLog(const QString& line);

@@ -1,0 +1,47 @@
+#include "platform/system/paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace plat {
+
+std::filesystem::path ExecutableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return std::filesystem::current_path(ec);
+    return exe.parent_path();
+}
+
+namespace {
+std::filesystem::path ConfigHome() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg != nullptr && xdg[0] == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".config";
+    return std::filesystem::path("/tmp");
+}
+}  // namespace
+
+AppPaths ResolvePaths(const std::optional<std::filesystem::path>& configOverride,
+                      const std::optional<std::filesystem::path>& dataOverride) {
+    AppPaths p;
+    p.dataDir = dataOverride ? *dataOverride
+                             : (ExecutableDir().parent_path() / "share" / "harrow800");
+    p.skinDir = p.dataDir / "skins";
+    p.configDir = configOverride ? *configOverride : (ConfigHome() / "harrow800" / "config");
+    return p;
+}
+
+std::filesystem::path JoinRelative(const std::filesystem::path& base, std::string_view relative) {
+    std::string rel(relative);
+    for (char& c : rel) {
+        if (c == '\\') c = '/';
+    }
+    while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
+    return base / rel;
+}
+
+}  // namespace plat

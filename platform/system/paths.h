@@ -1,0 +1,25 @@
+#pragma once
+// Where the program finds its data (skins, icons, firmware) and keeps the user's settings.
+#include <filesystem>
+#include <optional>
+
+namespace plat {
+
+struct AppPaths {
+    std::filesystem::path dataDir;    // holds skins/, firmware/, Icon.ico, IconUnplug.ico
+    std::filesystem::path skinDir;    // dataDir / "skins"
+    std::filesystem::path configDir;  // the user's settings folder
+};
+
+// Data: the override, else share/harrow800 beside the executable's bin folder (the same
+// layout in the build tree and in an install). Config: the override, else
+// $XDG_CONFIG_HOME/harrow800/config (~/.config when XDG_CONFIG_HOME is unset or relative).
+AppPaths ResolvePaths(const std::optional<std::filesystem::path>& configOverride,
+                      const std::optional<std::filesystem::path>& dataOverride);
+
+std::filesystem::path ExecutableDir();
+
+// Joins a relative name written with backslashes ("K8\skin_dpi.ini") onto a folder.
+std::filesystem::path JoinRelative(const std::filesystem::path& base, std::string_view relative);
+
+}  // namespace plat
