@@ -32,7 +32,17 @@ public:
     virtual plat::BalloonHint* BalloonHint() = 0;
 };
 
+// The device registry as the services see it. Implemented by the registry in device/.
+class DeviceDirectory {
+public:
+    virtual ~DeviceDirectory() = default;
+    virtual int Count() const = 0;
+    virtual TClassDevice* At(int index) const = 0;  // null outside 0..Count()-1
+    virtual int CurrentIndex() const = 0;
+};
+
 void SetHostWindow(HostWindow* window);
+void SetDeviceDirectory(DeviceDirectory* directory);
 HostWindow* GetHostWindow();
 
 // Registry and window access.
