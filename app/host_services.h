@@ -3,6 +3,7 @@
 // secondary windows reach the main window. None of them takes ownership of what it is
 // given. The main window registers itself as the HostWindow; until it does (and in tests
 // that register a fake) the window-facing services do nothing and answer neutrally.
+#include <QColor>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -76,7 +77,9 @@ QString GetLanguageCode(bool english);
 void SetMainFormEnabled(bool enable);
 bool IsMainFormEnabled();
 bool IsFirmwareUpdating();
+void SetFirmwareUpdating(bool on);
 TClassDevice* GetUpdatingDevice();
+void SetUpdatingDevice(TClassDevice* device);
 bool IsLoaderMode();
 void SetLoaderMode(bool on);
 void SetDialogOpen(bool open);
@@ -87,6 +90,20 @@ void SetPopupMenuActive(int active);
 bool IsPopupMenuActive();
 
 // Status line and progress of a long operation; nothing happens without a status skin.
+// The bookkeeping lives here; the drawing on the skin page goes through the StatusSink
+// that the main window registers (nothing is drawn without one).
+class StatusSink {
+public:
+    virtual ~StatusSink() = default;
+    virtual void SetCaption(TSkin* skin, const QString& control, const QString& text) = 0;
+    virtual void SetProgressRange(TSkin* skin, const QString& control, int min, int max,
+                                  int position) = 0;
+    virtual void SetProgressPosition(TSkin* skin, const QString& control, int position) = 0;
+    // Moves the bar to its own maximum.
+    virtual void CompleteProgress(TSkin* skin, const QString& control) = 0;
+};
+void SetStatusSink(StatusSink* sink);
+TSkin* GetStatusSkin();
 void SetStatusTarget(TSkin* skin, const QString& captionName, const QString& progressName);
 void ClearStatusTarget();
 void SetProgressRange(int min, int max, int position);
@@ -97,5 +114,17 @@ void ShowStatusText(int row);
 // Posts message 1138 for a device's button action to the main window.
 void PostButtonAction(int code, TClassDevice* device);
 
-// Log sink (the never-shown debug log window); lines like "[Unit1] 5555".
+// The lParam that messages 1136 and 1138 carry: fixed for the run, never 0.
+intptr_t GetApplicationHandle();
+
+// Log sink (the never-shown debug log window); lines like "[Unit1] 5555". Lines logged
+// before a sink is registered are kept (up to a limit) and handed to it when it comes.
+// With HARROW_DEBUG set in the environment every line also goes to stderr.
+class DebugLogSink {
+public:
+    virtual ~DebugLogSink() = default;
+    virtual void AppendLine(const QString& line, const QColor& color) = 0;
+};
+void SetDebugLogSink(DebugLogSink* sink);
 void DebugLog(const QString& line);
+void DebugLog(const QString& line, const QColor& color);
