@@ -1,0 +1,61 @@
+#pragma once
+// The five built-in language tables and the choice of the current one. Every visible
+// text is a row number; the same row means the same text in every language.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+constexpr int kLanguageCount = 5;
+
+enum LanguageIndex : int {
+    kLanguageEnglish = 0,
+    kLanguageSimplifiedChinese = 1,
+    kLanguageTraditionalChinese = 2,
+    kLanguageFrench = 3,
+    kLanguageGerman = 4,
+};
+
+// Font character sets of the tables (the values the font APIs use).
+enum LanguageCharset : uint8_t {
+    kCharsetAnsi = 0,
+    kCharsetDefault = 1,
+    kCharsetGb2312 = 134,
+    kCharsetChineseBig5 = 136,
+};
+
+// Rows of a table (291; French 290), or 0 for an unknown index.
+int LanguageRowCount(int languageIndex);
+// Row `row` of table `languageIndex`, with the rules of GetLanguageText ("[???]" for a
+// negative row, "[N]" beyond the table, "" for an unknown table).
+std::u16string LanguageRow(int languageIndex, int row);
+// "EN", "ZH-CN", "ZH-TW", "FR", "DE"; "EN" for an unknown index.
+std::string LanguageCodeOf(int languageIndex);
+uint8_t LanguageTableCharset(int languageIndex);
+
+// The system table from Windows-style primary and sub-language ids: Chinese (4) with
+// sub-language 1, 3, 4 or 5 is Traditional Chinese, other Chinese Simplified; English
+// (9) English; French (12) French; anything else English.
+int SystemLanguageFromIds(int primaryLanguage, int subLanguage);
+// The same rule from a POSIX locale name such as "zh_TW.UTF-8", "fr_CA" or "C".
+int SystemLanguageFromLocale(std::string_view localeName);
+
+void SetLanguageOffered(int languageIndex, bool offered);
+bool LanguageOffered(int languageIndex);
+
+// ChooseLanguageTable: setting 0 gives English and 4 German; any other value gives the
+// system table, or English when the system table is not offered.
+void ChooseLanguageTable(int languageSetting, int systemLanguageIndex);
+// -1 before a table is chosen.
+int CurrentLanguageIndex();
+int SystemLanguageIndex();
+// Forgets the current table and the offered flags (start-up state).
+void ResetLanguageState();
+
+// "" without a current table, "[???]" for row < 0, "[N]" for rows beyond the table.
+std::u16string GetLanguageText(int row);
+// "EN" when `english`; otherwise the current table's code ("EN" without one).
+std::string GetLanguageCode(bool english);
+
+}  // namespace core
