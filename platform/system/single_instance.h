@@ -1,0 +1,97 @@
+#pragma once
+// One running instance per user. The first start holds a lock file and serves a local
+// socket in a folder only the user can enter; a later start connects to that socket,
+// hands over one (message, wParam, lParam) frame and ends. Connections from another
+// user are refused.
+#include <QObject>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace plat {
+
+class MessageReceiver;
+
+// The frame on the socket: four little-endian 32-bit words. The first instance answers
+// every accepted frame with the same words and its own pid as the last one.
+struct InstanceFrame {
+    static constexpr std::size_t kSize = 16;
+    uint32_t message = 0;
+    uint32_t wParam = 0;
+    uint32_t lParam = 0;
+    uint32_t senderPid = 0;
+
+    std::array<uint8_t, kSize> Encode() const;
+    static InstanceFrame Decode(std::span<const uint8_t, kSize> bytes);
+};
+
+// "QMX 800 Gaming Software Semaphore" -> "qmx-800-gaming-software-semaphore".
+std::string InstanceFileName(std::string_view name);
+
+// $XDG_RUNTIME_DIR when it is absolute, ours and closed to others; else a 0700 folder
+// of our own under /tmp named by uid. Nothing when neither can be trusted.
+std::optional<std::filesystem::path> InstanceDir(std::string* why = nullptr);
+
+class SingleInstance : public QObject {
+public:
+    using LogFn = std::function<void(const QString&)>;
+    enum class Role {
+        First,      // this process is the running instance and serves the socket
+        Second,     // another instance runs; Send() reaches it
+        Unguarded,  // no safe folder or lock: runs as first without a server
+    };
+
+    explicit SingleInstance(std::string_view name, LogFn log = {});
+    ~SingleInstance() override;
+
+    Role Acquire();
+    Role role() const { return role_; }
+
+    // First: frames whose message is in `accepted` are posted to receiver.
+    void SetReceiver(MessageReceiver* receiver, std::vector<uint32_t> accepted);
+
+    // Second: sends one frame and waits (event loop) up to timeoutMs for the answer.
+    bool Send(uint32_t message, uint32_t wParam, uint32_t lParam, uint32_t timeoutMs);
+    // Second: pid of the running instance (from the socket peer credentials), or 0.
+    int64_t FirstPid() const { return firstPid_; }
+    // Second: waits up to timeoutMs for the running instance's process to end.
+    bool WaitForFirstToEnd(uint32_t timeoutMs);
+    // Second: ends the running instance by force (SIGTERM, then SIGKILL).
+    void TerminateFirst();
+
+    // Closes the server and frees the lock (also done by the destructor).
+    void Release();
+
+    std::filesystem::path SocketPath() const { return socketPath_; }
+
+private:
+    bool ConnectToFirst();
+    void OnNewConnection();
+    void Log(const QString& line) const;
+
+    std::string fileName_;
+    LogFn log_;
+    Role role_ = Role::Unguarded;
+    std::filesystem::path socketPath_;
+    std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
+    QLocalSocket* client_ = nullptr;
+    int64_t firstPid_ = 0;
+    int pidFd_ = -1;
+    MessageReceiver* receiver_ = nullptr;
+    std::vector<uint32_t> accepted_;
+};
+
+}  // namespace plat

@@ -1,0 +1,135 @@
+#include "platform/system/single_instance.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/ui/event_pump.h"
+#include "platform/ui/posted_message.h"
+#include "test_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(InstanceFrame, IsFourLittleEndianWords) {
+    plat::InstanceFrame f{1135, 0x5AD3, 0x4B38D1E5, 0x01020304};
+    const auto b = f.Encode();
+    const std::array<uint8_t, 16> want{0x6F, 0x04, 0,    0,    0xD3, 0x5A, 0, 0,
+                                       0xE5, 0xD1, 0x38, 0x4B, 4,    3,    2, 1};
+    EXPECT_EQ(b, want);
+    const auto back = plat::InstanceFrame::Decode(b);
+    EXPECT_EQ(back.message, 1135u);
+    EXPECT_EQ(back.lParam, 0x4B38D1E5u);
+    EXPECT_EQ(back.senderPid, 0x01020304u);
+}
+
+TEST(InstanceFileName, IsLowercaseWithDashes) {
+    EXPECT_EQ(plat::InstanceFileName("QMX 800 Gaming Software Semaphore"),
+              "qmx-800-gaming-software-semaphore");
+    EXPECT_EQ(plat::InstanceFileName(" a//b.."), "a-b");
+    EXPECT_EQ(plat::InstanceFileName("../"), "instance");
+}
+
+class RuntimeDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        if (old)
+            saved_ = old;
+        dir_ = fs::temp_directory_path() / ("harrow-si-" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        ::chmod(dir_.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (saved_)
+            ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(RuntimeDir, UsesAPrivateRuntimeDirAndRefusesAnOpenOne) {
+    EXPECT_EQ(plat::InstanceDir().value_or("?"), dir_);
+    ::chmod(dir_.c_str(), 0777);
+    const auto fallback = plat::InstanceDir();
+    ASSERT_TRUE(fallback.has_value());
+    EXPECT_EQ(*fallback, fs::path("/tmp") / ("harrow800-" + std::to_string(::geteuid())));
+    struct stat st {};
+    ASSERT_EQ(::lstat(fallback->c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+}
+
+class Inbox : public plat::MessageReceiver {
+public:
+    bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
+        ++count;
+        lastMessage = message;
+        lastW = wParam;
+        lastL = lParam;
+        return true;
+    }
+    int count = 0;
+    uint32_t lastMessage = 0;
+    uintptr_t lastW = 0;
+    intptr_t lastL = 0;
+};
+
+TEST_F(RuntimeDir, SecondInstanceReachesTheFirst) {
+    Inbox inbox;
+    plat::SingleInstance first("Test Instance");
+    ASSERT_EQ(first.Acquire(), plat::SingleInstance::Role::First);
+    first.SetReceiver(&inbox, {1137});
+    struct stat st {};
+    ASSERT_EQ(::stat(first.SocketPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 077, 0u) << "socket must be owner-only";
+
+    plat::SingleInstance second("Test Instance");
+    ASSERT_EQ(second.Acquire(), plat::SingleInstance::Role::Second);
+    EXPECT_EQ(second.FirstPid(), ::getpid());
+    EXPECT_TRUE(second.Send(1137, 7, 0x80000001u, 2000));
+    ASSERT_TRUE(plat::WaitUntil([&] { return inbox.count == 1; }, 2000));
+    EXPECT_EQ(inbox.lastW, 7u);
+    EXPECT_EQ(inbox.lastL, static_cast<intptr_t>(0x80000001u));
+
+    // Messages the first instance does not accept are not handed on.
+    plat::SingleInstance third("Test Instance");
+    ASSERT_EQ(third.Acquire(), plat::SingleInstance::Role::Second);
+    EXPECT_FALSE(third.Send(1138, 1, 2, 500));
+    plat::WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(inbox.count, 1);
+}
+
+TEST_F(RuntimeDir, AStaleSocketIsTakenOver) {
+    // What a killed instance leaves: a socket file that nobody serves.
+    const fs::path path = dir_ / "stale.socket";
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(fd);
+    ASSERT_TRUE(fs::exists(path));
+
+    plat::SingleInstance next("Stale");
+    EXPECT_EQ(next.Acquire(), plat::SingleInstance::Role::First);
+    plat::SingleInstance other("Stale");
+    EXPECT_EQ(other.Acquire(), plat::SingleInstance::Role::Second);
+}
+
+}  // namespace
