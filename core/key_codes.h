@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/key_code.h"
+#include "core/macro_event.h"
 
 namespace core {
 

@@ -85,7 +85,6 @@ private:
     MacroListView* view_ = nullptr;
     MacroStoreImage image_;
     MacroRecord editBuffer_ = MacroRecord::New();
-    int lastNewNumber_ = 0;
 };
 
 // "name#N" with the base shortened so that the whole has at most 15 characters.

@@ -1,0 +1,166 @@
+#include "core/language_tables.h"
+
+#include <array>
+#include <cctype>
+#include <span>
+
+#include "core/language_rows.h"
+
+namespace core {
+namespace {
+
+struct LanguageTable {
+    const char* code;
+    uint8_t charset;
+    std::span<const std::u16string_view> (*rows)();
+};
+
+const std::array<LanguageTable, kLanguageCount> kTables = {{
+    {"EN", kCharsetAnsi, &language_data::EnglishRows},
+    {"ZH-CN", kCharsetGb2312, &language_data::SimplifiedChineseRows},
+    {"ZH-TW", kCharsetChineseBig5, &language_data::TraditionalChineseRows},
+    {"FR", kCharsetAnsi, &language_data::FrenchRows},
+    {"DE", kCharsetAnsi, &language_data::GermanRows},
+}};
+
+// Language state is read and written on the UI thread only.
+struct LanguageState {
+    int current = -1;
+    int system = -1;
+    std::array<bool, kLanguageCount> offered{};
+};
+LanguageState& State() {
+    static LanguageState state;
+    return state;
+}
+
+bool ValidIndex(int index) {
+    return index >= 0 && index < kLanguageCount;
+}
+
+std::u16string Ascii(const std::string& s) {
+    return std::u16string(s.begin(), s.end());
+}
+
+std::u16string RowOf(std::span<const std::u16string_view> rows, int row) {
+    if (row < 0)
+        return u"[???]";
+    if (static_cast<std::size_t>(row) >= rows.size())
+        return Ascii("[" + std::to_string(row) + "]");
+    return std::u16string(rows[static_cast<std::size_t>(row)]);
+}
+
+}  // namespace
+
+int LanguageRowCount(int languageIndex) {
+    if (!ValidIndex(languageIndex))
+        return 0;
+    return static_cast<int>(kTables[languageIndex].rows().size());
+}
+
+std::u16string LanguageRow(int languageIndex, int row) {
+    if (!ValidIndex(languageIndex))
+        return {};
+    return RowOf(kTables[languageIndex].rows(), row);
+}
+
+std::string LanguageCodeOf(int languageIndex) {
+    return ValidIndex(languageIndex) ? kTables[languageIndex].code : "EN";
+}
+
+uint8_t LanguageTableCharset(int languageIndex) {
+    return ValidIndex(languageIndex) ? kTables[languageIndex].charset
+                                     : static_cast<uint8_t>(kCharsetDefault);
+}
+
+int SystemLanguageFromIds(int primaryLanguage, int subLanguage) {
+    switch (primaryLanguage) {
+        case 4:
+            return (subLanguage == 1 || subLanguage == 3 || subLanguage == 4 || subLanguage == 5)
+                       ? kLanguageTraditionalChinese
+                       : kLanguageSimplifiedChinese;
+        case 12:
+            return kLanguageFrench;
+        default:
+            return kLanguageEnglish;
+    }
+}
+
+int SystemLanguageFromLocale(std::string_view localeName) {
+    auto lower = [](std::string_view s) {
+        std::string out;
+        for (char c : s)
+            out.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        return out;
+    };
+    std::string_view rest = localeName.substr(0, localeName.find_first_of(".@"));
+    std::size_t sep = rest.find_first_of("_-");
+    std::string language = lower(rest.substr(0, sep));
+    std::string territory = sep == std::string_view::npos ? "" : lower(rest.substr(sep + 1));
+    if (language == "zh") {
+        // Windows sub-languages: 1 Taiwan, 2 PRC, 3 Hong Kong, 4 Singapore, 5 Macau.
+        int sub = 0;
+        if (territory == "tw" || territory == "hant" || territory.starts_with("hant_"))
+            sub = 1;
+        else if (territory == "cn")
+            sub = 2;
+        else if (territory == "hk")
+            sub = 3;
+        else if (territory == "sg")
+            sub = 4;
+        else if (territory == "mo")
+            sub = 5;
+        return SystemLanguageFromIds(4, sub);
+    }
+    if (language == "fr")
+        return SystemLanguageFromIds(12, 1);
+    if (language == "en")
+        return SystemLanguageFromIds(9, 1);
+    return SystemLanguageFromIds(0, 0);
+}
+
+void SetLanguageOffered(int languageIndex, bool offered) {
+    if (ValidIndex(languageIndex))
+        State().offered[languageIndex] = offered;
+}
+
+bool LanguageOffered(int languageIndex) {
+    return ValidIndex(languageIndex) && State().offered[languageIndex];
+}
+
+void ChooseLanguageTable(int languageSetting, int systemLanguageIndex) {
+    LanguageState& s = State();
+    s.system = ValidIndex(systemLanguageIndex) ? systemLanguageIndex : kLanguageEnglish;
+    if (languageSetting == kLanguageEnglish)
+        s.current = kLanguageEnglish;
+    else if (languageSetting == kLanguageGerman)
+        s.current = kLanguageGerman;
+    else
+        s.current = s.offered[s.system] ? s.system : kLanguageEnglish;
+}
+
+int CurrentLanguageIndex() {
+    return State().current;
+}
+int SystemLanguageIndex() {
+    return State().system;
+}
+
+void ResetLanguageState() {
+    State() = LanguageState{};
+}
+
+std::u16string GetLanguageText(int row) {
+    int current = State().current;
+    if (!ValidIndex(current))
+        return {};
+    return RowOf(kTables[current].rows(), row);
+}
+
+std::string GetLanguageCode(bool english) {
+    if (english)
+        return "EN";
+    return LanguageCodeOf(State().current);
+}
+
+}  // namespace core
