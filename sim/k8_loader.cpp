@@ -1,0 +1,69 @@
+// Kind-5 firmware loader on feature report 5: erase, write, CRC check and reset.
+#include <cerrno>
+
+#include "core/byte_order.h"
+#include "sim/k8_state.h"
+
+namespace sim {
+
+namespace {
+
+constexpr std::size_t kLoaderReport = 263;
+
+uint8_t Sum8(std::span<const uint8_t> bytes) {
+    uint8_t s = 0;
+    for (uint8_t b : bytes)
+        s = static_cast<uint8_t>(s + b);
+    return s;
+}
+
+}  // namespace
+
+int K8State::LoaderSet(std::span<const uint8_t> report) {
+    if (report.size() < kLoaderReport)
+        return -EPIPE;
+    const uint8_t command = report[1];
+    const uint16_t offset = core::GetU16LE(report.data() + 3);
+    const uint8_t count = report[5];
+    uint8_t status = 0;
+    if (Sum8(report.first(262)) != report[262]) {
+        status = 1;
+    } else if (command == 0x81) {
+        const std::size_t bytes = std::min<std::size_t>(16, count) * 4096;
+        std::fill_n(loaderImage.begin(), bytes, 0xFF);
+        loaderWritten = 0;
+    } else if (command == 0x82) {
+        const std::size_t n = std::size_t{count} * 4;
+        if (n > 256 || offset + n > loaderImage.size()) {
+            status = 1;
+        } else {
+            std::copy_n(report.begin() + 6, n, loaderImage.begin() + offset);
+            loaderWritten = std::max<uint32_t>(loaderWritten, static_cast<uint32_t>(offset + n));
+        }
+    } else if (command == 0x83) {
+        const uint32_t length = core::GetU32LE(loaderImage.data() + 28);
+        status = (loaderWritten >= 37 && length >= 37 && length <= loaderWritten + 3) ? 0 : 1;
+    } else if (command == 0x84) {
+        // The new firmware starts: the mouse leaves the bus and enumerates again.
+        SetMousePresent(false);
+        SetMousePresent(true, std::chrono::milliseconds(300));
+        return static_cast<int>(report.size());
+    } else {
+        status = 2;
+    }
+    loaderAnswer.fill(0);
+    loaderAnswer[0] = report[0];
+    loaderAnswer[1] = command;
+    loaderAnswer[2] = status;
+    loaderAnswer[262] = Sum8(std::span<const uint8_t>(loaderAnswer).first(262));
+    return static_cast<int>(report.size());
+}
+
+int K8State::LoaderGet(std::span<uint8_t> report) {
+    const std::size_t n = std::min(report.size(), loaderAnswer.size());
+    std::copy_n(loaderAnswer.begin(), n, report.begin());
+    report[0] = loaderAnswer[0] ? loaderAnswer[0] : report[0];
+    return static_cast<int>(n);
+}
+
+}  // namespace sim

@@ -1,0 +1,69 @@
+#pragma once
+// The simulated K8 mouse and its wireless receiver. Both models of one K8System share
+// the mouse's state (memory, lighting, battery, faults), so switching between cable and
+// receiver keeps what was written. The same models serve --simulate and harrow800-sim.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "sim/device_model.h"
+
+namespace sim {
+
+struct K8Options {
+    // 65536 bytes of mouse memory to start from; without it (or when it cannot be read)
+    // the memory holds the factory settings and key blocks.
+    std::optional<std::filesystem::path> stateFile;
+    uint16_t firmwareVersion = 0x0018;
+    bool wireless = false;
+    // Time each transfer takes, as a blocking hidraw request would (0 = instant).
+    uint32_t transferLatencyUs = 0;
+};
+
+struct K8State;
+
+class K8System {
+public:
+    explicit K8System(K8Options options = {});
+    ~K8System();
+    K8System(const K8System&) = delete;
+    K8System& operator=(const K8System&) = delete;
+
+    // The mouse's own interface (absent while wireless) and the receiver.
+    std::shared_ptr<DeviceModel> Mouse() const { return mouse_; }
+    std::shared_ptr<DeviceModel> Receiver() const { return receiver_; }
+
+    // Presence that changes by itself: "wired"/"wireless", a vanish fault, the loader's
+    // reset. A host plugs or unplugs the model when told; while a model is absent its
+    // transfers fail with -ENODEV.
+    using PresenceListener = std::function<void(DeviceModel& model, bool present)>;
+    void SetPresenceListener(PresenceListener listener);
+    bool MousePresent() const;
+    bool ReceiverPresent() const;
+
+    // Control lines for either model ("dpi-stage 3", "battery 40", "fault vanish 5").
+    bool Control(std::string_view line, std::string& reply);
+
+    // The 64 KiB memory as it stands, for tests and "dump-memory".
+    std::vector<uint8_t> Memory() const;
+    // Number of transfers (writes, feature sets and gets) the mouse has seen.
+    uint64_t TransferCount() const;
+
+private:
+    std::shared_ptr<K8State> state_;
+    std::shared_ptr<DeviceModel> mouse_;
+    std::shared_ptr<DeviceModel> receiver_;
+};
+
+// Models with a state of their own each (no wired/wireless switching between them).
+std::unique_ptr<DeviceModel> MakeK8Mouse();
+std::unique_ptr<DeviceModel> MakeK8Receiver();
+
+// Report descriptors of the two interfaces.
+std::vector<uint8_t> K8MouseReportDescriptor();
+std::vector<uint8_t> K8ReceiverReportDescriptor();
+
+}  // namespace sim

@@ -1,0 +1,217 @@
+// The simulated firmware on its own, driven the way a hidraw client would.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "core/k8_ids.h"
+#include "core/k8_key_block.h"
+#include "core/k8_settings_block.h"
+#include "sim/k8_models.h"
+
+namespace {
+
+struct Bench {
+    sim::K8System system;
+    std::vector<std::vector<uint8_t>> mouseInput, receiverInput;
+    std::vector<std::pair<sim::DeviceModel*, bool>> presence;
+
+    Bench() {
+        system.Mouse()->SetInputSink([this](std::vector<uint8_t> r) { mouseInput.push_back(r); });
+        system.Receiver()->SetInputSink(
+            [this](std::vector<uint8_t> r) { receiverInput.push_back(r); });
+        system.SetPresenceListener(
+            [this](sim::DeviceModel& m, bool present) { presence.emplace_back(&m, present); });
+    }
+    sim::DeviceModel& Mouse() { return *system.Mouse(); }
+
+    int Command(uint8_t c) {
+        std::vector<uint8_t> r(64, 0);
+        r[0] = 4;
+        r[1] = c;
+        return Mouse().WriteOutput(r);
+    }
+    int RequestRead(uint16_t address, uint16_t count) {
+        std::vector<uint8_t> r = {65, static_cast<uint8_t>(address),
+                                  static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(count),
+                                  static_cast<uint8_t>(count >> 8)};
+        return Mouse().SetFeature(r);
+    }
+    int Ready() {
+        std::vector<uint8_t> r = {64, 0};
+        int rc = Mouse().GetFeature(r);
+        return rc < 0 ? rc : r[1];
+    }
+    std::vector<uint8_t> Data() {
+        std::vector<uint8_t> r(261, 0);
+        r[0] = 66;
+        EXPECT_EQ(Mouse().GetFeature(r), 261);
+        return r;
+    }
+    void Control(const std::string& line) {
+        std::string reply;
+        ASSERT_TRUE(system.Control(line, reply)) << line;
+        ASSERT_EQ(reply.substr(0, 2), "ok") << line << ": " << reply;
+    }
+};
+
+TEST(K8Sim, StartsWithAValidFactoryImage) {
+    sim::K8System system;
+    auto mem = system.Memory();
+    ASSERT_EQ(mem.size(), 65536u);
+    std::array<uint8_t, 48> settings;
+    std::copy_n(mem.begin(), 48, settings.begin());
+    EXPECT_EQ(core::SettingsBlock::Decode(settings), core::SettingsBlock::Defaults());
+    for (int k = 0; k < 8; ++k) {
+        std::array<uint8_t, 512> block;
+        std::copy_n(mem.begin() + 0xE000 + 512 * k, 512, block.begin());
+        EXPECT_TRUE(core::KeyBlock::ChecksumOk(block)) << k;
+    }
+}
+
+TEST(K8Sim, CommandsAreAnsweredAndStatusCarriesTheSettings) {
+    Bench b;
+    EXPECT_EQ(b.Command(1), 64);
+    EXPECT_EQ(b.Command(2), 64);
+    ASSERT_EQ(b.mouseInput.size(), 2u);
+    const auto& status = b.mouseInput[0];
+    ASSERT_EQ(status.size(), 64u);
+    EXPECT_EQ(status[0], 4);
+    EXPECT_EQ(status[1], 1);
+    EXPECT_EQ(status[3], 1);    // 8000 Hz
+    EXPECT_EQ(status[4], 2);    // stage
+    EXPECT_EQ(status[5], 1);    // lighting on
+    EXPECT_EQ(status[6], 128);  // effect with multi-colour
+    EXPECT_EQ(status[7], 3);    // brightness
+    EXPECT_EQ(status[8], 1);    // speed
+    EXPECT_EQ(status[9], 255);
+    EXPECT_EQ(b.mouseInput[1][1], 2);
+}
+
+TEST(K8Sim, MemoryReadAndWriteWithReadyFlag) {
+    Bench b;
+    b.Control("fault not-ready 2");
+    ASSERT_GT(b.RequestRead(0xE000, 256), 0);
+    EXPECT_EQ(b.Ready(), 0);
+    EXPECT_EQ(b.Ready(), 0);
+    EXPECT_EQ(b.Ready(), 1);
+    auto data = b.Data();
+    EXPECT_EQ(data[1], 0x00);
+    EXPECT_EQ(data[2], 0xE0);
+    EXPECT_EQ(data[3], 0x00);
+    EXPECT_EQ(data[4], 0x01);
+    auto mem = b.system.Memory();
+    EXPECT_TRUE(std::equal(data.begin() + 5, data.end(), mem.begin() + 0xE000));
+
+    std::vector<uint8_t> w(261, 0);
+    w[0] = 66;
+    w[1] = 0x10;
+    w[3] = 3;
+    w[5] = 0xAA;
+    w[6] = 0xBB;
+    w[7] = 0xCC;
+    ASSERT_EQ(b.Mouse().SetFeature(w), 261);
+    mem = b.system.Memory();
+    EXPECT_EQ(mem[0x10], 0xAA);
+    EXPECT_EQ(mem[0x12], 0xCC);
+    EXPECT_EQ(mem[0x13], 0xFF);  // beyond the count: untouched
+
+    EXPECT_EQ(b.RequestRead(0xFFFF, 2), -EPIPE);  // past the end
+    EXPECT_EQ(b.RequestRead(0, 257), -EPIPE);
+}
+
+TEST(K8Sim, FaultsStallDropDelayAndVanish) {
+    Bench b;
+    b.Control("fault stall 2");
+    EXPECT_EQ(b.Command(1), -EPIPE);
+    EXPECT_EQ(b.Ready(), -EPIPE);
+    EXPECT_EQ(b.Command(7), 64);
+    b.Control("fault drop");
+    EXPECT_EQ(b.Command(2), 64);
+    ASSERT_EQ(b.mouseInput.size(), 1u);  // only the answer to 7
+    b.Control("fault delay 20");
+    EXPECT_EQ(b.Command(2), 64);
+    EXPECT_EQ(b.mouseInput.size(), 1u);
+    for (int i = 0; i < 200 && b.mouseInput.size() == 1; ++i) {
+        b.Mouse().Tick(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(b.mouseInput.size(), 2u);
+
+    b.Control("fault clear");
+    b.Control("fault vanish 2");
+    EXPECT_EQ(b.Ready(), 1);
+    EXPECT_EQ(b.Ready(), 1);
+    EXPECT_EQ(b.Ready(), -ENODEV);
+    EXPECT_EQ(b.Command(1), -ENODEV);
+    EXPECT_TRUE(b.presence.empty());  // the host hears of it at the next tick
+    b.Mouse().Tick(0);
+    ASSERT_EQ(b.presence.size(), 1u);
+    EXPECT_EQ(b.presence[0].first, b.system.Mouse().get());
+    EXPECT_FALSE(b.presence[0].second);
+}
+
+TEST(K8Sim, PreviewChangesTheLedsUntilTheEndMark) {
+    Bench b;
+    auto leds = [&] {
+        std::vector<uint8_t> r(31, 0);
+        r[0] = 19;
+        EXPECT_EQ(b.Mouse().GetFeature(r), 31);
+        return r;
+    };
+    auto block = core::SettingsBlock::Defaults();
+    block.lightEffect = 5;  // all on, own colour
+    block.lightColor = {0, 0, 255};
+    auto bytes = block.Encode();
+    std::vector<uint8_t> preview(49);
+    preview[0] = 32;
+    std::copy(bytes.begin(), bytes.end(), preview.begin() + 1);
+    preview[47] = preview[48] = 0x32;
+    ASSERT_EQ(b.Mouse().SetFeature(preview), 49);
+    auto on = leds();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(on[1 + 3 * i], 0);
+        EXPECT_EQ(on[3 + 3 * i], 255);
+    }
+    preview[47] = preview[48] = 0;
+    ASSERT_EQ(b.Mouse().SetFeature(preview), 49);
+    // The stored block's colour cycles (multi-colour), so blue alone is unlikely on all ten.
+    auto off = leds();
+    EXPECT_NE(std::vector<uint8_t>(off.begin(), off.end()),
+              std::vector<uint8_t>(on.begin(), on.end()));
+}
+
+TEST(K8Sim, ButtonsStagesAndBatteryFollowTheConnection) {
+    Bench b;
+    b.Control("dpi-stage 4");
+    ASSERT_EQ(b.mouseInput.size(), 1u);
+    EXPECT_EQ(b.mouseInput[0][1], 1);
+    EXPECT_EQ(b.mouseInput[0][4], 4);
+    b.Control("button 0x85");
+    ASSERT_EQ(b.mouseInput.size(), 2u);
+    EXPECT_EQ(b.mouseInput[1][1], 17);
+    EXPECT_EQ(b.mouseInput[1][2], 0x85);
+
+    b.Control("wireless");
+    EXPECT_EQ(b.Command(1), -ENODEV);
+    b.Control("battery 0x85");
+    b.Control("button 0xC3");
+    ASSERT_GE(b.receiverInput.size(), 2u);
+    const auto& bat = b.receiverInput[b.receiverInput.size() - 2];
+    const std::vector<uint8_t> expectBattery = {
+        6, core::MouseVendorId & 0xFF, core::MouseVendorId >> 8, 0xD5, 0x38, 31, 0x85};
+    EXPECT_EQ(bat, expectBattery);
+    EXPECT_EQ(b.receiverInput.back()[5], 17);
+    EXPECT_EQ(b.receiverInput.back()[6], 0xC3);
+    b.Mouse().Tick(0);
+    b.Control("wired");
+    b.Mouse().Tick(0);
+    ASSERT_EQ(b.presence.size(), 2u);
+    EXPECT_FALSE(b.presence[0].second);
+    EXPECT_TRUE(b.presence[1].second);
+    EXPECT_EQ(b.Command(1), 64);
+    // The stage survived the trip through the receiver.
+    EXPECT_EQ(b.mouseInput.back()[4], 4);
+}
+
+}  // namespace
