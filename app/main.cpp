@@ -1,1 +1,73 @@
-int main() { return 0; }
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <stdexcept>
+
+#include "app/DebugInfo.h"
+#include "app/Unit1.h"
+#include "app/UnitHint.h"
+#include "app/command_line.h"
+#include "dialogs/UnitEdit.h"
+#include "macro/UnitSetup.h"
+#include "platform/ui/event_pump.h"
+#include "update/UnitUpdate.h"
+
+namespace {
+
+void ShowException(const QString& text) {
+    QMessageBox::critical(nullptr, QString(), text);
+}
+
+int Run(QApplication& app, const CommandLine& commandLine) {
+    auto form1 = std::make_unique<TForm1>(commandLine);
+    auto formSetup = std::make_unique<TFormSetup>();
+    auto formHint = std::make_unique<TFormHint>();
+    auto formEdit = std::make_unique<TFormEdit>();
+    auto formUpdate = std::make_unique<TFormUpdate>();
+    auto formDebugInfo = std::make_unique<TFormDebugInfo>();
+    form1->SetSecondaryWindows(formSetup.get(), formHint.get(), formEdit.get(), formUpdate.get());
+
+    form1->StartRunning();
+    if (!plat::IsTerminating())
+        app.exec();
+    // The main window goes first: it frees the devices and deletes settings when asked.
+    form1.reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("harrow800"));
+
+    QStringList args = QApplication::arguments();
+    if (!args.isEmpty())
+        args.removeFirst();
+    const CommandLine commandLine = ParseCommandLine(args);
+    if (commandLine.help) {
+        std::fputs(CommandLineHelp(QStringLiteral("harrow800")).toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::printf("%s\n", VersionText().toLocal8Bit().constData());
+        return 0;
+    }
+    if (!commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "harrow800: %s (see --help)\n",
+                     commandLine.error.toLocal8Bit().constData());
+        return 2;
+    }
+
+    try {
+        return Run(app, commandLine);
+    } catch (const std::exception& e) {
+        ShowException(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowException(QString());
+    }
+    return 0;
+}

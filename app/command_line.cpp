@@ -1,0 +1,97 @@
+#include "app/command_line.h"
+
+#include "harrow_version.h"
+
+namespace {
+
+// "--name VALUE" or "--name=VALUE". Returns true when args[i] is the option; i moves
+// past a separate value.
+bool TakeValue(const QStringList& args, qsizetype& i, const QString& name,
+               std::optional<QString>& value, QString& error) {
+    const QString& a = args[i];
+    if (a == name) {
+        if (i + 1 >= args.size()) {
+            error = QStringLiteral("%1 needs a value").arg(name);
+            return true;
+        }
+        value = args[++i];
+        return true;
+    }
+    if (a.startsWith(name + QLatin1Char('='))) {
+        value = a.mid(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+std::filesystem::path ToPath(const QString& s) {
+    return std::filesystem::path(s.toStdString());
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& args) {
+    CommandLine c;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        std::optional<QString> value;
+        if (a == QLatin1String("Destroy"))
+            c.destroy = true;
+        else if (a == QLatin1String("DestroyDelete"))
+            c.destroyDelete = true;
+        else if (a == QLatin1String("Hide"))
+            c.hide = true;
+        else if (a == QLatin1String("Demo"))
+            c.demo = true;
+        else if (a == QLatin1String("Beta"))
+            c.beta = true;
+        else if (a == QLatin1String("--simulate"))
+            c.simulate = true;
+        else if (a == QLatin1String("--help") || a == QLatin1String("-h"))
+            c.help = true;
+        else if (a == QLatin1String("--version"))
+            c.version = true;
+        else if (TakeValue(args, i, QStringLiteral("--hid-socket"), value, c.error)) {
+            if (value)
+                c.hidSocket = *value;
+        } else if (TakeValue(args, i, QStringLiteral("--config-dir"), value, c.error)) {
+            if (value)
+                c.configDir = ToPath(*value);
+        } else if (TakeValue(args, i, QStringLiteral("--data-dir"), value, c.error)) {
+            if (value)
+                c.dataDir = ToPath(*value);
+        }
+    }
+    return c;
+}
+
+QString VersionText() {
+    return QStringLiteral("harrow800 " HARROW_VERSION);
+}
+
+QString CommandLineHelp(const QString& programName) {
+    return QStringLiteral(
+               "Usage: %1 [options] [Hide] [Demo] [Beta] [Destroy [DestroyDelete]]\n"
+               "\n"
+               "Configuration utility for the K8 mouse and its wireless receiver. One instance\n"
+               "runs per user; a second start shows its window, or ends it with Destroy.\n"
+               "\n"
+               "Words (whole and case-sensitive):\n"
+               "  Hide             do not show the window when the mouse is first found\n"
+               "  Demo             run with a virtual device, without hardware\n"
+               "  Beta             offer beta updates\n"
+               "  Destroy          end the running instance and exit\n"
+               "  DestroyDelete    with Destroy: the running instance deletes its settings\n"
+               "\n"
+               "Options:\n"
+               "  --simulate          use a built-in simulated mouse and receiver\n"
+               "  --hid-socket PATH   use the HID bus served on the Unix socket PATH\n"
+               "  --config-dir DIR    settings folder (default $XDG_CONFIG_HOME/harrow800/config)\n"
+               "  --data-dir DIR      skins, icons and firmware (default share/harrow800 beside\n"
+               "                      the program's bin folder)\n"
+               "  --help              show this text and exit\n"
+               "  --version           show the version and exit\n"
+               "\n"
+               "Other arguments are ignored.\n")
+        .arg(programName);
+}

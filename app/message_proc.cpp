@@ -1,0 +1,53 @@
+// The main window's message procedure: the commands of a second start, the skin's
+// window-moved notice and device changes.
+#include <QTimer>
+
+#include "app/Unit1.h"
+#include "app/device_support.h"
+#include "app/instance_messages.h"
+
+namespace {
+bool Guarded(intptr_t lParam) {
+    return lParam == static_cast<intptr_t>(MessageGuard);
+}
+}  // namespace
+
+bool TForm1::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    switch (message) {
+        case kMsgClose:
+            if (Guarded(lParam) && (wParam == PlainCommandCode || wParam == DeleteCommandCode)) {
+                DeleteSettingsOnExit = wParam == DeleteCommandCode;
+                ClosingForReal = 1;
+                close();
+                return true;
+            }
+            return false;
+        case kMsgShow:
+            if (Guarded(lParam) && wParam == PlainCommandCode && Started && Constructed) {
+                ShowMainWindow(true, false);
+                return true;
+            }
+            return false;
+        case kMsgWindowMoved:
+            if (Guarded(lParam) && wParam == PlainCommandCode) {
+#ifdef HARROW_HAVE_DEVICES
+                for (int i = 0; i < GetDeviceCount(); ++i) {
+                    if (auto* d = GetDevice(i))
+                        d->WindowMoved();
+                }
+#endif
+                return true;
+            }
+            return false;
+        case kMsgDeviceChange:
+            TimerDevChange->stop();
+            TimerDevChange->start();
+            return true;
+        default:
+            return false;
+    }
+}
+
+plat::MessageReceiver* TForm1::MessageTarget() {
+    return &receiver_;
+}

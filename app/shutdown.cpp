@@ -1,0 +1,78 @@
+// Closing and ending: a close only hides the main window unless the program is ending;
+// destruction frees the devices and, when asked, deletes the user's settings.
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "app/Unit1.h"
+#include "app/UnitHint.h"
+#include "app/device_support.h"
+#include "dialogs/UnitEdit.h"
+#include "macro/UnitSetup.h"
+#include "platform/hid/hid_controller.h"
+#include "platform/system/single_instance.h"
+#include "platform/ui/event_pump.h"
+#include "update/UnitUpdate.h"
+
+void TForm1::ExitClick() {
+    ClosingForReal = 1;
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{formSetup_, formHint_, formEdit_, formUpdate_}) {
+        if (w != nullptr)
+            w->close();
+    }
+    const bool closing = ClosingForReal != 0;
+    if (!closing) {
+        event->ignore();
+        hide();
+    }
+#ifdef HARROW_HAVE_DEVICES
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (auto* d = GetDevice(i))
+            d->DiscardChanges(closing);
+    }
+#endif
+    if (!closing)
+        return;
+    event->accept();
+    plat::SetTerminating(true);
+    QCoreApplication::quit();
+}
+
+TForm1::~TForm1() {
+    SetMessageFilter(false);
+#ifdef HARROW_HAVE_DEVICES
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (auto* d = GetDevice(i))
+            d->FreePages();
+    }
+#endif
+    if (DeleteSettingsOnExit)
+        DeleteUserSettings();
+    FreeDevices();
+    SetHidController(nullptr);
+    HidCtrl.reset();
+    if (InstanceSemaphore)
+        InstanceSemaphore->Release();
+    InstanceSemaphore.reset();
+    SetHostWindow(nullptr);
+}
+
+void TForm1::SetMessageFilter(bool) {
+    // Messages between instances arrive over the instance socket, which admits only this
+    // user's processes; there is nothing more to filter.
+}
+
+void TForm1::DeleteUserSettings() {
+    DeleteMainSettingsFiles(paths_.configDir);
+#ifdef HARROW_HAVE_DEVICES
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (auto* d = GetDevice(i))
+            d->DeleteOwnFiles();
+    }
+#endif
+    RemoveFolderIfEmpty(paths_.configDir);
+}

@@ -1,0 +1,185 @@
+// Start-up of the main window: construction, the instance check, the first
+// initialisation and the late start once every window exists.
+#include <QApplication>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTimer>
+#include <system_error>
+
+#include "app/Unit1.h"
+#include "app/device_support.h"
+#include "app/instance_messages.h"
+#include "core/language_tables.h"
+#include "platform/hid/hid_controller.h"
+#include "platform/system/single_instance.h"
+#include "platform/ui/event_pump.h"
+
+namespace {
+
+constexpr int kDevChangeIntervalMs = 2000;
+constexpr int kLightSyncIntervalMs = 10000;
+constexpr uint32_t kCloseAnswerTimeoutMs = 1000;
+constexpr uint32_t kDestroyWaitMs = 5000;
+constexpr uint32_t kShowGraceMs = 200;
+const char* const kApplicationTitle = "Nyxon Harrow 800";
+
+plat::HidBackendOptions BackendOptions(const CommandLine& c) {
+    plat::HidBackendOptions o;
+    if (c.hidSocket) {
+        o.kind = plat::HidBackendKind::Socket;
+        o.socketPath = *c.hidSocket;
+    } else if (c.simulate) {
+        o.kind = plat::HidBackendKind::Simulator;
+    }
+    return o;
+}
+
+QIcon LoadIcon(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0)
+        return QIcon();
+    return QIcon(QString::fromStdString(file.string()));
+}
+
+}  // namespace
+
+TForm1::TForm1(const CommandLine& commandLine, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint), commandLine_(commandLine) {
+    setObjectName(QStringLiteral("TForm1"));
+    hide();
+
+    TimerDevChange = new QTimer(this);
+    TimerDevChange->setInterval(kDevChangeIntervalMs);
+    connect(TimerDevChange, &QTimer::timeout, this, [this] { TimerDevChangeTimer(); });
+    TimerLightSyncSetTickCount = new QTimer(this);
+    TimerLightSyncSetTickCount->setInterval(kLightSyncIntervalMs);
+
+    HidCtrl = plat::MakeHidController(BackendOptions(commandLine_));
+    if (HidCtrl) {
+        HidCtrl->OnDeviceChange = [this] { HidCtrlDeviceChange(); };
+        HidCtrl->OnMessage = [](const QString& text) { DebugLog("[Unit1] " + text); };
+    }
+    SetHidController(HidCtrl.get());
+    SetHostWindow(this);
+
+    SetMessageFilter(true);
+
+    paths_ = plat::ResolvePaths(commandLine_.configDir, commandLine_.dataDir);
+    SetAppPaths(paths_.dataDir, paths_.configDir);
+
+    iconUnplugged_ = LoadIcon(paths_.dataDir / "IconUnplug.ico");
+    iconPlugged_ = LoadIcon(paths_.dataDir / "Icon.ico");
+    if (!iconPlugged_.isNull())
+        QApplication::setWindowIcon(iconPlugged_);
+
+    if (!plat::IsTerminating() && !InitInstance())
+        return;
+
+    Constructed = true;
+}
+
+void TForm1::SetSecondaryWindows(TFormSetup* setup, TFormHint* hint, TFormEdit* edit,
+                                 TFormUpdate* update) {
+    formSetup_ = setup;
+    formHint_ = hint;
+    formEdit_ = edit;
+    formUpdate_ = update;
+}
+
+void TForm1::Terminate() {
+    plat::SetTerminating(true);
+    QCoreApplication::quit();
+}
+
+bool TForm1::InitInstance() {
+    QApplication::setApplicationDisplayName(QString());
+    setWindowTitle(QString());
+
+    ShowOnFirstArrival = !commandLine_.hide;
+    DemoMode = commandLine_.demo;
+    BetaMode = commandLine_.beta;
+    SetCommandLineModes(DemoMode, BetaMode);
+    DeleteSettingsOnExit = commandLine_.destroy && commandLine_.destroyDelete;
+
+    InstanceSemaphore = std::make_unique<plat::SingleInstance>(
+        kInstanceName, [](const QString& line) { DebugLog(line); });
+    const auto role = InstanceSemaphore->Acquire();
+    bool mustEnd = commandLine_.destroy;
+    if (role == plat::SingleInstance::Role::Second) {
+        SignalRunningInstance();
+        mustEnd = true;
+    } else {
+        InstanceSemaphore->SetReceiver(&receiver_, {kMsgClose, kMsgShow});
+    }
+
+    DeleteSettingsOnExit = false;
+    if (mustEnd) {
+        Terminate();
+        return false;
+    }
+
+    QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    if (!InitDevicesAndSettings() || plat::IsTerminating()) {
+        Terminate();
+        return false;
+    }
+
+    if (!BuildMainWindow()) {
+        QMessageBox::critical(nullptr, QString(), QStringLiteral("Application Init Fail!!"));
+        Terminate();
+        return false;
+    }
+    setWindowTitle(QString::fromLatin1(kInstanceName));
+    return true;
+}
+
+void TForm1::SignalRunningInstance() {
+    auto& instance = *InstanceSemaphore;
+    if (commandLine_.destroy) {
+        const uint16_t code = commandLine_.destroyDelete ? DeleteCommandCode : PlainCommandCode;
+        if (!instance.Send(kMsgClose, code, MessageGuard, kCloseAnswerTimeoutMs))
+            DebugLog(QStringLiteral("[Unit1] running instance did not take the close request"));
+        if (!instance.WaitForFirstToEnd(kDestroyWaitMs)) {
+            DebugLog(QStringLiteral("[Unit1] running instance (pid %1) terminated")
+                         .arg(instance.FirstPid()));
+            instance.TerminateFirst();
+        }
+        return;
+    }
+    instance.Send(kMsgShow, PlainCommandCode, MessageGuard, kCloseAnswerTimeoutMs);
+    plat::WaitUntil([] { return false; }, kShowGraceMs);
+}
+
+bool TForm1::InitDevicesAndSettings() {
+    std::error_code ec;
+    std::filesystem::create_directories(paths_.configDir, ec);
+    if (ec)
+        DebugLog(QStringLiteral("[Unit1] cannot create %1: %2")
+                     .arg(QString::fromStdString(paths_.configDir.string()),
+                          QString::fromStdString(ec.message())));
+
+    LoadLanguageSettingAndChooseTable();
+
+    if (!CreateDeviceObjects()) {
+        QMessageBox::critical(nullptr, QString(), QStringLiteral("CreateClassDevice...Fail!!"));
+        Terminate();
+        return false;
+    }
+    return true;
+}
+
+void TForm1::LoadLanguageSettingAndChooseTable() {
+    const int setting = ReadLanguageSetting(paths_.configDir);
+    const int system = core::SystemLanguageFromLocale(QLocale::system().name().toStdString());
+    core::ChooseLanguageTable(setting, system);
+}
+
+void TForm1::StartRunning() {
+    if (plat::IsTerminating() || !Constructed)
+        return;
+    Started = true;
+    if (HidCtrl)
+        HidCtrl->Enumerate();
+    HidCtrlDeviceChange();
+    TimerLightSyncSetTickCount->start();
+}
