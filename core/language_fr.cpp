@@ -1,4 +1,4 @@
-// French UI texts (the table has no row 290).
+// French UI texts, row for row with the English table (this table has no row 290).
 #include "core/language_rows.h"
 
 namespace core::language_data {
@@ -11,290 +11,290 @@ constexpr std::u16string_view kRows[] = {
     u"Arial",  // 3
     u"Arial",  // 4
     u"Configuration",  // 5
-    u"Exit",  // 6
-    u"Assign Macro",  // 7
-    u"Multimedia",  // 8
-    u"DPI switch",  // 9
-    u"Report rate",  // 10
-    u"Basic commands",  // 11
+    u"Quitter",  // 6
+    u"Affecter une macro",  // 7
+    u"Multimédia",  // 8
+    u"Changement de DPI",  // 9
+    u"Taux d'interrogation",  // 10
+    u"Commandes de base",  // 11
     u"Windows",  // 12
-    u"Left Click",  // 13
-    u"Right Click",  // 14
-    u"Middle Click",  // 15
-    u"Double Click",  // 16
-    u"Keyboard keys",  // 17
-    u"Mouse click",  // 18
-    u"Combo Key",  // 19
-    u"Browser backward",  // 20
-    u"Browser forward",  // 21
-    u"Open player",  // 22
-    u"Pre Track",  // 23
-    u"Next Track",  // 24
-    u"Play / pause",  // 25
-    u"Stop",  // 26
-    u"Mute",  // 27
+    u"Clic gauche",  // 13
+    u"Clic droit",  // 14
+    u"Clic milieu",  // 15
+    u"Double-clic",  // 16
+    u"Touche du clavier",  // 17
+    u"Clic de souris",  // 18
+    u"Combinaison de touches",  // 19
+    u"Navigateur : précédent",  // 20
+    u"Navigateur : suivant",  // 21
+    u"Ouvrir le lecteur",  // 22
+    u"Piste précédente",  // 23
+    u"Piste suivante",  // 24
+    u"Lecture / pause",  // 25
+    u"Arrêt",  // 26
+    u"Muet",  // 27
     u"Volume +",  // 28
     u"Volume -",  // 29
-    u"DPI cycle",  // 30
-    u"DPI up",  // 31
-    u"DPI down",  // 32
-    u"Report rate cycle",  // 33
-    u"Report rate +",  // 34
-    u"Report rate -",  // 35
-    u"Copy",  // 36
-    u"Cut",  // 37
-    u"New",  // 38
-    u"Open",  // 39
-    u"Paste",  // 40
-    u"Print",  // 41
-    u"Redo",  // 42
-    u"Save",  // 43
-    u"Select All",  // 44
-    u"Undo",  // 45
-    u"My computer",  // 46
-    u"www Home",  // 47
-    u"Close windows",  // 48
-    u"Find",  // 49
-    u"Maximized",  // 50
-    u"Minimized",  // 51
-    u"Show Desktop",  // 52
-    u"Run",  // 53
-    u"Macro manager",  // 54
-    u"Select a macro",  // 55
+    u"Cycle DPI",  // 30
+    u"DPI +",  // 31
+    u"DPI -",  // 32
+    u"Cycle du taux d'interrogation",  // 33
+    u"Taux d'interrogation +",  // 34
+    u"Taux d'interrogation -",  // 35
+    u"Copier",  // 36
+    u"Couper",  // 37
+    u"Nouveau",  // 38
+    u"Ouvrir",  // 39
+    u"Coller",  // 40
+    u"Imprimer",  // 41
+    u"Rétablir",  // 42
+    u"Enregistrer",  // 43
+    u"Tout sélectionner",  // 44
+    u"Annuler",  // 45
+    u"Poste de travail",  // 46
+    u"Accueil www",  // 47
+    u"Fermer la fenêtre",  // 48
+    u"Rechercher",  // 49
+    u"Agrandir",  // 50
+    u"Réduire",  // 51
+    u"Afficher le bureau",  // 52
+    u"Exécuter",  // 53
+    u"Gestion des macros",  // 54
+    u"Choisir une macro",  // 55
     u"FN",  // 56
-    u"Tilt wheel Left click",  // 57
-    u"Tilt wheel Right click",  // 58
-    u"Scroll up",  // 59
-    u"Scroll down",  // 60
-    u"Fire button",  // 61
-    u"Windows key",  // 62
-    u"Calculator",  // 63
-    u"E-Mail",  // 64
-    u"www Favorites",  // 65
-    u"www Forward",  // 66
-    u"www Back",  // 67
-    u"www Stop",  // 68
-    u"www Refresh",  // 69
-    u"www Search",  // 70
-    u"Open Driver",  // 71
-    u"Profile",  // 72
-    u"Profile cycle",  // 73
-    u"Profile up",  // 74
-    u"Profile down",  // 75
-    u"Launch Program",  // 76
-    u"Button off",  // 77
+    u"Molette inclinée à gauche",  // 57
+    u"Molette inclinée à droite",  // 58
+    u"Défiler vers le haut",  // 59
+    u"Défiler vers le bas",  // 60
+    u"Bouton de tir",  // 61
+    u"Touche Windows",  // 62
+    u"Calculatrice",  // 63
+    u"E-mail",  // 64
+    u"Favoris www",  // 65
+    u"Suivant www",  // 66
+    u"Précédent www",  // 67
+    u"Arrêt www",  // 68
+    u"Actualiser www",  // 69
+    u"Recherche www",  // 70
+    u"Ouvrir le pilote",  // 71
+    u"Profil",  // 72
+    u"Cycle des profils",  // 73
+    u"Profil suivant",  // 74
+    u"Profil précédent",  // 75
+    u"Lancer un programme",  // 76
+    u"Bouton désactivé",  // 77
     u"",  // 78
     u"Version",  // 79
     u"OK",  // 80
-    u"APPLY",  // 81
-    u"CANCEL",  // 82
-    u"SAVE",  // 83
-    u"RESET",  // 84
-    u"Test Repeat Delay Speed",  // 85
-    u"PROFILE",  // 86
-    u"Performance",  // 87
-    u"Backlight",  // 88
-    u"Assignment",  // 89
-    u"Default",  // 90
-    u"Key Setting",  // 91
-    u"Macro manager",  // 92
-    u"POLLING RATE",  // 93
-    u"N Key Rollover",  // 94
-    u"Repeat Delay",  // 95
-    u"16 key",  // 96
-    u"Full Key",  // 97
-    u"slow",  // 98
-    u"fast",  // 99
-    u"Repeat Speed",  // 100
-    u"Assign a string",  // 101
-    u"LB Click",  // 102
-    u"RB Click",  // 103
-    u"MB Click",  // 104
-    u"CTRL key",  // 105
-    u"ALT key",  // 106
-    u"SHIFT key",  // 107
-    u"RIPPLE",  // 108
-    u"Basic Color",  // 109
-    u"Backlight Effect",  // 110
-    u"Brightness",  // 111
-    u"dim",  // 112
-    u"bright",  // 113
-    u"Speed",  // 114
-    u"Preview",  // 115
-    u"Key Setting",  // 116
-    u"ON",  // 117
-    u"OFF",  // 118
-    u"G Mode function",  // 119
-    u"Disable Alt + Tab",  // 120
-    u"Disable Alt + F4",  // 121
-    u"Disable Shift + Tab",  // 122
-    u"Disable Windows Key, Menu",  // 123
-    u"Exchange keys(P1 ~ P4 & F1 ~ F4)",  // 124
-    u"Light trails",  // 125
-    u"Ripple",  // 126
-    u"All light",  // 127
-    u"Breathe",  // 128
-    u"Colorful cycle",  // 129
-    u"Wave",  // 130
-    u"Cross",  // 131
-    u"Two-color backlight",  // 132
-    u"Customize",  // 133
-    u"Streamer",  // 134
+    u"APPLIQUER",  // 81
+    u"ANNULER",  // 82
+    u"ENREGISTRER",  // 83
+    u"RÉINITIALISER",  // 84
+    u"Tester délai et vitesse de répétition",  // 85
+    u"PROFIL",  // 86
+    u"Performances",  // 87
+    u"Rétroéclairage",  // 88
+    u"Affectation",  // 89
+    u"Par défaut",  // 90
+    u"Réglage des touches",  // 91
+    u"Gestion des macros",  // 92
+    u"TAUX D'INTERROGATION",  // 93
+    u"N-Key Rollover",  // 94
+    u"Délai de répétition",  // 95
+    u"16 touches",  // 96
+    u"Toutes les touches",  // 97
+    u"lent",  // 98
+    u"rapide",  // 99
+    u"Vitesse de répétition",  // 100
+    u"Affecter un texte",  // 101
+    u"Clic gauche",  // 102
+    u"Clic droit",  // 103
+    u"Clic milieu",  // 104
+    u"Touche CTRL",  // 105
+    u"Touche ALT",  // 106
+    u"Touche MAJ",  // 107
+    u"ONDULATION",  // 108
+    u"Couleur de base",  // 109
+    u"Effet lumineux",  // 110
+    u"Luminosité",  // 111
+    u"sombre",  // 112
+    u"clair",  // 113
+    u"Vitesse",  // 114
+    u"Aperçu",  // 115
+    u"Réglage des touches",  // 116
+    u"ACTIVÉ",  // 117
+    u"DÉSACTIVÉ",  // 118
+    u"Fonction mode G",  // 119
+    u"Désactiver Alt + Tab",  // 120
+    u"Désactiver Alt + F4",  // 121
+    u"Désactiver Maj + Tab",  // 122
+    u"Désactiver la touche Windows et Menu",  // 123
+    u"Échanger les touches (P1 ~ P4 & F1 ~ F4)",  // 124
+    u"Traînées lumineuses",  // 125
+    u"Ondulation",  // 126
+    u"Tout allumé",  // 127
+    u"Respiration",  // 128
+    u"Cycle de couleurs",  // 129
+    u"Vague",  // 130
+    u"Croix",  // 131
+    u"Rétroéclairage bicolore",  // 132
+    u"Personnaliser",  // 133
+    u"Flux lumineux",  // 134
     u"Radar",  // 135
-    u"Warning!",  // 136
-    u"Reset current profile to factory settings",  // 137
-    u"Are you sure you want to reset the current profile to the factory settings?",  // 138
-    u"We recommend saving before resetting your profile!",  // 139
-    u"Before you start recording, please select the macro!",  // 140
-    u"Sure to delete the selected macro?",  // 141
-    u"Start Record before",  // 142
-    u"Start Record after",  // 143
-    u"Insert Delay",  // 144
-    u"Insert Mouse Event",  // 145
-    u"Edit Delay",  // 146
-    u"Delete",  // 147
-    u"Left",  // 148
-    u"Right",  // 149
-    u"Middle",  // 150
-    u"Forward",  // 151
-    u"Backward",  // 152
-    u"Down",  // 153
-    u"Up",  // 154
-    u"Click",  // 155
-    u"New",  // 156
-    u"Delete",  // 157
-    u"Assign Macro",  // 158
-    u"Key Combinnation",  // 159
-    u"Record delay",  // 160
-    u"Without delay",  // 161
-    u"Delay",  // 162
-    u"Repeat",  // 163
-    u"Repeat until key press",  // 164
-    u"Repeat until key release",  // 165
-    u"Import",  // 166
-    u"Export",  // 167
-    u"AREA",  // 168
-    u"Enter or select program",  // 169
-    u"Please enter the string",  // 170
-    u"Button",  // 171
-    u"Speed",  // 172
-    u"Frequency",  // 173
-    u"Speed (values range from 1 to 255. The smaller the value, the faster)",  // 174
-    u"Number (value range 0 to 255, 0: End the key is released)",  // 175
-    u"Exchange keys (WASD & arrow keys)",  // 176
-    u"(Single Key)",  // 177
-    u"This feature requires the software to be properly set up with the correct implementation!",  // 178
-    u"Application does not support this device version!",  // 179
-    u"DO YOU REALLY WANT TO DELETE THE MACRO CONTENT?",  // 180
-    u"NONE",  // 181
-    u"LIGHTING SYNCHRONIZATION",  // 182
-    u"INSERT",  // 183
-    u"PLAYBACK-OPTION",  // 184
-    u"MACRO SELECT",  // 185
-    u"DELAY TIME",  // 186
-    u"RECORD MODE",  // 187
-    u"NO.",  // 188
-    u"DEVICE",  // 189
+    u"Attention !",  // 136
+    u"Rétablir les réglages d'usine du profil actuel",  // 137
+    u"Voulez-vous vraiment rétablir les réglages d'usine du profil actuel ?",  // 138
+    u"Nous vous conseillons d'enregistrer avant de réinitialiser votre profil !",  // 139
+    u"Veuillez choisir une macro avant de commencer l'enregistrement !",  // 140
+    u"Supprimer la macro sélectionnée ?",  // 141
+    u"Enregistrer avant",  // 142
+    u"Enregistrer après",  // 143
+    u"Insérer un délai",  // 144
+    u"Insérer un événement souris",  // 145
+    u"Modifier le délai",  // 146
+    u"Supprimer",  // 147
+    u"Gauche",  // 148
+    u"Droite",  // 149
+    u"Milieu",  // 150
+    u"Suivant",  // 151
+    u"Précédent",  // 152
+    u"Appui",  // 153
+    u"Relâchement",  // 154
+    u"Clic",  // 155
+    u"Nouveau",  // 156
+    u"Supprimer",  // 157
+    u"Affecter une macro",  // 158
+    u"Combinaison de touches",  // 159
+    u"Enregistrer les délais",  // 160
+    u"Sans délai",  // 161
+    u"Délai",  // 162
+    u"Répéter",  // 163
+    u"Répéter jusqu'à un nouvel appui",  // 164
+    u"Répéter jusqu'au relâchement",  // 165
+    u"Importer",  // 166
+    u"Exporter",  // 167
+    u"ZONE",  // 168
+    u"Saisissez ou choisissez un programme",  // 169
+    u"Veuillez saisir le texte",  // 170
+    u"Bouton",  // 171
+    u"Vitesse",  // 172
+    u"Fréquence",  // 173
+    u"Vitesse (valeurs de 1 à 255 ; plus la valeur est petite, plus c'est rapide)",  // 174
+    u"Nombre (valeurs de 0 à 255 ; 0 : jusqu'au relâchement de la touche)",  // 175
+    u"Échanger les touches (WASD & flèches)",  // 176
+    u"(Touche unique)",  // 177
+    u"Cette fonction exige que le logiciel soit correctement configuré !",  // 178
+    u"L'application ne prend pas en charge cette version de l'appareil !",  // 179
+    u"VOULEZ-VOUS VRAIMENT SUPPRIMER LE CONTENU DE LA MACRO ?",  // 180
+    u"AUCUN",  // 181
+    u"SYNCHRONISATION DE L'ÉCLAIRAGE",  // 182
+    u"INSÉRER",  // 183
+    u"OPTION DE LECTURE",  // 184
+    u"CHOIX DE LA MACRO",  // 185
+    u"DÉLAI",  // 186
+    u"MODE D'ENREGISTREMENT",  // 187
+    u"N°",  // 188
+    u"APPAREIL",  // 189
     u"ACT.",  // 190
-    u"KEY",  // 191
-    u"DELETE ALL",  // 192
-    u"PLEASE SELECT A MACRO FROM THE LISTBOX",  // 193
-    u"START",  // 194
-    u"STOP",  // 195
-    u"INSERT DELAY BEFORE",  // 196
-    u"INSERT DELAY AFTER",  // 197
-    u"GAME PROFILE MANAGEMENT",  // 198
-    u"PROFILE LIST",  // 199
-    u"PROFILE ITEM",  // 200
-    u"PROFILE NAME",  // 201
-    u"PATH TO EXECUTABLE (*.EXE)",  // 202
-    u"COLOR CONTROL",  // 203
-    u"TIME",  // 204
-    u"FREQUENCY",  // 205
-    u"Second",  // 206
-    u"Times",  // 207
+    u"TOUCHE",  // 191
+    u"TOUT SUPPRIMER",  // 192
+    u"VEUILLEZ CHOISIR UNE MACRO DANS LA LISTE",  // 193
+    u"DÉMARRER",  // 194
+    u"ARRÊTER",  // 195
+    u"INSÉRER UN DÉLAI AVANT",  // 196
+    u"INSÉRER UN DÉLAI APRÈS",  // 197
+    u"GESTION DES PROFILS DE JEU",  // 198
+    u"LISTE DES PROFILS",  // 199
+    u"ÉLÉMENT DE PROFIL",  // 200
+    u"NOM DU PROFIL",  // 201
+    u"CHEMIN DE L'EXÉCUTABLE (*.EXE)",  // 202
+    u"CONTRÔLE DES COULEURS",  // 203
+    u"DURÉE",  // 204
+    u"FRÉQUENCE",  // 205
+    u"Seconde",  // 206
+    u"Fois",  // 207
     u"DIRECTION",  // 208
-    u"UPDATE",  // 209
-    u"Data download",  // 210
-    u"BROWSE",  // 211
-    u"PATH(LOCAL)",  // 212
-    u"CLOSE",  // 213
-    u"Check for online updates",  // 214
-    u"Online update",  // 215
-    u"UPDATE",  // 216
-    u"DOWNLOAD",  // 217
-    u"Do not power off and plug in the device and keep it online!",  // 218
-    u"Install the new AP, the old AP will be overwritten and reply to the initial settings, whether to continue?",  // 219
-    u"Firmware file error!",  // 220
-    u"Are you sure to update the firmware?",  // 221
-    u"Device initial…",  // 222
-    u"Device initial failed!",  // 223
-    u"Data written in ...",  // 224
-    u"Data write failed!",  // 225
-    u"Data Verification ...",  // 226
-    u"Data validation failed!",  // 227
-    u"Device reboot…",  // 228
-    u"Device restart failed, please manually insert the device!",  // 229
-    u"Firmware update is successful.",  // 230
-    u"Internet connection ...",  // 231
-    u"Internet connection failed!",  // 232
-    u"Data download ...",  // 233
-    u"Data download failed!",  // 234
-    u"Data download is complete.",  // 235
-    u"Start the installer…",  // 236
-    u"Setup starts up.",  // 237
-    u"Setup failed to start!",  // 238
-    u"Exchange keys(P1 ~ P8 & F1 ~ F8)",  // 239
-    u"AT LEAST ONE BUTTON MUST BE \"CLICK\"",  // 240
+    u"MISE À JOUR",  // 209
+    u"Téléchargement des données",  // 210
+    u"PARCOURIR",  // 211
+    u"CHEMIN (LOCAL)",  // 212
+    u"FERMER",  // 213
+    u"Rechercher des mises à jour en ligne",  // 214
+    u"Mise à jour en ligne",  // 215
+    u"METTRE À JOUR",  // 216
+    u"TÉLÉCHARGER",  // 217
+    u"N'éteignez pas et ne débranchez pas l'appareil, gardez-le connecté !",  // 218
+    u"La nouvelle application va remplacer l'ancienne et rétablir les réglages initiaux. Continuer ?",  // 219
+    u"Erreur dans le fichier du firmware !",  // 220
+    u"Voulez-vous vraiment mettre à jour le firmware ?",  // 221
+    u"Initialisation de l'appareil…",  // 222
+    u"Échec de l'initialisation de l'appareil !",  // 223
+    u"Écriture des données ...",  // 224
+    u"Échec de l'écriture des données !",  // 225
+    u"Vérification des données ...",  // 226
+    u"Échec de la vérification des données !",  // 227
+    u"Redémarrage de l'appareil…",  // 228
+    u"Échec du redémarrage, veuillez rebrancher l'appareil manuellement !",  // 229
+    u"Mise à jour du firmware réussie.",  // 230
+    u"Connexion à Internet ...",  // 231
+    u"Échec de la connexion à Internet !",  // 232
+    u"Téléchargement des données ...",  // 233
+    u"Échec du téléchargement des données !",  // 234
+    u"Téléchargement des données terminé.",  // 235
+    u"Lancement du programme d'installation…",  // 236
+    u"L'installation démarre.",  // 237
+    u"Échec du lancement de l'installation !",  // 238
+    u"Échanger les touches (P1 ~ P8 & F1 ~ F8)",  // 239
+    u"AU MOINS UN BOUTON DOIT ÊTRE « CLIC »",  // 240
     u"DPI",  // 241
-    u"200 ~ 5000 DPI (100 / unit)",  // 242
-    u"Double click",  // 243
-    u"Cursor speed",  // 244
-    u"Mouse acceleration",  // 245
-    u"Breathe (Color)",  // 246
-    u"Light trails (Color)",  // 247
+    u"200 ~ 5000 DPI (par pas de 100)",  // 242
+    u"Double-clic",  // 243
+    u"Vitesse du pointeur",  // 244
+    u"Accélération de la souris",  // 245
+    u"Respiration (couleur)",  // 246
+    u"Traînées lumineuses (couleur)",  // 247
     u"DPI",  // 248
-    u"DPI (Breathe)",  // 249
-    u"Report rate",  // 250
-    u"Fireworks",  // 251
-    u"6 Key",  // 252
-    u"Version update",  // 253
-    u"Side lighting effect",  // 254
-    u"Red",  // 255
+    u"DPI (respiration)",  // 249
+    u"Taux d'interrogation",  // 250
+    u"Feux d'artifice",  // 251
+    u"6 touches",  // 252
+    u"Mise à jour de version",  // 253
+    u"Éclairage latéral",  // 254
+    u"Rouge",  // 255
     u"Orange",  // 256
-    u"Yellow",  // 257
-    u"Green",  // 258
-    u"Blue",  // 259
+    u"Jaune",  // 257
+    u"Vert",  // 258
+    u"Bleu",  // 259
     u"Indigo",  // 260
-    u"Purple",  // 261
+    u"Violet",  // 261
     u"Cyan",  // 262
-    u"White",  // 263
-    u"When updating, do not power off or plug in the device!",  // 264
-    u"Device firmware does not support this app!",  // 265
-    u"Ambilight",  // 266
-    u"Flashing",  // 267
+    u"Blanc",  // 263
+    u"Pendant la mise à jour, n'éteignez pas et ne débranchez pas l'appareil !",  // 264
+    u"Le firmware de l'appareil ne prend pas en charge cette application !",  // 265
+    u"Lumière d'ambiance",  // 266
+    u"Clignotement",  // 267
     u"Star Trek",  // 268
-    u"Water ripple",  // 269
-    u"Enraptured",  // 270
-    u"Reaction",  // 271
-    u"DPI breath",  // 272
-    u"LIGHTENED",  // 273
-    u"Colorful clouds",  // 274
-    u"Single lamp water",  // 275
-    u"Tailing",  // 276
-    u"Neon",  // 277
-    u"Breathe",  // 278
+    u"Ondes sur l'eau",  // 269
+    u"Extase",  // 270
+    u"Réaction",  // 271
+    u"Respiration DPI",  // 272
+    u"ALLUMÉ",  // 273
+    u"Nuages colorés",  // 274
+    u"Chenillard simple",  // 275
+    u"Traîne",  // 276
+    u"Néon",  // 277
+    u"Respiration",  // 278
     u"",  // 279
     u"",  // 280
     u"",  // 281
     u"",  // 282
     u"",  // 283
-    u"There are some errors in the device hardware, please contact the dealer!",  // 284
+    u"Erreur matérielle de l'appareil, veuillez contacter votre revendeur !",  // 284
     u"MODE",  // 285
-    u"Marquee",  // 286
-    u"Streamer",  // 287
-    u"Flashing",  // 288
-    u"Device compound key",  // 289
+    u"Défilement",  // 286
+    u"Flux lumineux",  // 287
+    u"Clignotement",  // 288
+    u"Combinaison de l'appareil",  // 289
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Simplified Chinese UI texts.
+// Simplified Chinese UI texts, row for row with the English table.
 #include "core/language_rows.h"
 
 namespace core::language_data {
@@ -10,292 +10,292 @@ constexpr std::u16string_view kRows[] = {
     u"",  // 2
     u"微软雅黑体",  // 3
     u"Microsoft YaHei",  // 4
-    u"Configuration",  // 5
-    u"Exit",  // 6
-    u"Assign Macro",  // 7
-    u"Multimedia",  // 8
-    u"DPI switch",  // 9
-    u"Report rate",  // 10
-    u"Basic commands",  // 11
+    u"配置",  // 5
+    u"退出",  // 6
+    u"指定宏",  // 7
+    u"多媒体",  // 8
+    u"DPI 切换",  // 9
+    u"回报率",  // 10
+    u"基本功能",  // 11
     u"Windows",  // 12
-    u"Left Click",  // 13
-    u"Right Click",  // 14
-    u"Middle Click",  // 15
-    u"Double Click",  // 16
-    u"Keyboard keys",  // 17
-    u"Mouse click",  // 18
-    u"Combo Key",  // 19
-    u"Browser backward",  // 20
-    u"Browser forward",  // 21
-    u"Open player",  // 22
-    u"Pre Track",  // 23
-    u"Next Track",  // 24
-    u"Play / pause",  // 25
-    u"Stop",  // 26
-    u"Mute",  // 27
-    u"Volume +",  // 28
-    u"Volume -",  // 29
-    u"DPI cycle",  // 30
-    u"DPI up",  // 31
-    u"DPI down",  // 32
-    u"Report rate cycle",  // 33
-    u"Report rate +",  // 34
-    u"Report rate -",  // 35
-    u"Copy",  // 36
-    u"Cut",  // 37
-    u"New",  // 38
-    u"Open",  // 39
-    u"Paste",  // 40
-    u"Print",  // 41
-    u"Redo",  // 42
-    u"Save",  // 43
-    u"Select All",  // 44
-    u"Undo",  // 45
-    u"My computer",  // 46
-    u"www Home",  // 47
-    u"Close windows",  // 48
-    u"Find",  // 49
-    u"Maximized",  // 50
-    u"Minimized",  // 51
-    u"Show Desktop",  // 52
-    u"Run",  // 53
-    u"Macro manager",  // 54
-    u"Select a macro",  // 55
+    u"左键单击",  // 13
+    u"右键单击",  // 14
+    u"中键单击",  // 15
+    u"双击",  // 16
+    u"键盘按键",  // 17
+    u"鼠标单击",  // 18
+    u"组合键",  // 19
+    u"浏览器后退",  // 20
+    u"浏览器前进",  // 21
+    u"打开播放器",  // 22
+    u"上一曲",  // 23
+    u"下一曲",  // 24
+    u"播放 / 暂停",  // 25
+    u"停止",  // 26
+    u"静音",  // 27
+    u"音量 +",  // 28
+    u"音量 -",  // 29
+    u"DPI 循环",  // 30
+    u"DPI 增加",  // 31
+    u"DPI 减少",  // 32
+    u"回报率循环",  // 33
+    u"回报率 +",  // 34
+    u"回报率 -",  // 35
+    u"复制",  // 36
+    u"剪切",  // 37
+    u"新建",  // 38
+    u"打开",  // 39
+    u"粘贴",  // 40
+    u"打印",  // 41
+    u"重做",  // 42
+    u"保存",  // 43
+    u"全选",  // 44
+    u"撤销",  // 45
+    u"我的电脑",  // 46
+    u"网页主页",  // 47
+    u"关闭窗口",  // 48
+    u"查找",  // 49
+    u"最大化",  // 50
+    u"最小化",  // 51
+    u"显示桌面",  // 52
+    u"运行",  // 53
+    u"宏管理",  // 54
+    u"选择宏",  // 55
     u"FN",  // 56
-    u"Tilt wheel Left click",  // 57
-    u"Tilt wheel Right click",  // 58
-    u"Scroll up",  // 59
-    u"Scroll down",  // 60
-    u"Fire button",  // 61
-    u"Windows key",  // 62
-    u"Calculator",  // 63
-    u"E-Mail",  // 64
-    u"www Favorites",  // 65
-    u"www Forward",  // 66
-    u"www Back",  // 67
-    u"www Stop",  // 68
-    u"www Refresh",  // 69
-    u"www Search",  // 70
-    u"Open Driver",  // 71
-    u"Profile",  // 72
-    u"Profile cycle",  // 73
-    u"Profile up",  // 74
-    u"Profile down",  // 75
-    u"Launch Program",  // 76
-    u"Button off",  // 77
+    u"滚轮左倾",  // 57
+    u"滚轮右倾",  // 58
+    u"向上滚动",  // 59
+    u"向下滚动",  // 60
+    u"连发键",  // 61
+    u"Windows 键",  // 62
+    u"计算器",  // 63
+    u"电子邮件",  // 64
+    u"网页收藏夹",  // 65
+    u"网页前进",  // 66
+    u"网页后退",  // 67
+    u"网页停止",  // 68
+    u"网页刷新",  // 69
+    u"网页搜索",  // 70
+    u"打开驱动",  // 71
+    u"配置文件",  // 72
+    u"配置文件循环",  // 73
+    u"下一个配置文件",  // 74
+    u"上一个配置文件",  // 75
+    u"启动程序",  // 76
+    u"按键关闭",  // 77
     u"",  // 78
-    u"Version",  // 79
-    u"OK",  // 80
-    u"APPLY",  // 81
-    u"CANCEL",  // 82
-    u"SAVE",  // 83
-    u"RESET",  // 84
-    u"Test Repeat Delay Speed",  // 85
-    u"PROFILE",  // 86
-    u"Performance",  // 87
-    u"Backlight",  // 88
-    u"Assignment",  // 89
-    u"Default",  // 90
-    u"Key Setting",  // 91
-    u"Macro manager",  // 92
-    u"POLLING RATE",  // 93
-    u"N Key Rollover",  // 94
-    u"Repeat Delay",  // 95
-    u"16 key",  // 96
-    u"Full Key",  // 97
-    u"slow",  // 98
-    u"fast",  // 99
-    u"Repeat Speed",  // 100
-    u"Assign a string",  // 101
-    u"LB Click",  // 102
-    u"RB Click",  // 103
-    u"MB Click",  // 104
-    u"CTRL key",  // 105
-    u"ALT key",  // 106
-    u"SHIFT key",  // 107
-    u"RIPPLE",  // 108
-    u"Basic Color",  // 109
-    u"Backlight Effect",  // 110
-    u"Brightness",  // 111
-    u"dim",  // 112
-    u"bright",  // 113
-    u"Speed",  // 114
-    u"Preview",  // 115
-    u"Key Setting",  // 116
-    u"ON",  // 117
-    u"OFF",  // 118
-    u"G Mode function",  // 119
-    u"Disable Alt + Tab",  // 120
-    u"Disable Alt + F4",  // 121
-    u"Disable Shift + Tab",  // 122
-    u"Disable Windows Key, Menu",  // 123
-    u"Exchange keys(P1 ~ P4 & F1 ~ F4)",  // 124
-    u"Light trails",  // 125
-    u"Ripple",  // 126
-    u"All light",  // 127
-    u"Breathe",  // 128
-    u"Colorful cycle",  // 129
-    u"Wave",  // 130
-    u"Cross",  // 131
-    u"Two-color backlight",  // 132
-    u"Customize",  // 133
-    u"Streamer",  // 134
-    u"Radar",  // 135
-    u"Warning!",  // 136
-    u"Reset current profile to factory settings",  // 137
-    u"Are you sure you want to reset the current profile to the factory settings?",  // 138
-    u"We recommend saving before resetting your profile!",  // 139
-    u"Before you start recording, please select the macro!",  // 140
-    u"Sure to delete the selected macro?",  // 141
-    u"Start Record before",  // 142
-    u"Start Record after",  // 143
-    u"Insert Delay",  // 144
-    u"Insert Mouse Event",  // 145
-    u"Edit Delay",  // 146
-    u"Delete",  // 147
-    u"Left",  // 148
-    u"Right",  // 149
-    u"Middle",  // 150
-    u"Forward",  // 151
-    u"Backward",  // 152
-    u"Down",  // 153
-    u"Up",  // 154
-    u"Click",  // 155
-    u"New",  // 156
-    u"Delete",  // 157
-    u"Assign Macro",  // 158
-    u"Key Combinnation",  // 159
-    u"Record delay",  // 160
-    u"Without delay",  // 161
-    u"Delay",  // 162
-    u"Repeat",  // 163
-    u"Repeat until key press",  // 164
-    u"Repeat until key release",  // 165
-    u"Import",  // 166
-    u"Export",  // 167
-    u"AREA",  // 168
-    u"Enter or select program",  // 169
-    u"Please enter the string",  // 170
-    u"Button",  // 171
-    u"Speed",  // 172
-    u"Frequency",  // 173
-    u"Speed (values range from 1 to 255. The smaller the value, the faster)",  // 174
-    u"Number (value range 0 to 255, 0: End the key is released)",  // 175
-    u"Exchange keys (WASD & arrow keys)",  // 176
-    u"(Single Key)",  // 177
-    u"This feature requires the software to be properly set up with the correct implementation!",  // 178
-    u"Application does not support this device version!",  // 179
-    u"DO YOU REALLY WANT TO DELETE THE MACRO CONTENT?",  // 180
-    u"NONE",  // 181
-    u"LIGHTING SYNCHRONIZATION",  // 182
-    u"INSERT",  // 183
-    u"PLAYBACK-OPTION",  // 184
-    u"MACRO SELECT",  // 185
-    u"DELAY TIME",  // 186
-    u"RECORD MODE",  // 187
-    u"NO.",  // 188
-    u"DEVICE",  // 189
-    u"ACT.",  // 190
-    u"KEY",  // 191
-    u"DELETE ALL",  // 192
-    u"PLEASE SELECT A MACRO FROM THE LISTBOX",  // 193
-    u"START",  // 194
-    u"STOP",  // 195
-    u"INSERT DELAY BEFORE",  // 196
-    u"INSERT DELAY AFTER",  // 197
-    u"GAME PROFILE MANAGEMENT",  // 198
-    u"PROFILE LIST",  // 199
-    u"PROFILE ITEM",  // 200
-    u"PROFILE NAME",  // 201
-    u"PATH TO EXECUTABLE (*.EXE)",  // 202
-    u"COLOR CONTROL",  // 203
-    u"TIME",  // 204
-    u"FREQUENCY",  // 205
-    u"Second",  // 206
-    u"Times",  // 207
-    u"DIRECTION",  // 208
-    u"UPDATE",  // 209
-    u"Data download",  // 210
-    u"BROWSE",  // 211
-    u"PATH(LOCAL)",  // 212
-    u"CLOSE",  // 213
-    u"Check for online updates",  // 214
-    u"Online update",  // 215
-    u"UPDATE",  // 216
-    u"DOWNLOAD",  // 217
-    u"Do not power off and plug in the device and keep it online!",  // 218
-    u"Install the new AP, the old AP will be overwritten and reply to the initial settings, whether to continue?",  // 219
-    u"Firmware file error!",  // 220
-    u"Are you sure to update the firmware?",  // 221
-    u"Device initial…",  // 222
-    u"Device initial failed!",  // 223
-    u"Data written in ...",  // 224
-    u"Data write failed!",  // 225
-    u"Data Verification ...",  // 226
-    u"Data validation failed!",  // 227
-    u"Device reboot…",  // 228
-    u"Device restart failed, please manually insert the device!",  // 229
-    u"Firmware update is successful.",  // 230
-    u"Internet connection ...",  // 231
-    u"Internet connection failed!",  // 232
-    u"Data download ...",  // 233
-    u"Data download failed!",  // 234
-    u"Data download is complete.",  // 235
-    u"Start the installer…",  // 236
-    u"Setup starts up.",  // 237
-    u"Setup failed to start!",  // 238
-    u"Exchange keys(P1 ~ P8 & F1 ~ F8)",  // 239
-    u"AT LEAST ONE BUTTON MUST BE \"CLICK\"",  // 240
+    u"版本",  // 79
+    u"确定",  // 80
+    u"应用",  // 81
+    u"取消",  // 82
+    u"保存",  // 83
+    u"重置",  // 84
+    u"测试重复延迟速度",  // 85
+    u"配置文件",  // 86
+    u"性能",  // 87
+    u"背光",  // 88
+    u"按键分配",  // 89
+    u"默认",  // 90
+    u"按键设置",  // 91
+    u"宏管理",  // 92
+    u"回报率",  // 93
+    u"全键无冲",  // 94
+    u"重复延迟",  // 95
+    u"16 键",  // 96
+    u"全键",  // 97
+    u"慢",  // 98
+    u"快",  // 99
+    u"重复速度",  // 100
+    u"指定字符串",  // 101
+    u"左键单击",  // 102
+    u"右键单击",  // 103
+    u"中键单击",  // 104
+    u"CTRL 键",  // 105
+    u"ALT 键",  // 106
+    u"SHIFT 键",  // 107
+    u"涟漪",  // 108
+    u"基本颜色",  // 109
+    u"背光效果",  // 110
+    u"亮度",  // 111
+    u"暗",  // 112
+    u"亮",  // 113
+    u"速度",  // 114
+    u"预览",  // 115
+    u"按键设置",  // 116
+    u"开",  // 117
+    u"关",  // 118
+    u"G 模式功能",  // 119
+    u"禁用 Alt + Tab",  // 120
+    u"禁用 Alt + F4",  // 121
+    u"禁用 Shift + Tab",  // 122
+    u"禁用 Windows 键和菜单键",  // 123
+    u"交换按键 (P1 ~ P4 & F1 ~ F4)",  // 124
+    u"光迹",  // 125
+    u"涟漪",  // 126
+    u"全亮",  // 127
+    u"呼吸",  // 128
+    u"彩色循环",  // 129
+    u"波浪",  // 130
+    u"十字",  // 131
+    u"双色背光",  // 132
+    u"自定义",  // 133
+    u"流光",  // 134
+    u"雷达",  // 135
+    u"警告！",  // 136
+    u"将当前配置文件恢复为出厂设置",  // 137
+    u"确定要将当前配置文件恢复为出厂设置吗？",  // 138
+    u"建议在重置配置文件之前先保存！",  // 139
+    u"开始录制前，请先选择宏！",  // 140
+    u"确定要删除所选的宏吗？",  // 141
+    u"在前面开始录制",  // 142
+    u"在后面开始录制",  // 143
+    u"插入延迟",  // 144
+    u"插入鼠标事件",  // 145
+    u"编辑延迟",  // 146
+    u"删除",  // 147
+    u"左键",  // 148
+    u"右键",  // 149
+    u"中键",  // 150
+    u"前进键",  // 151
+    u"后退键",  // 152
+    u"按下",  // 153
+    u"弹起",  // 154
+    u"单击",  // 155
+    u"新建",  // 156
+    u"删除",  // 157
+    u"指定宏",  // 158
+    u"组合键",  // 159
+    u"录制延迟",  // 160
+    u"无延迟",  // 161
+    u"延迟",  // 162
+    u"重复",  // 163
+    u"重复直到按键按下",  // 164
+    u"重复直到按键松开",  // 165
+    u"导入",  // 166
+    u"导出",  // 167
+    u"区域",  // 168
+    u"输入或选择程序",  // 169
+    u"请输入字符串",  // 170
+    u"按键",  // 171
+    u"速度",  // 172
+    u"次数",  // 173
+    u"速度（取值范围 1 至 255，数值越小越快）",  // 174
+    u"次数（取值范围 0 至 255，0：直到按键松开为止）",  // 175
+    u"交换按键 (WASD & 方向键)",  // 176
+    u"（单键）",  // 177
+    u"此功能需要正确设置软件才能正常执行！",  // 178
+    u"应用程序不支持此设备版本！",  // 179
+    u"确定要删除宏的内容吗？",  // 180
+    u"无",  // 181
+    u"灯光同步",  // 182
+    u"插入",  // 183
+    u"播放选项",  // 184
+    u"宏选择",  // 185
+    u"延迟时间",  // 186
+    u"录制模式",  // 187
+    u"序号",  // 188
+    u"设备",  // 189
+    u"动作",  // 190
+    u"按键",  // 191
+    u"全部删除",  // 192
+    u"请从列表中选择一个宏",  // 193
+    u"开始",  // 194
+    u"停止",  // 195
+    u"在前面插入延迟",  // 196
+    u"在后面插入延迟",  // 197
+    u"游戏配置文件管理",  // 198
+    u"配置文件列表",  // 199
+    u"配置文件项目",  // 200
+    u"配置文件名称",  // 201
+    u"可执行文件路径 (*.EXE)",  // 202
+    u"颜色控制",  // 203
+    u"时间",  // 204
+    u"频率",  // 205
+    u"秒",  // 206
+    u"次",  // 207
+    u"方向",  // 208
+    u"更新",  // 209
+    u"数据下载",  // 210
+    u"浏览",  // 211
+    u"路径（本地）",  // 212
+    u"关闭",  // 213
+    u"检查在线更新",  // 214
+    u"在线更新",  // 215
+    u"更新",  // 216
+    u"下载",  // 217
+    u"请勿断电或拔插设备，并保持设备连接！",  // 218
+    u"安装新的应用程序将覆盖旧程序并恢复初始设置，是否继续？",  // 219
+    u"固件文件错误！",  // 220
+    u"确定要更新固件吗？",  // 221
+    u"设备初始化…",  // 222
+    u"设备初始化失败！",  // 223
+    u"正在写入数据 ...",  // 224
+    u"数据写入失败！",  // 225
+    u"正在校验数据 ...",  // 226
+    u"数据校验失败！",  // 227
+    u"设备重启…",  // 228
+    u"设备重启失败，请手动重新插入设备！",  // 229
+    u"固件更新成功。",  // 230
+    u"正在连接网络 ...",  // 231
+    u"网络连接失败！",  // 232
+    u"正在下载数据 ...",  // 233
+    u"数据下载失败！",  // 234
+    u"数据下载完成。",  // 235
+    u"正在启动安装程序…",  // 236
+    u"安装程序已启动。",  // 237
+    u"安装程序启动失败！",  // 238
+    u"交换按键 (P1 ~ P8 & F1 ~ F8)",  // 239
+    u"至少一个按键必须为“单击”",  // 240
     u"DPI",  // 241
-    u"200 ~ 5000 DPI (100 / unit)",  // 242
-    u"Double click",  // 243
-    u"Cursor speed",  // 244
-    u"Mouse acceleration",  // 245
-    u"Breathe (Color)",  // 246
-    u"Light trails (Color)",  // 247
+    u"200 ~ 5000 DPI（每级 100）",  // 242
+    u"双击",  // 243
+    u"指针速度",  // 244
+    u"鼠标加速",  // 245
+    u"呼吸（颜色）",  // 246
+    u"光迹（颜色）",  // 247
     u"DPI",  // 248
-    u"DPI (Breathe)",  // 249
-    u"Report rate",  // 250
-    u"Fireworks",  // 251
-    u"6 Key",  // 252
-    u"Version update",  // 253
-    u"Side lighting effect",  // 254
-    u"Red",  // 255
-    u"Orange",  // 256
-    u"Yellow",  // 257
-    u"Green",  // 258
-    u"Blue",  // 259
-    u"Indigo",  // 260
-    u"Purple",  // 261
-    u"Cyan",  // 262
-    u"White",  // 263
-    u"When updating, do not power off or plug in the device!",  // 264
-    u"Device firmware does not support this app!",  // 265
-    u"Ambilight",  // 266
-    u"Flashing",  // 267
-    u"Star Trek",  // 268
-    u"Water ripple",  // 269
-    u"Enraptured",  // 270
-    u"Reaction",  // 271
-    u"DPI breath",  // 272
-    u"LIGHTENED",  // 273
-    u"Colorful clouds",  // 274
-    u"Single lamp water",  // 275
-    u"Tailing",  // 276
-    u"Neon",  // 277
-    u"Breathe",  // 278
+    u"DPI（呼吸）",  // 249
+    u"回报率",  // 250
+    u"烟花",  // 251
+    u"6 键",  // 252
+    u"版本更新",  // 253
+    u"侧边灯效",  // 254
+    u"红色",  // 255
+    u"橙色",  // 256
+    u"黄色",  // 257
+    u"绿色",  // 258
+    u"蓝色",  // 259
+    u"靛色",  // 260
+    u"紫色",  // 261
+    u"青色",  // 262
+    u"白色",  // 263
+    u"更新时请勿断电或拔插设备！",  // 264
+    u"设备固件不支持此应用程序！",  // 265
+    u"氛围灯",  // 266
+    u"闪烁",  // 267
+    u"星际迷航",  // 268
+    u"水波纹",  // 269
+    u"陶醉",  // 270
+    u"反应",  // 271
+    u"DPI 呼吸",  // 272
+    u"常亮",  // 273
+    u"彩云",  // 274
+    u"单灯流水",  // 275
+    u"拖尾",  // 276
+    u"霓虹",  // 277
+    u"呼吸",  // 278
     u"",  // 279
     u"",  // 280
     u"",  // 281
     u"",  // 282
     u"",  // 283
-    u"There are some errors in the device hardware, please contact the dealer!",  // 284
-    u"MODE",  // 285
-    u"Marquee",  // 286
-    u"Streamer",  // 287
-    u"Flashing",  // 288
-    u"Device compound key",  // 289
-    u"Fade IO",  // 290
+    u"设备硬件存在错误，请联系经销商！",  // 284
+    u"模式",  // 285
+    u"跑马灯",  // 286
+    u"流光",  // 287
+    u"闪烁",  // 288
+    u"设备组合键",  // 289
+    u"渐亮渐暗",  // 290
 };
 
 }  // namespace

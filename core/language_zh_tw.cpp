@@ -1,4 +1,4 @@
-// Traditional Chinese UI texts.
+// Traditional Chinese UI texts, row for row with the English table.
 #include "core/language_rows.h"
 
 namespace core::language_data {
@@ -10,292 +10,292 @@ constexpr std::u16string_view kRows[] = {
     u"",  // 2
     u"微軟正黑體",  // 3
     u"Microsoft JhengHei",  // 4
-    u"Configuration",  // 5
-    u"Exit",  // 6
-    u"Assign Macro",  // 7
-    u"Multimedia",  // 8
-    u"DPI switch",  // 9
-    u"Report rate",  // 10
-    u"Basic commands",  // 11
+    u"設定",  // 5
+    u"結束",  // 6
+    u"指定巨集",  // 7
+    u"多媒體",  // 8
+    u"DPI 切換",  // 9
+    u"回報率",  // 10
+    u"基本功能",  // 11
     u"Windows",  // 12
-    u"Left Click",  // 13
-    u"Right Click",  // 14
-    u"Middle Click",  // 15
-    u"Double Click",  // 16
-    u"Keyboard keys",  // 17
-    u"Mouse click",  // 18
-    u"Combo Key",  // 19
-    u"Browser backward",  // 20
-    u"Browser forward",  // 21
-    u"Open player",  // 22
-    u"Pre Track",  // 23
-    u"Next Track",  // 24
-    u"Play / pause",  // 25
-    u"Stop",  // 26
-    u"Mute",  // 27
-    u"Volume +",  // 28
-    u"Volume -",  // 29
-    u"DPI cycle",  // 30
-    u"DPI up",  // 31
-    u"DPI down",  // 32
-    u"Report rate cycle",  // 33
-    u"Report rate +",  // 34
-    u"Report rate -",  // 35
-    u"Copy",  // 36
-    u"Cut",  // 37
-    u"New",  // 38
-    u"Open",  // 39
-    u"Paste",  // 40
-    u"Print",  // 41
-    u"Redo",  // 42
-    u"Save",  // 43
-    u"Select All",  // 44
-    u"Undo",  // 45
-    u"My computer",  // 46
-    u"www Home",  // 47
-    u"Close windows",  // 48
-    u"Find",  // 49
-    u"Maximized",  // 50
-    u"Minimized",  // 51
-    u"Show Desktop",  // 52
-    u"Run",  // 53
-    u"Macro manager",  // 54
-    u"Select a macro",  // 55
+    u"左鍵單擊",  // 13
+    u"右鍵單擊",  // 14
+    u"中鍵單擊",  // 15
+    u"連按兩下",  // 16
+    u"鍵盤按鍵",  // 17
+    u"滑鼠單擊",  // 18
+    u"組合鍵",  // 19
+    u"瀏覽器上一頁",  // 20
+    u"瀏覽器下一頁",  // 21
+    u"開啟播放器",  // 22
+    u"上一首",  // 23
+    u"下一首",  // 24
+    u"播放 / 暫停",  // 25
+    u"停止",  // 26
+    u"靜音",  // 27
+    u"音量 +",  // 28
+    u"音量 -",  // 29
+    u"DPI 循環",  // 30
+    u"DPI 提高",  // 31
+    u"DPI 降低",  // 32
+    u"回報率循環",  // 33
+    u"回報率 +",  // 34
+    u"回報率 -",  // 35
+    u"複製",  // 36
+    u"剪下",  // 37
+    u"新增",  // 38
+    u"開啟",  // 39
+    u"貼上",  // 40
+    u"列印",  // 41
+    u"重做",  // 42
+    u"儲存",  // 43
+    u"全選",  // 44
+    u"復原",  // 45
+    u"我的電腦",  // 46
+    u"網頁首頁",  // 47
+    u"關閉視窗",  // 48
+    u"尋找",  // 49
+    u"最大化",  // 50
+    u"最小化",  // 51
+    u"顯示桌面",  // 52
+    u"執行",  // 53
+    u"巨集管理",  // 54
+    u"選擇巨集",  // 55
     u"FN",  // 56
-    u"Tilt wheel Left click",  // 57
-    u"Tilt wheel Right click",  // 58
-    u"Scroll up",  // 59
-    u"Scroll down",  // 60
-    u"Fire button",  // 61
-    u"Windows key",  // 62
-    u"Calculator",  // 63
-    u"E-Mail",  // 64
-    u"www Favorites",  // 65
-    u"www Forward",  // 66
-    u"www Back",  // 67
-    u"www Stop",  // 68
-    u"www Refresh",  // 69
-    u"www Search",  // 70
-    u"Open Driver",  // 71
-    u"Profile",  // 72
-    u"Profile cycle",  // 73
-    u"Profile up",  // 74
-    u"Profile down",  // 75
-    u"Launch Program",  // 76
-    u"Button off",  // 77
+    u"滾輪左傾",  // 57
+    u"滾輪右傾",  // 58
+    u"向上捲動",  // 59
+    u"向下捲動",  // 60
+    u"連發鍵",  // 61
+    u"Windows 鍵",  // 62
+    u"小算盤",  // 63
+    u"電子郵件",  // 64
+    u"網頁我的最愛",  // 65
+    u"網頁下一頁",  // 66
+    u"網頁上一頁",  // 67
+    u"網頁停止",  // 68
+    u"網頁重新整理",  // 69
+    u"網頁搜尋",  // 70
+    u"開啟驅動程式",  // 71
+    u"設定檔",  // 72
+    u"設定檔循環",  // 73
+    u"下一個設定檔",  // 74
+    u"上一個設定檔",  // 75
+    u"啟動程式",  // 76
+    u"按鍵關閉",  // 77
     u"",  // 78
-    u"Version",  // 79
-    u"OK",  // 80
-    u"APPLY",  // 81
-    u"CANCEL",  // 82
-    u"SAVE",  // 83
-    u"RESET",  // 84
-    u"Test Repeat Delay Speed",  // 85
-    u"PROFILE",  // 86
-    u"Performance",  // 87
-    u"Backlight",  // 88
-    u"Assignment",  // 89
-    u"Default",  // 90
-    u"Key Setting",  // 91
-    u"Macro manager",  // 92
-    u"POLLING RATE",  // 93
-    u"N Key Rollover",  // 94
-    u"Repeat Delay",  // 95
-    u"16 key",  // 96
-    u"Full Key",  // 97
-    u"slow",  // 98
-    u"fast",  // 99
-    u"Repeat Speed",  // 100
-    u"Assign a string",  // 101
-    u"LB Click",  // 102
-    u"RB Click",  // 103
-    u"MB Click",  // 104
-    u"CTRL key",  // 105
-    u"ALT key",  // 106
-    u"SHIFT key",  // 107
-    u"RIPPLE",  // 108
-    u"Basic Color",  // 109
-    u"Backlight Effect",  // 110
-    u"Brightness",  // 111
-    u"dim",  // 112
-    u"bright",  // 113
-    u"Speed",  // 114
-    u"Preview",  // 115
-    u"Key Setting",  // 116
-    u"ON",  // 117
-    u"OFF",  // 118
-    u"G Mode function",  // 119
-    u"Disable Alt + Tab",  // 120
-    u"Disable Alt + F4",  // 121
-    u"Disable Shift + Tab",  // 122
-    u"Disable Windows Key, Menu",  // 123
-    u"Exchange keys(P1 ~ P4 & F1 ~ F4)",  // 124
-    u"Light trails",  // 125
-    u"Ripple",  // 126
-    u"All light",  // 127
-    u"Breathe",  // 128
-    u"Colorful cycle",  // 129
-    u"Wave",  // 130
-    u"Cross",  // 131
-    u"Two-color backlight",  // 132
-    u"Customize",  // 133
-    u"Streamer",  // 134
-    u"Radar",  // 135
-    u"Warning!",  // 136
-    u"Reset current profile to factory settings",  // 137
-    u"Are you sure you want to reset the current profile to the factory settings?",  // 138
-    u"We recommend saving before resetting your profile!",  // 139
-    u"Before you start recording, please select the macro!",  // 140
-    u"Sure to delete the selected macro?",  // 141
-    u"Start Record before",  // 142
-    u"Start Record after",  // 143
-    u"Insert Delay",  // 144
-    u"Insert Mouse Event",  // 145
-    u"Edit Delay",  // 146
-    u"Delete",  // 147
-    u"Left",  // 148
-    u"Right",  // 149
-    u"Middle",  // 150
-    u"Forward",  // 151
-    u"Backward",  // 152
-    u"Down",  // 153
-    u"Up",  // 154
-    u"Click",  // 155
-    u"New",  // 156
-    u"Delete",  // 157
-    u"Assign Macro",  // 158
-    u"Key Combinnation",  // 159
-    u"Record delay",  // 160
-    u"Without delay",  // 161
-    u"Delay",  // 162
-    u"Repeat",  // 163
-    u"Repeat until key press",  // 164
-    u"Repeat until key release",  // 165
-    u"Import",  // 166
-    u"Export",  // 167
-    u"AREA",  // 168
-    u"Enter or select program",  // 169
-    u"Please enter the string",  // 170
-    u"Button",  // 171
-    u"Speed",  // 172
-    u"Frequency",  // 173
-    u"Speed (values range from 1 to 255. The smaller the value, the faster)",  // 174
-    u"Number (value range 0 to 255, 0: End the key is released)",  // 175
-    u"Exchange keys (WASD & arrow keys)",  // 176
-    u"(Single Key)",  // 177
-    u"This feature requires the software to be properly set up with the correct implementation!",  // 178
-    u"Application does not support this device version!",  // 179
-    u"DO YOU REALLY WANT TO DELETE THE MACRO CONTENT?",  // 180
-    u"NONE",  // 181
-    u"LIGHTING SYNCHRONIZATION",  // 182
-    u"INSERT",  // 183
-    u"PLAYBACK-OPTION",  // 184
-    u"MACRO SELECT",  // 185
-    u"DELAY TIME",  // 186
-    u"RECORD MODE",  // 187
-    u"NO.",  // 188
-    u"DEVICE",  // 189
-    u"ACT.",  // 190
-    u"KEY",  // 191
-    u"DELETE ALL",  // 192
-    u"PLEASE SELECT A MACRO FROM THE LISTBOX",  // 193
-    u"START",  // 194
-    u"STOP",  // 195
-    u"INSERT DELAY BEFORE",  // 196
-    u"INSERT DELAY AFTER",  // 197
-    u"GAME PROFILE MANAGEMENT",  // 198
-    u"PROFILE LIST",  // 199
-    u"PROFILE ITEM",  // 200
-    u"PROFILE NAME",  // 201
-    u"PATH TO EXECUTABLE (*.EXE)",  // 202
-    u"COLOR CONTROL",  // 203
-    u"TIME",  // 204
-    u"FREQUENCY",  // 205
-    u"Second",  // 206
-    u"Times",  // 207
-    u"DIRECTION",  // 208
-    u"UPDATE",  // 209
-    u"Data download",  // 210
-    u"BROWSE",  // 211
-    u"PATH(LOCAL)",  // 212
-    u"CLOSE",  // 213
-    u"Check for online updates",  // 214
-    u"Online update",  // 215
-    u"UPDATE",  // 216
-    u"DOWNLOAD",  // 217
-    u"Do not power off and plug in the device and keep it online!",  // 218
-    u"Install the new AP, the old AP will be overwritten and reply to the initial settings, whether to continue?",  // 219
-    u"Firmware file error!",  // 220
-    u"Are you sure to update the firmware?",  // 221
-    u"Device initial…",  // 222
-    u"Device initial failed!",  // 223
-    u"Data written in ...",  // 224
-    u"Data write failed!",  // 225
-    u"Data Verification ...",  // 226
-    u"Data validation failed!",  // 227
-    u"Device reboot…",  // 228
-    u"Device restart failed, please manually insert the device!",  // 229
-    u"Firmware update is successful.",  // 230
-    u"Internet connection ...",  // 231
-    u"Internet connection failed!",  // 232
-    u"Data download ...",  // 233
-    u"Data download failed!",  // 234
-    u"Data download is complete.",  // 235
-    u"Start the installer…",  // 236
-    u"Setup starts up.",  // 237
-    u"Setup failed to start!",  // 238
-    u"Exchange keys(P1 ~ P8 & F1 ~ F8)",  // 239
-    u"AT LEAST ONE BUTTON MUST BE \"CLICK\"",  // 240
+    u"版本",  // 79
+    u"確定",  // 80
+    u"套用",  // 81
+    u"取消",  // 82
+    u"儲存",  // 83
+    u"重設",  // 84
+    u"測試重複延遲速度",  // 85
+    u"設定檔",  // 86
+    u"效能",  // 87
+    u"背光",  // 88
+    u"按鍵指派",  // 89
+    u"預設",  // 90
+    u"按鍵設定",  // 91
+    u"巨集管理",  // 92
+    u"回報率",  // 93
+    u"全鍵無衝突",  // 94
+    u"重複延遲",  // 95
+    u"16 鍵",  // 96
+    u"全鍵",  // 97
+    u"慢",  // 98
+    u"快",  // 99
+    u"重複速度",  // 100
+    u"指定字串",  // 101
+    u"左鍵單擊",  // 102
+    u"右鍵單擊",  // 103
+    u"中鍵單擊",  // 104
+    u"CTRL 鍵",  // 105
+    u"ALT 鍵",  // 106
+    u"SHIFT 鍵",  // 107
+    u"漣漪",  // 108
+    u"基本色彩",  // 109
+    u"背光效果",  // 110
+    u"亮度",  // 111
+    u"暗",  // 112
+    u"亮",  // 113
+    u"速度",  // 114
+    u"預覽",  // 115
+    u"按鍵設定",  // 116
+    u"開",  // 117
+    u"關",  // 118
+    u"G 模式功能",  // 119
+    u"停用 Alt + Tab",  // 120
+    u"停用 Alt + F4",  // 121
+    u"停用 Shift + Tab",  // 122
+    u"停用 Windows 鍵和功能表鍵",  // 123
+    u"交換按鍵 (P1 ~ P4 & F1 ~ F4)",  // 124
+    u"光跡",  // 125
+    u"漣漪",  // 126
+    u"全亮",  // 127
+    u"呼吸",  // 128
+    u"彩色循環",  // 129
+    u"波浪",  // 130
+    u"十字",  // 131
+    u"雙色背光",  // 132
+    u"自訂",  // 133
+    u"流光",  // 134
+    u"雷達",  // 135
+    u"警告！",  // 136
+    u"將目前設定檔還原為出廠設定",  // 137
+    u"確定要將目前設定檔還原為出廠設定嗎？",  // 138
+    u"建議在重設設定檔之前先儲存！",  // 139
+    u"開始錄製前，請先選擇巨集！",  // 140
+    u"確定要刪除所選的巨集嗎？",  // 141
+    u"在前面開始錄製",  // 142
+    u"在後面開始錄製",  // 143
+    u"插入延遲",  // 144
+    u"插入滑鼠事件",  // 145
+    u"編輯延遲",  // 146
+    u"刪除",  // 147
+    u"左鍵",  // 148
+    u"右鍵",  // 149
+    u"中鍵",  // 150
+    u"前進鍵",  // 151
+    u"後退鍵",  // 152
+    u"按下",  // 153
+    u"放開",  // 154
+    u"單擊",  // 155
+    u"新增",  // 156
+    u"刪除",  // 157
+    u"指定巨集",  // 158
+    u"組合鍵",  // 159
+    u"錄製延遲",  // 160
+    u"無延遲",  // 161
+    u"延遲",  // 162
+    u"重複",  // 163
+    u"重複直到按鍵按下",  // 164
+    u"重複直到按鍵放開",  // 165
+    u"匯入",  // 166
+    u"匯出",  // 167
+    u"區域",  // 168
+    u"輸入或選擇程式",  // 169
+    u"請輸入字串",  // 170
+    u"按鍵",  // 171
+    u"速度",  // 172
+    u"次數",  // 173
+    u"速度（數值範圍 1 至 255，數值越小越快）",  // 174
+    u"次數（數值範圍 0 至 255，0：直到按鍵放開為止）",  // 175
+    u"交換按鍵 (WASD & 方向鍵)",  // 176
+    u"（單鍵）",  // 177
+    u"此功能需要正確設定軟體才能正常執行！",  // 178
+    u"應用程式不支援此裝置版本！",  // 179
+    u"確定要刪除巨集的內容嗎？",  // 180
+    u"無",  // 181
+    u"燈光同步",  // 182
+    u"插入",  // 183
+    u"播放選項",  // 184
+    u"巨集選擇",  // 185
+    u"延遲時間",  // 186
+    u"錄製模式",  // 187
+    u"序號",  // 188
+    u"裝置",  // 189
+    u"動作",  // 190
+    u"按鍵",  // 191
+    u"全部刪除",  // 192
+    u"請從清單中選擇一個巨集",  // 193
+    u"開始",  // 194
+    u"停止",  // 195
+    u"在前面插入延遲",  // 196
+    u"在後面插入延遲",  // 197
+    u"遊戲設定檔管理",  // 198
+    u"設定檔清單",  // 199
+    u"設定檔項目",  // 200
+    u"設定檔名稱",  // 201
+    u"執行檔路徑 (*.EXE)",  // 202
+    u"色彩控制",  // 203
+    u"時間",  // 204
+    u"頻率",  // 205
+    u"秒",  // 206
+    u"次",  // 207
+    u"方向",  // 208
+    u"更新",  // 209
+    u"資料下載",  // 210
+    u"瀏覽",  // 211
+    u"路徑（本機）",  // 212
+    u"關閉",  // 213
+    u"檢查線上更新",  // 214
+    u"線上更新",  // 215
+    u"更新",  // 216
+    u"下載",  // 217
+    u"請勿斷電或拔插裝置，並保持裝置連線！",  // 218
+    u"安裝新的應用程式將覆蓋舊程式並還原初始設定，是否繼續？",  // 219
+    u"韌體檔案錯誤！",  // 220
+    u"確定要更新韌體嗎？",  // 221
+    u"裝置初始化…",  // 222
+    u"裝置初始化失敗！",  // 223
+    u"正在寫入資料 ...",  // 224
+    u"資料寫入失敗！",  // 225
+    u"正在驗證資料 ...",  // 226
+    u"資料驗證失敗！",  // 227
+    u"裝置重新啟動…",  // 228
+    u"裝置重新啟動失敗，請手動重新插入裝置！",  // 229
+    u"韌體更新成功。",  // 230
+    u"正在連線網路 ...",  // 231
+    u"網路連線失敗！",  // 232
+    u"正在下載資料 ...",  // 233
+    u"資料下載失敗！",  // 234
+    u"資料下載完成。",  // 235
+    u"正在啟動安裝程式…",  // 236
+    u"安裝程式已啟動。",  // 237
+    u"安裝程式啟動失敗！",  // 238
+    u"交換按鍵 (P1 ~ P8 & F1 ~ F8)",  // 239
+    u"至少一個按鍵必須為「單擊」",  // 240
     u"DPI",  // 241
-    u"200 ~ 5000 DPI (100 / unit)",  // 242
-    u"Double click",  // 243
-    u"Cursor speed",  // 244
-    u"Mouse acceleration",  // 245
-    u"Breathe (Color)",  // 246
-    u"Light trails (Color)",  // 247
+    u"200 ~ 5000 DPI（每級 100）",  // 242
+    u"連按兩下",  // 243
+    u"指標速度",  // 244
+    u"滑鼠加速",  // 245
+    u"呼吸（色彩）",  // 246
+    u"光跡（色彩）",  // 247
     u"DPI",  // 248
-    u"DPI (Breathe)",  // 249
-    u"Report rate",  // 250
-    u"Fireworks",  // 251
-    u"6 Key",  // 252
-    u"Version update",  // 253
-    u"Side lighting effect",  // 254
-    u"Red",  // 255
-    u"Orange",  // 256
-    u"Yellow",  // 257
-    u"Green",  // 258
-    u"Blue",  // 259
-    u"Indigo",  // 260
-    u"Purple",  // 261
-    u"Cyan",  // 262
-    u"White",  // 263
-    u"When updating, do not power off or plug in the device!",  // 264
-    u"Device firmware does not support this app!",  // 265
-    u"Ambilight",  // 266
-    u"Flashing",  // 267
-    u"Star Trek",  // 268
-    u"Water ripple",  // 269
-    u"Enraptured",  // 270
-    u"Reaction",  // 271
-    u"DPI breath",  // 272
-    u"LIGHTENED",  // 273
-    u"Colorful clouds",  // 274
-    u"Single lamp water",  // 275
-    u"Tailing",  // 276
-    u"Neon",  // 277
-    u"Breathe",  // 278
+    u"DPI（呼吸）",  // 249
+    u"回報率",  // 250
+    u"煙火",  // 251
+    u"6 鍵",  // 252
+    u"版本更新",  // 253
+    u"側邊燈效",  // 254
+    u"紅色",  // 255
+    u"橙色",  // 256
+    u"黃色",  // 257
+    u"綠色",  // 258
+    u"藍色",  // 259
+    u"靛色",  // 260
+    u"紫色",  // 261
+    u"青色",  // 262
+    u"白色",  // 263
+    u"更新時請勿斷電或拔插裝置！",  // 264
+    u"裝置韌體不支援此應用程式！",  // 265
+    u"氛圍燈",  // 266
+    u"閃爍",  // 267
+    u"星際迷航",  // 268
+    u"水波紋",  // 269
+    u"陶醉",  // 270
+    u"反應",  // 271
+    u"DPI 呼吸",  // 272
+    u"恆亮",  // 273
+    u"彩雲",  // 274
+    u"單燈流水",  // 275
+    u"拖尾",  // 276
+    u"霓虹",  // 277
+    u"呼吸",  // 278
     u"",  // 279
     u"",  // 280
     u"",  // 281
     u"",  // 282
     u"",  // 283
-    u"There are some errors in the device hardware, please contact the dealer!",  // 284
-    u"MODE",  // 285
-    u"Marquee",  // 286
-    u"Streamer",  // 287
-    u"Flashing",  // 288
-    u"Device compound key",  // 289
-    u"Fade IO",  // 290
+    u"裝置硬體發生錯誤，請聯絡經銷商！",  // 284
+    u"模式",  // 285
+    u"跑馬燈",  // 286
+    u"流光",  // 287
+    u"閃爍",  // 288
+    u"裝置組合鍵",  // 289
+    u"漸亮漸暗",  // 290
 };
 
 }  // namespace
