@@ -1,0 +1,158 @@
+#include "platform/system/type_text.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTimer>
+#include <filesystem>
+
+#include "platform/ui/event_pump.h"
+#include "tests/platform/test_app.h"
+#include "tests/platform_x11/xvfb_server.h"
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (had_)
+            qputenv(name_, old_);
+        else
+            qunsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+class LineEditClient {
+public:
+    explicit LineEditClient(const QString& display) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("WAYLAND_DISPLAY");
+        process_.setProcessEnvironment(env);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QString::fromStdString(std::filesystem::read_symlink("/proc/self/exe")),
+                       {"--line-edit-client", "-platform", "xcb"});
+    }
+    ~LineEditClient() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+
+    bool WaitForLine(const QByteArray& prefix, QByteArray* rest, uint32_t timeoutMs) {
+        QTimer poll;
+        poll.start(20);
+        return plat::WaitUntil(
+            [&] {
+                while (process_.canReadLine()) {
+                    const QByteArray line = process_.readLine().trimmed();
+                    if (line.startsWith(prefix)) {
+                        if (rest != nullptr)
+                            *rest = line.mid(prefix.size());
+                        return true;
+                    }
+                }
+                return false;
+            },
+            timeoutMs);
+    }
+
+private:
+    QProcess process_;
+};
+
+struct TypeCase {
+    const char* name;
+    const char* text;  // UTF-8
+};
+
+class TypeTextX11 : public testing::TestWithParam<TypeCase> {};
+
+TEST_P(TypeTextX11, ArrivesExactlyInAQtLineEdit) {
+    TestApp();
+    if (!XvfbServer::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    ScopedEnv display("DISPLAY", server.Display().toUtf8());
+
+    LineEditClient client(server.Display());
+    ASSERT_TRUE(client.WaitForLine("READY", nullptr, 15000)) << "client never got the focus";
+
+    std::vector<QString> log;
+    auto typer = plat::MakeSessionTextTyper([&](const QString& l) { log.push_back(l); });
+    const QString text = QString::fromUtf8(GetParam().text);
+    ASSERT_TRUE(typer->TypeText(text + u'\n'));
+    QByteArray hex;
+    ASSERT_TRUE(client.WaitForLine("TEXT:", &hex, 15000));
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromHex(hex)), text);
+    EXPECT_TRUE(log.empty());
+
+    // The borrowed keycodes get their empty mapping back.
+    plat::WaitUntil([] { return false; }, 400);
+    ::Display* d = XOpenDisplay(server.Display().toUtf8().constData());
+    ASSERT_NE(d, nullptr);
+    int minCode = 0, maxCode = 0, per = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    KeySym* map =
+        XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &per);
+    const KeySym euro = 0x010020AC;
+    for (int i = 0; i < (maxCode - minCode + 1) * per; ++i)
+        EXPECT_NE(map[i], euro) << "keycode " << (minCode + i / per) << " still borrowed";
+    XFree(map);
+    XCloseDisplay(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TypeTextX11,
+    testing::Values(TypeCase{"UmlautsEuroAndHan", "Grüße, Ärger ß € 中文 x!"},
+                    TypeCase{"ShiftedAscii", "Hello World! @#$%^&*()_+{}|:\"<>?~ 0123"},
+                    // More distinct foreign symbols than the server has spare keycodes.
+                    TypeCase{"ManyForeignSymbols", "αβγδεζηθικλμνξοπρστυφχψω € ΑΩ"}),
+    [](const testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+
+TEST(TypeText, WithoutAnXServerAnswersFalseAndSaysWhy) {
+    TestApp();
+    ScopedEnv display("DISPLAY", "");
+    ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
+    std::vector<QString> log;
+    auto typer = plat::MakeSessionTextTyper([&](const QString& l) { log.push_back(l); });
+    EXPECT_FALSE(typer->TypeText("abc"));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log[0].contains("Wayland")) << log[0].toStdString();
+}
+
+TEST(TypeText, UnreachableDisplayAnswersFalse) {
+    TestApp();
+    ScopedEnv display("DISPLAY", ":4999");
+    std::vector<QString> log;
+    auto typer = plat::MakeSessionTextTyper([&](const QString& l) { log.push_back(l); });
+    EXPECT_FALSE(typer->TypeText("abc"));
+    EXPECT_FALSE(log.empty());
+}
+
+TEST(FakeTextTyperDeathTest, TypingUnaskedAborts) {
+    plat::FakeTextTyper fake;
+    EXPECT_DEATH(fake.TypeText("x"), "without AllowTyping");
+}
+
+TEST(FakeTextTyper, RecordsWhenAllowed) {
+    plat::FakeTextTyper fake;
+    fake.AllowTyping(false);
+    EXPECT_FALSE(fake.TypeUtf8("ä"));
+    ASSERT_EQ(fake.Typed().size(), 1u);
+    EXPECT_EQ(fake.Typed()[0], QString::fromUtf8("ä"));
+}
+
+}  // namespace
