@@ -1,0 +1,31 @@
+#pragma once
+// Skin pictures from files: Windows bitmaps decoded by our own parser (every size and
+// offset checked, so a damaged or hostile file yields nothing rather than a crash) and
+// JPEG pictures through Qt's decoder, all converted to 24 bits per pixel.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+
+#include "skin/bitmap24.h"
+
+struct DecodedBmp {
+    Bitmap24 bitmap;
+    int bitCount = 0;  // depth stored in the file: 1, 4, 8, 16, 24 or 32
+    // Bits per channel for 16-bit files (5-5-5 by default, 5-6-5 with bit fields).
+    int redBits = 8;
+    int greenBits = 8;
+    int blueBits = 8;
+};
+
+// Largest side accepted from a file; a skin page is a few hundred pixels.
+inline constexpr int kMaxBitmapSide = 16384;
+
+std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> bytes);
+
+// The loading rules of a skin page: nothing for an empty name, a name without extension
+// or a missing file; ".jpg"/".jpeg" (any case) as JPEG, anything else as a bitmap;
+// nothing for a picture without width or height; then cut to maxWidth x maxHeight
+// (0 = no limit).
+std::optional<Bitmap24> LoadSkinBitmap(const std::filesystem::path& path, int maxWidth = 0,
+                                       int maxHeight = 0);

@@ -1,0 +1,146 @@
+// The page object: lifetime (with deferral while dispatching), lookup, repaint, flush.
+#include <utility>
+
+#include "skin/skin.h"
+#include "skin/skin_surface.h"
+
+TSkinButton::TSkinButton(const QString& name, const SkinRect& rect)
+    : Name(name),
+      HitArea(rect),
+      ValuePart(rect),
+      UpPart(rect),
+      DownPart(rect),
+      ThumbArea(rect),
+      TrackArea(rect),
+      TextRect(rect),
+      Rect(rect) {}
+
+std::vector<TSkinArea*> TSkinButton::PartAreas() {
+    switch (Kind) {
+        case skSpinBox:
+            return {&ValuePart, &UpPart, &DownPart};
+        case skTrackBar:
+            return {&ThumbArea, &TrackArea};
+        default:
+            return {};
+    }
+}
+
+TSkin::TSkin() {
+    LeaveTimer.setInterval(100);
+    LeaveTimer.setSingleShot(false);
+}
+
+TSkin::~TSkin() {
+    LeaveTimer.stop();
+    if (Image) {
+        if (Image->Page() == this)
+            Image->SetPage(nullptr);
+        // deleteLater: the surface may be inside one of its own event handlers.
+        if (OwnsImage)
+            Image->deleteLater();
+    }
+    Controls.clear();
+}
+
+void TSkin::MarkDirty(const SkinRect& r) {
+    const SkinRect c = r.Intersected(WorkBitmap.Bounds());
+    if (c.IsEmpty())
+        return;
+    if (DirtyRect.IsEmpty()) {
+        DirtyRect = c;
+    } else {
+        DirtyRect = {std::min(DirtyRect.left, c.left), std::min(DirtyRect.top, c.top),
+                     std::max(DirtyRect.right, c.right), std::max(DirtyRect.bottom, c.bottom)};
+    }
+    Dirty = true;
+}
+
+void DestroySkinPage(TSkin* page) {
+    if (page == nullptr || page->PendingDelete)
+        return;
+    if (page->DispatchDepth == 0) {
+        delete page;
+        return;
+    }
+    page->PendingDelete = true;
+    page->LeaveTimer.stop();
+    if (page->Image && page->Image->Page() == page)
+        page->Image->SetPage(nullptr);
+    if (page->Image && page->OwnsImage)
+        page->Image->hide();
+}
+
+void DeferOnPage(TSkin* page, std::function<void()> work) {
+    if (!work)
+        return;
+    if (page == nullptr || page->DispatchDepth == 0) {
+        work();
+        return;
+    }
+    page->Deferred.push_back(std::move(work));
+}
+
+TSkinButton* FindControl(TSkin* page, const QString& name) {
+    if (page == nullptr)
+        return nullptr;
+    for (const auto& c : page->Controls) {
+        if (c->Name == name)
+            return c.get();
+    }
+    return nullptr;
+}
+
+void Repaint(TSkin* page, const QString& name, bool relayoutCaptions) {
+    if (page == nullptr)
+        return;
+    auto one = [&](TSkinButton* c) {
+        if (relayoutCaptions && c->FitHitArea) {
+            bool redrew = false;
+            const QString text = c->Caption;
+            skin_detail::SetCaptionInternal(page, c, text, &redrew);
+        }
+        skin_detail::DrawControl(page, c);
+    };
+    if (name.isEmpty()) {
+        for (const auto& c : page->Controls)
+            one(c.get());
+    } else if (TSkinButton* c = FindControl(page, name)) {
+        one(c);
+    }
+    Flush(page, true);
+}
+
+void Flush(TSkin* page, bool force) {
+    if (page == nullptr || page->PendingDelete)
+        return;
+    if (!(force || page->Dirty))
+        return;
+    if (page->Image) {
+        const SkinRect r = force ? page->WorkBitmap.Bounds() : page->DirtyRect;
+        page->Image->TakePicture(page->WorkBitmap, r, page->TransparentColor);
+    }
+    page->Dirty = false;
+    page->DirtyRect = {};
+}
+
+void BringToFront(TSkin* page) {
+    if (page != nullptr && page->Image)
+        page->Image->raise();
+}
+
+void SetPageFont(TSkin* page, const QString& fontName, int charset, bool repaint) {
+    if (page == nullptr || page->WorkBitmap.IsEmpty())
+        return;
+    bool changed = false;
+    if (!fontName.isEmpty() && fontName != page->FontName) {
+        page->FontName = fontName;
+        changed = true;
+    }
+    if (charset != page->FontCharset) {
+        page->FontCharset = charset;
+        changed = true;
+    }
+    if (repaint && changed)
+        Repaint(page, QString(), true);
+}
