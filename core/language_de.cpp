@@ -228,7 +228,7 @@ constexpr std::u16string_view kRows[] = {
     u"Fehler in der Firmware-Datei!",  // 220
     u"Firmware wirklich aktualisieren?",  // 221
     u"Gerät wird initialisiert…",  // 222
-    u"Initialisierung des Geräts fehlgeschlagen!",  // 223
+    u"Geräteinitialisierung fehlgeschlagen!",  // 223
     u"Daten werden geschrieben ...",  // 224
     u"Schreiben der Daten fehlgeschlagen!",  // 225
     u"Daten werden geprüft ...",  // 226
@@ -241,7 +241,7 @@ constexpr std::u16string_view kRows[] = {
     u"Daten werden heruntergeladen ...",  // 233
     u"Herunterladen fehlgeschlagen!",  // 234
     u"Herunterladen abgeschlossen.",  // 235
-    u"Installationsprogramm wird gestartet…",  // 236
+    u"Installer wird gestartet…",  // 236
     u"Installation wird gestartet.",  // 237
     u"Installation konnte nicht gestartet werden!",  // 238
     u"Tasten tauschen (P1 ~ P8 & F1 ~ F8)",  // 239
@@ -270,7 +270,7 @@ constexpr std::u16string_view kRows[] = {
     u"Cyan",  // 262
     u"Weiß",  // 263
     u"Gerät während des Updates nicht ausschalten oder abziehen!",  // 264
-    u"Die Firmware des Geräts unterstützt diese Anwendung nicht!",  // 265
+    u"Die Gerätefirmware unterstützt diese Anwendung nicht!",  // 265
     u"Umgebungslicht",  // 266
     u"Blinken",  // 267
     u"Sternenflug",  // 268
