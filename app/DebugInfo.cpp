@@ -29,7 +29,7 @@ TFormDebugInfo::~TFormDebugInfo() {
 }
 
 void TFormDebugInfo::AppendLine(const QString& line, const QColor& color) {
-    RichEdit1->appendHtml(QStringLiteral("<span style=\"color:%1\">%2</span>")
+    RichEdit1->appendHtml(QStringLiteral("<span style=\"color:%1; white-space:pre\">%2</span>")
                               .arg(color.name(), line.toHtmlEscaped()));
     RichEdit1->verticalScrollBar()->setValue(RichEdit1->verticalScrollBar()->maximum());
 }

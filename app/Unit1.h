@@ -18,7 +18,7 @@ class TFormSetup;
 class TFormHint;
 class TFormEdit;
 class TFormUpdate;
-class DeviceRegistry;
+class TDeviceRegistry;
 
 namespace plat {
 class SingleInstance;
@@ -100,7 +100,7 @@ private:
     Receiver receiver_{this};
     std::unique_ptr<plat::SingleInstance> InstanceSemaphore;
     std::unique_ptr<plat::HidController> HidCtrl;
-    std::unique_ptr<DeviceRegistry> registry_;
+    std::unique_ptr<TDeviceRegistry> registry_;
     QIcon iconPlugged_;
     QIcon iconUnplugged_;
     bool busyLocked_ = false;

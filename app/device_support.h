@@ -4,5 +4,5 @@
 #include "device/device_registry.h"
 #define HARROW_HAVE_DEVICES 1
 #else
-class DeviceRegistry {};
+class TDeviceRegistry {};
 #endif

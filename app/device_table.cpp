@@ -1,13 +1,18 @@
 // The device registry behind the main window.
+#include <QMessageBox>
+
 #include "app/Unit1.h"
 #include "app/device_support.h"
 
 bool TForm1::CreateDeviceObjects() {
 #ifdef HARROW_HAVE_DEVICES
     FreeDevices();
-    registry_ = std::make_unique<DeviceRegistry>();
+    registry_ = std::make_unique<TDeviceRegistry>();
+    registry_->ShowSystemMessage = [](const QString& text) {
+        QMessageBox::critical(nullptr, QString(), text);
+    };
     SetDeviceDirectory(registry_.get());
-    return registry_->CreateDeviceObjects(DemoMode);
+    return registry_->CreateDeviceObjects();
 #else
     return true;
 #endif

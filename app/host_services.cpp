@@ -6,17 +6,14 @@
 #include <deque>
 #include <utility>
 
+#include "app/instance_messages.h"
+#include "core/language_tables.h"
 #include "platform/system/paths.h"
 #include "platform/ui/posted_message.h"
 
-#if __has_include("core/language_tables.h")
-#include "core/language_tables.h"
-#define HARROW_HAVE_LANGUAGE_TABLES 1
-#endif
 
 namespace {
 
-constexpr uint32_t kMessageButtonAction = 1138;
 // Lines kept for a log sink that does not exist yet (start-up logs before the debug log
 // window is created).
 constexpr std::size_t kPendingLogLimit = 2000;
@@ -173,21 +170,11 @@ void SetCommandLineModes(bool demo, bool beta) {
 }
 
 QString GetLanguageText(int row) {
-#ifdef HARROW_HAVE_LANGUAGE_TABLES
     return QString::fromStdU16String(core::GetLanguageText(row));
-#else
-    (void)row;
-    return QString();
-#endif
 }
 
 QString GetLanguageCode(bool english) {
-#ifdef HARROW_HAVE_LANGUAGE_TABLES
     return QString::fromStdString(core::GetLanguageCode(english));
-#else
-    (void)english;
-    return QString();
-#endif
 }
 
 void SetMainFormEnabled(bool enable) {
@@ -305,7 +292,7 @@ void PostButtonAction(int code, TClassDevice* device) {
         if (GetDevice(i) != device)
             continue;
         const auto wParam = static_cast<uintptr_t>((code & 0xFF) | (i << 8));
-        plat::PostMessage(GetMainFormHandle(), kMessageButtonAction, wParam,
+        plat::PostMessage(GetMainFormHandle(), kMsgButtonAction, wParam,
                           GetApplicationHandle());
         return;
     }

@@ -31,4 +31,35 @@ TEST(IniFile, SectionEntriesKeepFileOrderAndFirstDuplicateWins) {
     EXPECT_EQ(ini.ReadString("BUTTONPOS", "b"), "2");
 }
 
+TEST(IniFile, IntegersAsTheProfileFunctionsReadThem) {
+    struct Case {
+        const char* value;
+        int want;
+    };
+    const Case cases[] = {{"-1", -1},  {"+7", 7}, {"12abc", 12}, {"\"3\"", 3},
+                          {"abc", 99}, {"", 99},  {"-", 99}};
+    for (const auto& c : cases) {
+        auto ini = core::IniFile::Parse(std::string("[S]\nk=") + c.value + "\n");
+        EXPECT_EQ(ini.ReadInteger("S", "k", 99), c.want) << c.value;
+    }
+}
+
+TEST(IniFile, AWrittenValueReadsBackAsAfterAReload) {
+    core::IniFile ini;
+    for (const char* v : {"\"quoted\"", "  padded  ", "'single'", "plain"}) {
+        ini.WriteString("S", "k", v);
+        const auto reloaded = core::IniFile::Parse(ini.Serialize());
+        EXPECT_EQ(ini.ReadString("S", "k"), reloaded.ReadString("S", "k")) << v;
+    }
+}
+
+TEST(IniFile, DeleteKeyAndTheFirstOfDuplicateSections) {
+    auto ini = core::IniFile::Parse("[S]\na=1\nb=2\n[s]\na=9\nc=3\n");
+    EXPECT_EQ(ini.ReadString("S", "a"), "1");
+    EXPECT_FALSE(ini.Read("S", "c").has_value()) << "only the first section header counts";
+    ini.DeleteKey("s", "A");
+    EXPECT_FALSE(ini.Read("S", "a").has_value());
+    EXPECT_EQ(ini.Serialize(), "[S]\r\nb=2\r\n[s]\r\na=9\r\nc=3\r\n");
+}
+
 }  // namespace
