@@ -40,6 +40,8 @@ public:
     // Called by the host as time passes (milliseconds of a monotonic clock) so the model
     // can send periodic or delayed reports.
     virtual void Tick(uint32_t /*nowMs*/) {}
+    // How often the host calls Tick while the device is plugged in; 0 = never.
+    virtual uint32_t TickIntervalMs() const { return 10; }
 
     // A control line from the simulator's operator ("battery 40", "button 3", ...).
     // Returns false for commands the model does not know.

@@ -1,0 +1,70 @@
+#include "platform/hid/hid_backends.h"
+
+#include "platform/hid/hidraw_bus.h"
+#include "platform/hid/simulator_bus.h"
+#include "platform/hid/socket_bus.h"
+
+#if __has_include("sim/k8_models.h")
+#include "sim/k8_models.h"
+#define HARROW_HAVE_K8_MODELS 1
+#endif
+
+namespace plat {
+
+namespace {
+
+#ifndef HARROW_HAVE_K8_MODELS
+// Stand-in until the K8 models are part of the tree: a device no class matches, so the
+// program runs with the simulator and simply finds nothing.
+class PlaceholderModel final : public sim::DeviceModel {
+public:
+    PlaceholderModel() {
+        identity_.productName = "Simulated HID device";
+        identity_.busAddress = 1;
+        identity_.reportDescriptor = {0x06, 0x00, 0xFF, 0x09, 0x01, 0xA1, 0x01, 0x15, 0x00,
+                                      0x26, 0xFF, 0x00, 0x75, 0x08, 0x95, 0x08, 0x09, 0x01,
+                                      0x81, 0x02, 0x09, 0x01, 0x91, 0x02, 0xC0};
+    }
+    const sim::DeviceIdentity& Identity() const override { return identity_; }
+    int WriteOutput(std::span<const uint8_t> report) override {
+        return static_cast<int>(report.size());
+    }
+    int SetFeature(std::span<const uint8_t>) override { return -32; }
+    int GetFeature(std::span<uint8_t>) override { return -32; }
+    uint32_t TickIntervalMs() const override { return 0; }
+
+private:
+    sim::DeviceIdentity identity_;
+};
+#endif
+
+}  // namespace
+
+std::vector<std::shared_ptr<sim::DeviceModel>> MakeSimulatedDevices() {
+    std::vector<std::shared_ptr<sim::DeviceModel>> models;
+#ifdef HARROW_HAVE_K8_MODELS
+    models.push_back(sim::MakeK8Mouse());
+    models.push_back(sim::MakeK8Receiver());
+#else
+    models.push_back(std::make_shared<PlaceholderModel>());
+#endif
+    return models;
+}
+
+std::unique_ptr<HidController> MakeHidController(const HidBackendOptions& options) {
+    switch (options.kind) {
+        case HidBackendKind::Socket:
+            return std::make_unique<HidController>(std::make_unique<SocketBus>(options.socketPath));
+        case HidBackendKind::Simulator: {
+            auto bus = std::make_unique<SimulatorBus>();
+            for (auto& model : MakeSimulatedDevices())
+                bus->Plug(std::move(model));
+            return std::make_unique<HidController>(std::move(bus));
+        }
+        case HidBackendKind::Hidraw:
+        default:
+            return std::make_unique<HidController>(std::make_unique<HidrawBus>());
+    }
+}
+
+}  // namespace plat

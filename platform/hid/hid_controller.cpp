@@ -1,0 +1,282 @@
+#include "platform/hid/hid_controller.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace plat {
+
+HidDevice::HidDevice(HidController* owner, uint64_t id, const HidBusDeviceInfo& info)
+    : owner_(owner), id_(id), info_(info) {
+    const auto parsed = core::ParseHidDescriptor(info_.reportDescriptor);
+    // A descriptor we cannot parse leaves the capabilities empty, so no device class
+    // takes the device; it still shows in the list.
+    if (parsed.ok)
+        descriptor_ = parsed.info;
+    caps_.UsagePage = descriptor_.usagePage;
+    caps_.Usage = descriptor_.usage;
+    caps_.InputReportByteLength = descriptor_.ReportByteLength(HidReportType::Input);
+    caps_.OutputReportByteLength = descriptor_.ReportByteLength(HidReportType::Output);
+    caps_.FeatureReportByteLength = descriptor_.ReportByteLength(HidReportType::Feature);
+    attributes_.VendorID = info_.vendorId;
+    attributes_.ProductID = info_.productId;
+    attributes_.VersionNumber = info_.versionNumber;
+}
+
+bool HidDevice::HasValueCap(HidReportType type, uint8_t reportId) const {
+    const auto* r = descriptor_.Find(type, reportId);
+    return r != nullptr && r->hasValue;
+}
+
+bool HidDevice::WriteFile(const void* buffer, uint32_t bytesToWrite, uint32_t& bytesWritten) {
+    bytesWritten = 0;
+    if (!pluggedIn_ || !checkedOut_ || !opened_) {
+        lastError_ = pluggedIn_ ? -EBADF : -ENODEV;
+        return false;
+    }
+    if (buffer == nullptr || bytesToWrite == 0) {
+        lastError_ = -EINVAL;
+        return false;
+    }
+    const int r = owner_->bus_->Write(id_, {static_cast<const uint8_t*>(buffer), bytesToWrite});
+    if (r < 0) {
+        lastError_ = r;
+        return false;
+    }
+    bytesWritten = static_cast<uint32_t>(r);
+    lastError_ = bytesWritten == bytesToWrite ? 0 : -EIO;
+    return lastError_ == 0;
+}
+
+bool HidDevice::GetFeature(void* buffer, uint32_t size) {
+    if (!pluggedIn_ || !checkedOut_ || !opened_) {
+        lastError_ = pluggedIn_ ? -EBADF : -ENODEV;
+        return false;
+    }
+    if (buffer == nullptr || size == 0) {
+        lastError_ = -EINVAL;
+        return false;
+    }
+    const int r = owner_->bus_->GetFeature(id_, {static_cast<uint8_t*>(buffer), size});
+    if (r <= 0) {
+        lastError_ = r < 0 ? r : -EIO;
+        return false;
+    }
+    lastError_ = 0;
+    return true;
+}
+
+bool HidDevice::SetFeature(const void* buffer, uint32_t size) {
+    if (!pluggedIn_ || !checkedOut_ || !opened_) {
+        lastError_ = pluggedIn_ ? -EBADF : -ENODEV;
+        return false;
+    }
+    if (buffer == nullptr || size == 0) {
+        lastError_ = -EINVAL;
+        return false;
+    }
+    const int r = owner_->bus_->SetFeature(id_, {static_cast<const uint8_t*>(buffer), size});
+    if (r < 0) {
+        lastError_ = r;
+        return false;
+    }
+    lastError_ = static_cast<uint32_t>(r) == size ? 0 : -EIO;
+    return lastError_ == 0;
+}
+
+HidController::HidController(std::unique_ptr<HidBus> bus) : bus_(std::move(bus)) {}
+
+HidController::~HidController() {
+    for (auto& d : devices_) {
+        if (d->opened_ && d->pluggedIn_)
+            bus_->Close(d->id_);
+    }
+    devices_.clear();
+    bus_.reset();
+}
+
+bool HidController::Enumerate() {
+    if (started_)
+        return true;
+    started_ = true;
+    enumerating_ = true;
+    const bool ok = bus_->Start(this);
+    enumerating_ = false;
+    return ok;
+}
+
+HidDevice* HidController::Find(uint64_t id) const {
+    for (const auto& d : devices_) {
+        if (d->id_ == id)
+            return d.get();
+    }
+    return nullptr;
+}
+
+std::vector<HidDevice*> HidController::Devices() const {
+    std::vector<HidDevice*> list;
+    for (const auto& d : devices_) {
+        if (d->pluggedIn_)
+            list.push_back(d.get());
+    }
+    return list;
+}
+
+bool HidController::OpenFor(HidDevice* device, bool write) {
+    if (device->opened_ && (device->openedForWrite_ || !write))
+        return true;
+    const int r = bus_->Open(device->id_, write);
+    if (r < 0) {
+        device->lastError_ = r;
+        return false;
+    }
+    device->opened_ = true;
+    device->openedForWrite_ = device->openedForWrite_ || write;
+    return true;
+}
+
+void HidController::CloseIfUnused(HidDevice* device) {
+    if (device->opened_ && !device->checkedOut_ && device->listeners_ == 0) {
+        if (device->pluggedIn_)
+            bus_->Close(device->id_);
+        device->opened_ = false;
+        device->openedForWrite_ = false;
+    }
+}
+
+bool HidController::CheckOutByCallback(HidDevice** slot, const CheckOutCallback& callback) {
+    if (slot == nullptr || !callback)
+        return false;
+    // By id, so that a device leaving while a callback runs is skipped safely.
+    std::vector<uint64_t> ids;
+    for (const auto& d : devices_)
+        ids.push_back(d->id_);
+    for (uint64_t id : ids) {
+        HidDevice* d = Find(id);
+        if (d == nullptr || !d->pluggedIn_ || d->checkedOut_)
+            continue;
+        if (!callback(d))
+            continue;
+        d = Find(id);
+        if (d == nullptr || !d->pluggedIn_ || d->checkedOut_)
+            continue;
+        if (!OpenFor(d, true))
+            continue;
+        d->checkedOut_ = true;
+        *slot = d;
+        return true;
+    }
+    return false;
+}
+
+void HidController::CheckIn(HidDevice** slot) {
+    if (slot == nullptr || *slot == nullptr)
+        return;
+    HidDevice* d = *slot;
+    *slot = nullptr;
+    if (Find(d->id_) != d)
+        return;
+    d->checkedOut_ = false;
+    CloseIfUnused(d);
+    if (!d->pluggedIn_ && d->listeners_ == 0)
+        Forget(d);
+}
+
+void HidController::Forget(HidDevice* device) {
+    for (auto it = devices_.begin(); it != devices_.end(); ++it) {
+        if (it->get() == device) {
+            devices_.erase(it);
+            return;
+        }
+    }
+}
+
+int HidController::Listen(HidDevice* device, ListenHandler handler) {
+    if (device == nullptr || Find(device->id_) != device || !device->pluggedIn_ || !handler) {
+        return 0;
+    }
+    if (!OpenFor(device, false))
+        return 0;
+    ++device->listeners_;
+    const int token = nextToken_++;
+    listeners_[token] = Listener{device->id_, std::move(handler)};
+    return token;
+}
+
+void HidController::StopListening(int token) {
+    auto it = listeners_.find(token);
+    if (it == listeners_.end())
+        return;
+    const uint64_t id = it->second.deviceId;
+    listeners_.erase(it);
+    if (HidDevice* d = Find(id)) {
+        if (d->listeners_ > 0)
+            --d->listeners_;
+        CloseIfUnused(d);
+        if (!d->pluggedIn_ && !d->checkedOut_ && d->listeners_ == 0)
+            Forget(d);
+    }
+}
+
+void HidController::BusDeviceAdded(uint64_t id, const HidBusDeviceInfo& info) {
+    if (Find(id) != nullptr)
+        return;
+    devices_.push_back(std::unique_ptr<HidDevice>(new HidDevice(this, id, info)));
+    if (!enumerating_ && OnDeviceChange)
+        OnDeviceChange();
+}
+
+void HidController::BusDeviceRemoved(uint64_t id) {
+    HidDevice* d = Find(id);
+    if (d == nullptr || !d->pluggedIn_)
+        return;
+    d->pluggedIn_ = false;
+    d->opened_ = false;
+    d->openedForWrite_ = false;
+    // Listeners of a gone device never hear from it again.
+    for (auto it = listeners_.begin(); it != listeners_.end();) {
+        if (it->second.deviceId == id) {
+            it = listeners_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    d->listeners_ = 0;
+    // A checked-out device stays until its holder checks it in, so that holder's pointer
+    // stays valid and sees IsPluggedIn() false.
+    if (!d->checkedOut_)
+        Forget(d);
+    if (!enumerating_ && OnDeviceChange)
+        OnDeviceChange();
+}
+
+void HidController::BusInputReport(uint64_t id, std::span<const uint8_t> report) {
+    HidDevice* d = Find(id);
+    if (d == nullptr || !d->pluggedIn_ || report.empty())
+        return;
+    std::vector<ListenHandler> handlers;
+    for (const auto& [token, l] : listeners_) {
+        if (l.deviceId == id)
+            handlers.push_back(l.handler);
+    }
+    // Copy: a handler may pump events and a later report reuse the bus's buffer.
+    const std::vector<uint8_t> copy(report.begin(), report.end());
+    for (const auto& h : handlers) {
+        if (Find(id) != d || !d->pluggedIn_)
+            return;
+        h(d, copy);
+    }
+    if (Find(id) != d || !d->checkedOut_ || !OnDeviceData)
+        return;
+    if (d->UsesReportIds()) {
+        OnDeviceData(d, copy[0], copy.data() + 1, static_cast<uint16_t>(copy.size() - 1));
+    } else {
+        OnDeviceData(d, 0, copy.data(), static_cast<uint16_t>(copy.size()));
+    }
+}
+
+void HidController::BusMessage(const QString& text) {
+    if (OnMessage)
+        OnMessage(text);
+}
+
+}  // namespace plat

@@ -1,0 +1,126 @@
+// harrow800-sim: serves the simulated K8 mouse and receiver over the HID socket protocol.
+// Control lines on stdin: "plug", "unplug", "quit"; anything else goes to the models.
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/socket_server.h"
+
+#if __has_include("sim/k8_models.h")
+#include "sim/k8_models.h"
+#define HARROW_HAVE_K8_MODELS 1
+#endif
+
+namespace {
+
+std::vector<std::shared_ptr<sim::DeviceModel>> MakeModels() {
+    std::vector<std::shared_ptr<sim::DeviceModel>> models;
+#ifdef HARROW_HAVE_K8_MODELS
+    models.push_back(sim::MakeK8Mouse());
+    models.push_back(sim::MakeK8Receiver());
+#endif
+    return models;
+}
+
+void Usage() {
+    std::fprintf(stderr,
+                 "Usage: harrow800-sim --socket PATH\n"
+                 "Serves the simulated K8 mouse and receiver on the Unix socket PATH.\n"
+                 "Commands on stdin: plug, unplug, quit, or a command for the models.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString path;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--socket") && i + 1 < args.size()) {
+            path = args[++i];
+        } else if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
+            Usage();
+            return 0;
+        } else {
+            Usage();
+            return 2;
+        }
+    }
+    if (path.isEmpty()) {
+        Usage();
+        return 2;
+    }
+
+    sim::SocketServer server;
+    if (!server.Listen(path)) {
+        std::fprintf(stderr, "harrow800-sim: cannot listen on %s: %s\n", qPrintable(path),
+                     qPrintable(server.errorString()));
+        return 1;
+    }
+    const auto models = MakeModels();
+    if (models.empty())
+        std::fprintf(stderr, "harrow800-sim: no device models built in\n");
+    std::vector<uint32_t> handles;
+    for (const auto& m : models)
+        handles.push_back(server.Plug(m));
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    std::string pending;
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            // End of input: keep serving until killed or told to quit, but stop watching.
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(buffer, static_cast<std::size_t>(n));
+        std::size_t eol;
+        while ((eol = pending.find('\n')) != std::string::npos) {
+            std::string line = pending.substr(0, eol);
+            pending.erase(0, eol + 1);
+            while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+                line.pop_back();
+            if (line.empty())
+                continue;
+            if (line == "quit") {
+                app.quit();
+                return;
+            }
+            if (line == "unplug") {
+                for (uint32_t& h : handles) {
+                    if (h != 0)
+                        server.Unplug(h);
+                    h = 0;
+                }
+                std::cout << "ok" << std::endl;
+                continue;
+            }
+            if (line == "plug") {
+                for (std::size_t i = 0; i < models.size(); ++i) {
+                    if (handles[i] == 0)
+                        handles[i] = server.Plug(models[i]);
+                }
+                std::cout << "ok" << std::endl;
+                continue;
+            }
+            bool known = false;
+            for (const auto& m : models) {
+                std::string reply;
+                if (m->Control(line, reply)) {
+                    known = true;
+                    if (!reply.empty())
+                        std::cout << reply << std::endl;
+                }
+            }
+            std::cout << (known ? "ok" : "unknown command") << std::endl;
+        }
+    });
+    return app.exec();
+}
