@@ -32,7 +32,7 @@ std::optional<uint8_t> Byte(const std::string& word) {
 }
 
 constexpr const char* kFaultUsage =
-    "fault stall N | drop [N] | delay MS | vanish N | not-ready N | clear";
+    "fault stall N | drop [N] | delay MS | vanish N | not-ready N | fail-writes N | clear";
 
 }  // namespace
 
@@ -108,6 +108,8 @@ bool K8State::Control(std::string_view line, std::string& reply) {
             faults.vanishAfter = n;
         } else if (a == "not-ready" && hasValue) {
             faults.notReadyPolls = n;
+        } else if (a == "fail-writes" && hasValue) {
+            faults.failWrites = n;
         } else {
             reply = kFaultUsage;
             return true;

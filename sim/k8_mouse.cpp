@@ -75,6 +75,10 @@ public:
                 const uint16_t count = core::GetU16LE(data.data() + 2);
                 if (!RangeOk(address, count) || data.size() < 4u + count)
                     return -EPIPE;
+                if (s_->faults.failWrites > 0) {
+                    --s_->faults.failWrites;
+                    return -EPIPE;
+                }
                 std::copy_n(data.begin() + 4, count, s_->memory.begin() + address);
                 StartRequest();
                 break;

@@ -20,6 +20,7 @@ struct K8Faults {
     uint32_t answerDelayMs = 0;
     int vanishAfter = -1;   // after N more transfers the mouse leaves the bus
     int notReadyPolls = 0;  // ready flag reads 0 this many times after each request
+    int failWrites = 0;     // next N memory write requests fail with -EPIPE
 };
 
 struct K8State {

@@ -1,0 +1,60 @@
+#include "device/device_k8.h"
+
+#include "app/host_services.h"
+#include "core/k8_ids.h"
+#include "platform/hid/hid_controller.h"
+
+TClassDeviceK8* TClassDeviceK8::instance_ = nullptr;
+
+K8DeviceMirror& DeviceMirror() {
+    static K8DeviceMirror mirror;
+    return mirror;
+}
+
+TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::MacroStore* macroStore)
+    : TClassDevice(core::MouseVendorId, core::K8MouseProductId),
+      profiles_(std::make_unique<std::array<core::ProfileImage, core::kK8ProfileCount>>()),
+      pointerSettings_(pointerSettings),
+      macroStore_(macroStore) {
+    instance_ = this;
+    for (int n = 0; n < core::kK8ProfileCount; ++n)
+        Profile(n) = core::ProfileImage::Default(n);
+    previewTimer_.setInterval(200);
+    QObject::connect(&previewTimer_, &QTimer::timeout, [this] {
+        if (!previewTimer_.isActive())
+            return;
+        previewTimer_.stop();
+        SendPreview(false, false, false);
+    });
+    ledTimer_.setInterval(70);
+    QObject::connect(&ledTimer_, &QTimer::timeout, [this] {
+        if (!busy)
+            RefreshLedPreview();
+    });
+    activeProfile = ReadActiveProfileSetting();
+    appliedProfile = activeProfile;
+    shownProfile = activeProfile;
+}
+
+TClassDeviceK8::~TClassDeviceK8() {
+    FreePages();
+    if (instance_ == this)
+        instance_ = nullptr;
+}
+
+TClassDeviceK8* TClassDeviceK8::Instance() {
+    return instance_;
+}
+
+bool TClassDeviceK8::MatchDevice(plat::HidDevice* d) {
+    if (!d || !d->IsPluggedIn())
+        return false;
+    const auto& a = d->Attributes();
+    const auto& c = d->Caps();
+    return a.VendorID == core::MouseVendorId && a.ProductID == core::K8MouseProductId &&
+           c.UsagePage == core::K8UsagePage && c.Usage == core::K8Usage &&
+           c.InputReportByteLength == core::K8CommandReportLength &&
+           c.OutputReportByteLength == core::K8CommandReportLength &&
+           d->HasValueCap(plat::HidReportType::Input, core::K8CommandReportId) &&
+           d->HasValueCap(plat::HidReportType::Output, core::K8CommandReportId);
+}

@@ -1,0 +1,114 @@
+#include "k8_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/ui/event_pump.h"
+
+namespace k8test {
+
+QApplication* App() {
+    static int argc = 1;
+    static char name[] = "tests_k8";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+RecordingModel::RecordingModel(std::shared_ptr<sim::DeviceModel> inner) : inner_(std::move(inner)) {
+    inner_->SetInputSink([this](std::vector<uint8_t> r) { EmitInput(std::move(r)); });
+}
+
+int RecordingModel::WriteOutput(std::span<const uint8_t> report) {
+    int rc = inner_->WriteOutput(report);
+    log.push_back({Transfer::Write, {report.begin(), report.end()}, rc});
+    return rc;
+}
+
+int RecordingModel::SetFeature(std::span<const uint8_t> report) {
+    int rc = inner_->SetFeature(report);
+    log.push_back({Transfer::SetFeature, {report.begin(), report.end()}, rc});
+    return rc;
+}
+
+int RecordingModel::GetFeature(std::span<uint8_t> report) {
+    const uint8_t id = report.empty() ? 0 : report[0];
+    int rc = inner_->GetFeature(report);
+    log.push_back({Transfer::GetFeature, {id}, rc});
+    return rc;
+}
+
+Rig::Rig(sim::K8Options options) {
+    App();
+    SetAppPaths(config_.path().toStdString(), config_.path().toStdString());
+    system_ = std::make_unique<sim::K8System>(options);
+    recorder_ = std::make_shared<RecordingModel>(system_->Mouse());
+    auto bus = std::make_unique<plat::SimulatorBus>();
+    bus_ = bus.get();
+    if (system_->MousePresent())
+        mouseId_ = bus_->Plug(recorder_);
+    bus_->Plug(system_->Receiver());
+    system_->SetPresenceListener([this](sim::DeviceModel& model, bool present) {
+        if (&model != system_->Mouse().get())
+            return;
+        if (!present && mouseId_ != 0) {
+            bus_->Unplug(mouseId_);
+            mouseId_ = 0;
+        } else if (present && mouseId_ == 0) {
+            mouseId_ = bus_->Plug(recorder_);
+        }
+    });
+    controller_ = std::make_unique<plat::HidController>(std::move(bus));
+    controller_->OnDeviceData = [this](plat::HidDevice* d, uint8_t id, const uint8_t* data,
+                                       uint16_t size) {
+        if (device_)
+            device_->DeliverInputReport(d, id, data, size);
+    };
+    controller_->Enumerate();
+    SetHidController(controller_.get());
+    pointer_.Allow();
+    device_ = std::make_unique<TClassDeviceK8>(&pointer_);
+}
+
+Rig::~Rig() {
+    device_.reset();
+    SetHidController(nullptr);
+    controller_.reset();
+}
+
+int Rig::Connect() {
+    int rc = 0;
+    for (int i = 0; i < 50 && rc == 0; ++i) {
+        rc = device_->PollConnection();
+        if (rc == 0)
+            Pump(5);
+    }
+    return rc;
+}
+
+void Rig::Control(const std::string& line) {
+    std::string reply;
+    ASSERT_TRUE(system_->Control(line, reply)) << line;
+    ASSERT_EQ(reply.substr(0, 2), "ok") << line << ": " << reply;
+}
+
+void Rig::Pump(uint32_t ms) {
+    plat::WaitUntil([] { return false; }, ms);
+}
+
+int CountSet(const std::vector<Transfer>& log, uint8_t id) {
+    int n = 0;
+    for (const auto& t : log)
+        n += (t.kind == Transfer::SetFeature && t.Id() == id) ? 1 : 0;
+    return n;
+}
+
+std::vector<uint8_t> Commands(const std::vector<Transfer>& log) {
+    std::vector<uint8_t> c;
+    for (const auto& t : log) {
+        if (t.kind == Transfer::Write && t.bytes.size() > 1)
+            c.push_back(t.bytes[1]);
+    }
+    return c;
+}
+
+}  // namespace k8test
