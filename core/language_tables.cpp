@@ -119,6 +119,11 @@ int SystemLanguageFromLocale(std::string_view localeName) {
     return SystemLanguageFromIds(0, 0);
 }
 
+std::span<const int> MenuLanguages() {
+    static constexpr int kMenu[] = {kLanguageEnglish, kLanguageGerman};
+    return kMenu;
+}
+
 void SetLanguageOffered(int languageIndex, bool offered) {
     if (ValidIndex(languageIndex))
         State().offered[languageIndex] = offered;

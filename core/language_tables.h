@@ -2,6 +2,7 @@
 // The five built-in language tables and the choice of the current one. Every visible
 // text is a row number; the same row means the same text in every language.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ uint8_t LanguageTableCharset(int languageIndex);
 int SystemLanguageFromIds(int primaryLanguage, int subLanguage);
 // The same rule from a POSIX locale name such as "zh_TW.UTF-8", "fr_CA" or "C".
 int SystemLanguageFromLocale(std::string_view localeName);
+
+// The languages of the language menu, in menu order: English and German.
+std::span<const int> MenuLanguages();
 
 void SetLanguageOffered(int languageIndex, bool offered);
 bool LanguageOffered(int languageIndex);

@@ -10,8 +10,8 @@ protected:
     void SetUp() override { ResetLanguageState(); }
     void TearDown() override { ResetLanguageState(); }
     void OfferMenuLanguages() {
-        SetLanguageOffered(kLanguageEnglish, true);
-        SetLanguageOffered(kLanguageGerman, true);
+        for (int index : MenuLanguages())
+            SetLanguageOffered(index, true);
     }
 };
 
@@ -74,6 +74,13 @@ TEST_F(LanguageTest, TranslationsAreNotLeftInEnglish) {
         }
         EXPECT_LE(same, 8) << "language " << lang;
     }
+}
+
+TEST_F(LanguageTest, MenuOffersEnglishThenGerman) {
+    ASSERT_EQ(MenuLanguages().size(), 2u);
+    EXPECT_EQ(MenuLanguages()[0], kLanguageEnglish);
+    EXPECT_EQ(MenuLanguages()[1], kLanguageGerman);
+    EXPECT_FALSE(LanguageOffered(kLanguageEnglish));  // until the menu is built
 }
 
 TEST_F(LanguageTest, GetLanguageTextRules) {

@@ -1,0 +1,32 @@
+// Any bytes as a ".macro" file: accepted files round-trip exactly, and importing never
+// grows the store beyond 100 macros.
+#include <cstdlib>
+
+#include "core/macro_files.h"
+#include "core/macro_store.h"
+#include "memory_file_io.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::span<const uint8_t> bytes(data, size);
+    auto record = core::DecodeMacroFile(bytes);
+    if (record) {
+        auto again = core::EncodeMacroFile(*record);
+        if (!std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()))
+            std::abort();
+    }
+
+    MemoryFileIo io;
+    core::MacroStore store(io, "macro.kiv");
+    store.LoadStore(true);
+    for (int i = 0; i < 3; ++i)
+        store.NewMacro(i == 0 ? u"Jump" : u"");
+    int before = store.Count();
+    int target = store.ImportMacroBytes(bytes);
+    if ((target >= 0) != record.has_value())
+        std::abort();
+    if (target >= 0 && (target >= store.Count() || store.Slot(target).HasEmptyName()))
+        std::abort();
+    if (store.Count() > before + 1)
+        std::abort();
+    return 0;
+}
