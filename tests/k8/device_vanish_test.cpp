@@ -1,0 +1,48 @@
+// The mouse leaving the bus at every transfer of a full write in turn: the write ends,
+// nothing crashes, and every profile file stays valid.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "k8_fixture.h"
+#include "platform/system/atomic_file.h"
+
+namespace {
+
+TEST(K8Vanish, AtEveryTransferOfAFullWrite) {
+    // How many transfers a full write takes when nothing goes wrong.
+    int total = 0;
+    {
+        k8test::Rig rig;
+        ASSERT_EQ(rig.Connect(), 1);
+        rig.Log().clear();
+        rig.Device().ResetShownProfile();
+        total = static_cast<int>(rig.Log().size());
+    }
+    ASSERT_EQ(total, 2 + 17 * 2);  // commands 2 and 7, each block: write request, ready poll
+    for (int n = 0; n <= total; ++n) {
+        k8test::Rig rig;
+        ASSERT_EQ(rig.Connect(), 1);
+        auto& dev = rig.Device();
+        dev.Profile(dev.shownProfile).settings.lightBrightness = 1;
+        rig.Control("fault vanish " + std::to_string(n));
+        QElapsedTimer clock;
+        clock.start();
+        dev.ResetShownProfile();
+        // A hang would sit in a 5000-poll wait or a 5 s answer wait.
+        EXPECT_LT(clock.elapsed(), 4000) << "vanish after " << n;
+        rig.Pump(20);
+        if (n < total) {
+            EXPECT_FALSE(rig.MousePlugged()) << n;
+            EXPECT_EQ(dev.PollConnection(), -1) << n;
+        }
+        for (int p = 0; p < 5; ++p) {
+            auto bytes = plat::ReadWholeFile(dev.ProfileFilePath(p), core::ProfileImage::kSize + 1);
+            ASSERT_TRUE(bytes) << n << " profile " << p;
+            EXPECT_TRUE(core::ProfileImage::FromFileBytes(*bytes)) << n << " profile " << p;
+        }
+        EXPECT_TRUE(IsMainFormEnabled()) << n;
+    }
+}
+
+}  // namespace
