@@ -1,6 +1,7 @@
 #include "core/assignment_caption.h"
 
 #include "core/action_catalogue.h"
+#include "core/button_menu.h"
 #include "core/language_tables.h"
 
 namespace core {
@@ -74,8 +75,15 @@ std::u16string GetAssignmentCaption(const MacroRecord* record, std::u16string_vi
             break;
     }
     switch (a.actionId) {
-        case 0:
-            return a.eventCount == 0 ? GetLanguageText(kRowButtonOff) : GetLanguageText(0);
+        case 0: {
+            if (a.eventCount == 0)
+                return GetLanguageText(kRowButtonOff);
+            // Events without an action id: name them as reading them back from the mouse
+            // would, rather than showing row 0 (the language's own name).
+            ButtonAssignment matched = a;
+            MatchAssignmentMenuItem(matched);
+            return GetLanguageText(matched.actionId != 0 ? matched.actionId : kRowButtonOff);
+        }
         case kRowLaunchProgram: {
             std::u16string_view name = FileNamePart(launchPath.substr(0, kMaxPathLength));
             return name.empty() ? GetLanguageText(kRowLaunchProgram) : std::u16string(name);

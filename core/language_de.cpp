@@ -90,7 +90,7 @@ constexpr std::u16string_view kRows[] = {
     u"ABBRECHEN",  // 82
     u"SPEICHERN",  // 83
     u"ZURÜCKSETZEN",  // 84
-    u"Wiederholung testen",  // 85
+    u"Wiederholrate testen",  // 85
     u"PROFIL",  // 86
     u"Leistung",  // 87
     u"Beleuchtung",  // 88

@@ -50,6 +50,20 @@ TEST_F(LanguageTest, TablesHaveTheirRowCountsAndFixedRows) {
     EXPECT_EQ(LanguageRow(kLanguageEnglish, 222), u"Device initial\u2026");
 }
 
+TEST_F(LanguageTest, RowsHaveNoStrayWhitespaceOrControlCharacters) {
+    for (int lang = 0; lang < kLanguageCount; ++lang) {
+        for (int row = 0; row < LanguageRowCount(lang); ++row) {
+            std::u16string text = LanguageRow(lang, row);
+            if (text.empty())
+                continue;
+            EXPECT_NE(text.front(), u' ') << lang << " " << row;
+            EXPECT_NE(text.back(), u' ') << lang << " " << row;
+            for (char16_t c : text)
+                EXPECT_GE(c, 0x20) << lang << " " << row;
+        }
+    }
+}
+
 TEST_F(LanguageTest, TranslationsAreNotLeftInEnglish) {
     // Rows that stay the same in a translation: names, units and key labels.
     auto sameAllowed = [](const std::u16string& text) {

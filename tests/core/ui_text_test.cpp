@@ -57,6 +57,12 @@ TEST_F(CaptionTest, CatalogueEntriesShowTheirRow) {
     MacroRecord off;
     EXPECT_EQ(GetAssignmentCaption(&off, u"", u"", keys), u"Button off");
     EXPECT_EQ(GetAssignmentCaption(nullptr, u"", u"", keys), u"");
+    // Events without an action id are named by the entry they match.
+    MacroRecord unnamed = WithEntry(5);
+    unnamed.assignment.actionId = 0;
+    EXPECT_EQ(GetAssignmentCaption(&unnamed, u"", u"", keys), u"Right Click");
+    unnamed.assignment.events[0] = 0x2003;
+    EXPECT_EQ(GetAssignmentCaption(&unnamed, u"", u"", keys), u"Button off");
 }
 
 TEST_F(CaptionTest, LaunchAndStringShowTheirTextOrTheItemCaption) {
