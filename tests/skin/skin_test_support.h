@@ -67,7 +67,7 @@ using PagePtr = std::unique_ptr<TSkin, PageDeleter>;
 // Main window stand-in: provides the balloon and records posted messages.
 class FakeHost : public HostWindow, public plat::MessageReceiver {
 public:
-    FakeHost() { SetHostWindow(this); }
+    FakeHost() : app_(TestApp()), balloon() { SetHostWindow(this); }
     ~FakeHost() override { SetHostWindow(nullptr); }
     plat::MessageReceiver* MessageTarget() override { return this; }
     QRect Bounds() const override { return {}; }
@@ -86,6 +86,11 @@ public:
         uintptr_t wParam;
         intptr_t lParam;
     };
+
+private:
+    QApplication* app_;  // created before the balloon widget
+
+public:
     plat::BalloonHint balloon;
     std::vector<Message> messages;
 };
