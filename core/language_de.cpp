@@ -4,6 +4,7 @@
 namespace core::language_data {
 namespace {
 
+// clang-format off
 constexpr std::u16string_view kRows[] = {
     u"德文",  // 0
     u"Deutsch",  // 1
@@ -297,9 +298,12 @@ constexpr std::u16string_view kRows[] = {
     u"Geräte-Tastenkombination",  // 289
     u"Ein-/Ausblenden",  // 290
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const std::u16string_view> GermanRows() { return kRows; }
+std::span<const std::u16string_view> GermanRows() {
+    return kRows;
+}
 
 }  // namespace core::language_data

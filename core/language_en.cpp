@@ -4,6 +4,7 @@
 namespace core::language_data {
 namespace {
 
+// clang-format off
 constexpr std::u16string_view kRows[] = {
     u"英文",  // 0
     u"ENGLISH",  // 1
@@ -297,9 +298,12 @@ constexpr std::u16string_view kRows[] = {
     u"Device compound key",  // 289
     u"Fade IO",  // 290
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const std::u16string_view> EnglishRows() { return kRows; }
+std::span<const std::u16string_view> EnglishRows() {
+    return kRows;
+}
 
 }  // namespace core::language_data

@@ -4,6 +4,7 @@
 namespace core::language_data {
 namespace {
 
+// clang-format off
 constexpr std::u16string_view kRows[] = {
     u"法文",  // 0
     u"Français",  // 1
@@ -296,9 +297,12 @@ constexpr std::u16string_view kRows[] = {
     u"Clignotement",  // 288
     u"Combinaison de l'appareil",  // 289
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const std::u16string_view> FrenchRows() { return kRows; }
+std::span<const std::u16string_view> FrenchRows() {
+    return kRows;
+}
 
 }  // namespace core::language_data

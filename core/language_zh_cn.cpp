@@ -4,6 +4,7 @@
 namespace core::language_data {
 namespace {
 
+// clang-format off
 constexpr std::u16string_view kRows[] = {
     u"簡體中文",  // 0
     u"中文(简体)",  // 1
@@ -297,9 +298,12 @@ constexpr std::u16string_view kRows[] = {
     u"设备组合键",  // 289
     u"渐亮渐暗",  // 290
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const std::u16string_view> SimplifiedChineseRows() { return kRows; }
+std::span<const std::u16string_view> SimplifiedChineseRows() {
+    return kRows;
+}
 
 }  // namespace core::language_data

@@ -4,6 +4,7 @@
 namespace core::language_data {
 namespace {
 
+// clang-format off
 constexpr std::u16string_view kRows[] = {
     u"繁體中文",  // 0
     u"中文(繁體)",  // 1
@@ -297,9 +298,12 @@ constexpr std::u16string_view kRows[] = {
     u"裝置組合鍵",  // 289
     u"漸亮漸暗",  // 290
 };
+// clang-format on
 
 }  // namespace
 
-std::span<const std::u16string_view> TraditionalChineseRows() { return kRows; }
+std::span<const std::u16string_view> TraditionalChineseRows() {
+    return kRows;
+}
 
 }  // namespace core::language_data
