@@ -98,6 +98,13 @@ public:
         restoreTimer_.stop();
         LoadKeymap();
         const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+        // Caps Lock would turn the case of every letter; it is lifted while typing. The
+        // clients see the key events and the lock change in the order they were made.
+        XkbStateRec state{};
+        const bool capsLocked = XkbGetState(display_, XkbUseCoreKbd, &state) == Success &&
+                                (state.locked_mods & LockMask) != 0;
+        if (capsLocked)
+            XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, 0);
         bool complete = true;
         for (char32_t cp : CodePoints(text)) {
             const auto sym = KeysymOf(cp);
@@ -106,6 +113,8 @@ public:
             if (!TypeKeysym(*sym, shift))
                 complete = false;
         }
+        if (capsLocked)
+            XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, LockMask);
         XSync(display_, False);
         if (!borrowed_.empty())
             restoreTimer_.start(kRestoreDelayMs);

@@ -96,7 +96,7 @@ TEST_P(TypeTextX11, ArrivesExactlyInAQtLineEdit) {
     ASSERT_TRUE(typer->TypeText(text + u'\n'));
     QByteArray hex;
     ASSERT_TRUE(client.WaitForLine("TEXT:", &hex, 15000));
-    EXPECT_EQ(QString::fromUtf8(QByteArray::fromHex(hex)), text);
+    EXPECT_EQ(QByteArray::fromHex(hex).toStdString(), text.toStdString());
     EXPECT_TRUE(log.empty());
 
     // The borrowed keycodes get their empty mapping back.
@@ -121,6 +121,33 @@ INSTANTIATE_TEST_SUITE_P(
                     // More distinct foreign symbols than the server has spare keycodes.
                     TypeCase{"ManyForeignSymbols", "αβγδεζηθικλμνξοπρστυφχψω € ΑΩ"}),
     [](const testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+
+TEST(TypeText, CapsLockDoesNotChangeTheText) {
+    TestApp();
+    if (!XvfbServer::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    ScopedEnv display("DISPLAY", server.Display().toUtf8());
+    ::Display* d = XOpenDisplay(server.Display().toUtf8().constData());
+    ASSERT_NE(d, nullptr);
+    XkbLockModifiers(d, XkbUseCoreKbd, LockMask, LockMask);
+    XSync(d, False);
+
+    LineEditClient client(server.Display());
+    ASSERT_TRUE(client.WaitForLine("READY", nullptr, 15000));
+    auto typer = plat::MakeSessionTextTyper();
+    const QString text = QString::fromUtf8("Hello World ü Ä €");
+    ASSERT_TRUE(typer->TypeText(text + u'\n'));
+    QByteArray hex;
+    ASSERT_TRUE(client.WaitForLine("TEXT:", &hex, 15000));
+    EXPECT_EQ(QByteArray::fromHex(hex).toStdString(), text.toStdString());
+
+    XkbStateRec state{};
+    ASSERT_EQ(XkbGetState(d, XkbUseCoreKbd, &state), Success);
+    EXPECT_NE(state.locked_mods & LockMask, 0) << "Caps Lock was not given back";
+    XCloseDisplay(d);
+}
 
 TEST(TypeText, WithoutAnXServerAnswersFalseAndSaysWhy) {
     TestApp();

@@ -11,6 +11,7 @@
 #include "platform/ui/event_pump.h"
 
 // X11 last: its macros clash with Qt's names.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 class XvfbServer {
