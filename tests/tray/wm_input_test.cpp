@@ -1,5 +1,7 @@
 #include "components/WmInput.h"
 
+#include "app/tray_state.h"
+
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -8,6 +10,7 @@
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/ui/event_pump.h"
+#include "sim/k8_models.h"
 #include "tests/platform/test_app.h"
 
 namespace {
@@ -181,6 +184,52 @@ TEST_F(WmInputTest, DestroyedListenerStopsListening) {
     receiver->Send(kBattery);
     plat::WaitUntil([] { return false; }, 50);
     EXPECT_TRUE(received_.empty());
+}
+
+// The whole road from the simulated receiver to the tray hint and the button action.
+TEST_F(WmInputTest, SimulatedReceiverGivesBatteryHintAndButtonAction) {
+    sim::K8Options options;
+    options.wireless = true;
+    sim::K8System k8(options);
+    bus_->Plug(k8.Receiver());
+    ASSERT_TRUE(controller_->Enumerate());
+    TWmInput wm(controller_.get());
+    Listen(wm);
+    wm.AddUsage(core::K8ReceiverUsagePage, core::K8ReceiverUsage, TWmInput::kFlagInputSink);
+    ASSERT_TRUE(wm.Active());
+
+    RawInputDeviceAnswers mouse;
+    mouse.wantsRawInput = true;
+    mouse.matchesRawInputDevice = [](uint16_t first, uint16_t second) {
+        return first == core::MouseVendorId && second == core::K8MouseProductId;
+    };
+    mouse.buttonEventCode = core::K8ReceiverButtonEvent;
+    mouse.batteryEventCode = core::K8ReceiverBatteryEvent;
+
+    std::string reply;
+    ASSERT_TRUE(k8.Control("battery 40", reply)) << reply;
+    ASSERT_TRUE(k8.Control("button 0x83", reply)) << reply;
+    QString hint = kTrayTitle;
+    std::vector<ButtonActionPost> actions;
+    QTimer poll;
+    poll.start(10);
+    plat::WaitUntil(
+        [&] {
+            for (const auto& r : received_) {
+                const auto out = WmInputHidDataIn(
+                    r.device.vendorId, r.device.productId, r.block.dwSizeHid, r.block.dwCount,
+                    r.block.bRawData, K8ReceiverIdentity(), {mouse}, hint);
+                if (out.newHint)
+                    hint = *out.newHint;
+                actions.insert(actions.end(), out.actions.begin(), out.actions.end());
+            }
+            received_.clear();
+            return hint.contains("BAT") && !actions.empty();
+        },
+        2000);
+    EXPECT_EQ(hint.toStdString(), std::string(kTrayTitle) + "\nBAT: 40%");
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].code, 0x83);
 }
 
 TEST(WmInput, WithoutControllerNothingIsActive) {
