@@ -58,9 +58,18 @@ private:
     std::shared_ptr<DeviceModel> receiver_;
 };
 
-// Models with a state of their own each (no wired/wireless switching between them).
-std::unique_ptr<DeviceModel> MakeK8Mouse();
+// A mouse and a receiver made one after the other (in either order) share one state,
+// like the models of a K8System; a second mouse or receiver starts a new one.
+std::unique_ptr<DeviceModel> MakeK8Mouse(K8Options options = {});
 std::unique_ptr<DeviceModel> MakeK8Receiver();
+
+// For hosts that serve models made by the functions above: `changed` hears, from the
+// model's Tick, that the model left the bus or came back by itself ("wireless",
+// "wired", a vanish fault, the loader's reset); the host then unplugs or plugs it.
+// False for a model that is not a K8 model.
+bool SetPresenceHandler(DeviceModel& model, std::function<void(bool present)> changed);
+// Whether a K8 model is on the bus now (true for any other model).
+bool IsPresent(const DeviceModel& model);
 
 // Report descriptors of the two interfaces.
 std::vector<uint8_t> K8MouseReportDescriptor();

@@ -134,7 +134,10 @@ public:
 
     void Tick(uint32_t) override { s_->Tick(); }
 
+    // Every line is the mouse's except the battery, which a paired receiver takes.
     bool Control(std::string_view line, std::string& reply) override {
+        if (s_->receiverModel && line.substr(0, 7) == "battery")
+            return false;
         return s_->Control(line, reply);
     }
 
@@ -156,6 +159,9 @@ private:
 
     std::shared_ptr<K8State> s_;
     mutable DeviceIdentity identity_;
+
+public:
+    K8State& State() const { return *s_; }
 };
 
 class K8Receiver final : public DeviceModel {
@@ -194,6 +200,9 @@ private:
 
     std::shared_ptr<K8State> s_;
     DeviceIdentity identity_;
+
+public:
+    K8State& State() const { return *s_; }
 };
 
 }  // namespace
@@ -224,14 +233,53 @@ uint64_t K8System::TransferCount() const {
     return state_->transfers;
 }
 
-std::unique_ptr<DeviceModel> MakeK8Mouse() {
-    return std::make_unique<K8Mouse>(std::make_shared<K8State>(K8Options{}));
+namespace {
+
+// The state a mouse or receiver made next joins: the last one made, while it still
+// lacks that kind of model.
+std::weak_ptr<K8State>& PairingState() {
+    static std::weak_ptr<K8State> state;
+    return state;
+}
+
+}  // namespace
+
+std::unique_ptr<DeviceModel> MakeK8Mouse(K8Options options) {
+    auto state = PairingState().lock();
+    if (!state || state->mouseModel) {
+        state = std::make_shared<K8State>(std::move(options));
+        PairingState() = state;
+    }
+    return std::make_unique<K8Mouse>(state);
 }
 
 std::unique_ptr<DeviceModel> MakeK8Receiver() {
-    K8Options options;
-    options.wireless = true;  // alone, it stands for a mouse used through it
-    return std::make_unique<K8Receiver>(std::make_shared<K8State>(options));
+    auto state = PairingState().lock();
+    if (!state || state->receiverModel) {
+        state = std::make_shared<K8State>(K8Options{});
+        PairingState() = state;
+    }
+    return std::make_unique<K8Receiver>(state);
+}
+
+bool SetPresenceHandler(DeviceModel& model, std::function<void(bool present)> changed) {
+    if (auto* m = dynamic_cast<K8Mouse*>(&model)) {
+        m->State().mousePresenceHandler = std::move(changed);
+        return true;
+    }
+    if (auto* r = dynamic_cast<K8Receiver*>(&model)) {
+        r->State().receiverPresenceHandler = std::move(changed);
+        return true;
+    }
+    return false;
+}
+
+bool IsPresent(const DeviceModel& model) {
+    if (auto* m = dynamic_cast<const K8Mouse*>(&model))
+        return m->State().mousePresent;
+    if (auto* r = dynamic_cast<const K8Receiver*>(&model))
+        return r->State().receiverPresent;
+    return true;
 }
 
 }  // namespace sim

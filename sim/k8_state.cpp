@@ -155,6 +155,9 @@ void K8State::Tick() {
         DeviceModel* model = change.mouse ? mouseModel : receiverModel;
         if (presenceListener && model)
             presenceListener(*model, change.present);
+        const auto& handler = change.mouse ? mousePresenceHandler : receiverPresenceHandler;
+        if (handler)
+            handler(change.present);
     }
     for (std::size_t i = 0; i < pending.size();) {
         if (pending[i].due > now) {

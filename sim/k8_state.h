@@ -72,6 +72,8 @@ struct K8State {
     DeviceModel* mouseModel = nullptr;
     DeviceModel* receiverModel = nullptr;
     K8System::PresenceListener presenceListener;
+    std::function<void(bool)> mousePresenceHandler;
+    std::function<void(bool)> receiverPresenceHandler;
 
     explicit K8State(K8Options opts);
 

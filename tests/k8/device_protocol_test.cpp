@@ -32,8 +32,17 @@ std::vector<MemoryOp> MemoryOps(const std::vector<Transfer>& log) {
     return ops;
 }
 
-TEST(K8Device, InitialReadSequence) {
-    Rig rig;
+// The exact transfer sequences, in process and over the HID socket protocol.
+class K8DeviceOnBus : public ::testing::TestWithParam<k8test::Bus> {};
+
+INSTANTIATE_TEST_SUITE_P(Buses, K8DeviceOnBus,
+                         ::testing::Values(k8test::Bus::InProcess, k8test::Bus::Socket),
+                         [](const auto& info) {
+                             return info.param == k8test::Bus::Socket ? "Socket" : "InProcess";
+                         });
+
+TEST_P(K8DeviceOnBus, InitialReadSequence) {
+    Rig rig({}, GetParam());
     ASSERT_EQ(rig.Connect(), 1);
     EXPECT_TRUE(rig.Device().settingsLoaded);
     const auto& log = rig.Log();
@@ -68,8 +77,8 @@ TEST(K8Device, InitialReadSequence) {
     EXPECT_EQ(i, log.size());  // a valid mouse is not rewritten
 }
 
-TEST(K8Device, ApplyWithNothingChangedFramesNoWrite) {
-    Rig rig;
+TEST_P(K8DeviceOnBus, ApplyWithNothingChangedFramesNoWrite) {
+    Rig rig({}, GetParam());
     ASSERT_EQ(rig.Connect(), 1);
     rig.Log().clear();
     rig.Device().ApplySettings(true);
@@ -93,8 +102,8 @@ TEST(K8Device, ApplyWritesOnlyChangedBlocks) {
     EXPECT_TRUE(std::equal(block.begin(), block.end(), mem.begin() + 0xE000 + 512 * 3));
 }
 
-TEST(K8Device, ResetWritesEverything) {
-    Rig rig;
+TEST_P(K8DeviceOnBus, ResetWritesEverything) {
+    Rig rig({}, GetParam());
     ASSERT_EQ(rig.Connect(), 1);
     rig.Log().clear();
     rig.Device().ResetShownProfile();

@@ -45,4 +45,25 @@ TEST(K8Vanish, AtEveryTransferOfAFullWrite) {
     }
 }
 
+// Over the socket the peer also sees the device leave in the middle of a request.
+TEST(K8Vanish, OverTheSocketDuringAFullWrite) {
+    for (int n : {0, 1, 2, 17, 35}) {
+        k8test::Rig rig({}, k8test::Bus::Socket);
+        ASSERT_EQ(rig.Connect(), 1);
+        auto& dev = rig.Device();
+        rig.Control("fault vanish " + std::to_string(n));
+        QElapsedTimer clock;
+        clock.start();
+        dev.ResetShownProfile();
+        EXPECT_LT(clock.elapsed(), 4000) << "vanish after " << n;
+        rig.Pump(50);
+        EXPECT_EQ(dev.PollConnection(), -1) << n;
+        for (int p = 0; p < 5; ++p) {
+            auto bytes = plat::ReadWholeFile(dev.ProfileFilePath(p), core::ProfileImage::kSize + 1);
+            ASSERT_TRUE(bytes && core::ProfileImage::FromFileBytes(*bytes))
+                << n << " profile " << p;
+        }
+    }
+}
+
 }  // namespace

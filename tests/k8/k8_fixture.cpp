@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/hid/socket_bus.h"
 #include "platform/ui/event_pump.h"
 
 namespace k8test {
@@ -37,24 +38,40 @@ int RecordingModel::GetFeature(std::span<uint8_t> report) {
     return rc;
 }
 
-Rig::Rig(sim::K8Options options) {
+Rig::Rig(sim::K8Options options, Bus kind) {
     App();
     SetAppPaths(config_.path().toStdString(), config_.path().toStdString());
     system_ = std::make_unique<sim::K8System>(options);
     recorder_ = std::make_shared<RecordingModel>(system_->Mouse());
-    auto bus = std::make_unique<plat::SimulatorBus>();
-    bus_ = bus.get();
+    std::unique_ptr<plat::HidBus> bus;
+    std::function<uint64_t()> plug;
+    std::function<void(uint64_t)> unplug;
+    if (kind == Bus::Socket) {
+        server_ = std::make_unique<sim::SocketServer>();
+        const QString path = config_.filePath("hid.sock");
+        EXPECT_TRUE(server_->Listen(path)) << server_->errorString().toStdString();
+        plug = [this] { return uint64_t{server_->Plug(recorder_)}; };
+        unplug = [this](uint64_t id) { server_->Unplug(static_cast<uint32_t>(id)); };
+        server_->Plug(system_->Receiver());
+        bus = std::make_unique<plat::SocketBus>(path);
+    } else {
+        auto simulator = std::make_unique<plat::SimulatorBus>();
+        bus_ = simulator.get();
+        plug = [this] { return bus_->Plug(recorder_); };
+        unplug = [this](uint64_t id) { bus_->Unplug(id); };
+        bus_->Plug(system_->Receiver());
+        bus = std::move(simulator);
+    }
     if (system_->MousePresent())
-        mouseId_ = bus_->Plug(recorder_);
-    bus_->Plug(system_->Receiver());
-    system_->SetPresenceListener([this](sim::DeviceModel& model, bool present) {
+        mouseId_ = plug();
+    system_->SetPresenceListener([this, plug, unplug](sim::DeviceModel& model, bool present) {
         if (&model != system_->Mouse().get())
             return;
         if (!present && mouseId_ != 0) {
-            bus_->Unplug(mouseId_);
+            unplug(mouseId_);
             mouseId_ = 0;
         } else if (present && mouseId_ == 0) {
-            mouseId_ = bus_->Plug(recorder_);
+            mouseId_ = plug();
         }
     });
     controller_ = std::make_unique<plat::HidController>(std::move(bus));

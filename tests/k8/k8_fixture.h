@@ -13,6 +13,7 @@
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
 #include "sim/k8_models.h"
+#include "sim/socket_server.h"
 
 namespace k8test {
 
@@ -47,9 +48,11 @@ private:
     std::shared_ptr<sim::DeviceModel> inner_;
 };
 
+enum class Bus { InProcess, Socket };
+
 class Rig {
 public:
-    explicit Rig(sim::K8Options options = {});
+    explicit Rig(sim::K8Options options = {}, Bus bus = Bus::InProcess);
     ~Rig();
 
     // PollConnection until the device answers something other than "no change".
@@ -70,6 +73,7 @@ private:
     std::unique_ptr<sim::K8System> system_;
     std::shared_ptr<RecordingModel> recorder_;
     plat::SimulatorBus* bus_ = nullptr;
+    std::unique_ptr<sim::SocketServer> server_;
     std::unique_ptr<plat::HidController> controller_;
     uint64_t mouseId_ = 0;
     plat::FakePointerSettings pointer_;

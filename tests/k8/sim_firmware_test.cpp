@@ -215,3 +215,32 @@ TEST(K8Sim, ButtonsStagesAndBatteryFollowTheConnection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(K8Sim, ModelsMadeInTurnShareOneMouse) {
+    auto mouse = sim::MakeK8Mouse();
+    auto receiver = sim::MakeK8Receiver();
+    std::vector<std::vector<uint8_t>> fromReceiver;
+    receiver->SetInputSink([&](std::vector<uint8_t> r) { fromReceiver.push_back(r); });
+    std::vector<bool> presence;
+    ASSERT_TRUE(sim::SetPresenceHandler(*mouse, [&](bool p) { presence.push_back(p); }));
+    std::string reply;
+    // The battery line belongs to the receiver alone; the rest to the mouse.
+    EXPECT_FALSE(mouse->Control("battery 50", reply));
+    EXPECT_FALSE(receiver->Control("wireless", reply));
+    ASSERT_TRUE(mouse->Control("wireless", reply));
+    EXPECT_FALSE(sim::IsPresent(*mouse));
+    mouse->Tick(0);
+    EXPECT_EQ(presence, std::vector<bool>{false});
+    ASSERT_TRUE(receiver->Control("battery 50", reply));
+    ASSERT_FALSE(fromReceiver.empty());
+    EXPECT_EQ(fromReceiver.back()[5], 31);
+    EXPECT_EQ(fromReceiver.back()[6], 50);
+
+    // A second mouse is a mouse of its own.
+    auto other = sim::MakeK8Mouse();
+    EXPECT_TRUE(sim::IsPresent(*other));
+}
+
+}  // namespace
