@@ -177,7 +177,7 @@ constexpr std::u16string_view kRows[] = {
     u"BEREICH",  // 168
     u"Programm eingeben oder auswählen",  // 169
     u"Bitte geben Sie den Text ein",  // 170
-    u"Taste",  // 171
+    u"Maustaste",  // 171
     u"Tempo",  // 172
     u"Anzahl",  // 173
     u"Tempo (Werte von 1 bis 255; je kleiner der Wert, desto schneller)",  // 174
