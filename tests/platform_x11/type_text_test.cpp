@@ -10,6 +10,10 @@
 #include "tests/platform/test_app.h"
 #include "tests/platform_x11/xvfb_server.h"
 
+// X11 last: its macros clash with Qt's names.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 class ScopedEnv {

@@ -10,10 +10,6 @@
 
 #include "platform/ui/event_pump.h"
 
-// X11 last: its macros clash with Qt's names.
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-
 class XvfbServer {
 public:
     ~XvfbServer() {
@@ -52,20 +48,17 @@ public:
     const QString& Display() const { return display_; }
 
 private:
+    // The server makes its socket once it accepts clients.
     bool WaitForServer() {
         QTimer poll;
         poll.start(50);
-        const QByteArray name = display_.toUtf8();
+        const std::string socket = "/tmp/.X11-unix/X" + display_.mid(1).toStdString();
         return plat::WaitUntil(
                    [&] {
                        if (process_.state() == QProcess::NotRunning)
                            return true;
-                       if (::Display* d = XOpenDisplay(name.constData())) {
-                           XCloseDisplay(d);
-                           ready_ = true;
-                           return true;
-                       }
-                       return false;
+                       ready_ = std::filesystem::exists(socket);
+                       return ready_;
                    },
                    10000) &&
                ready_;
