@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <fstream>
 #include <map>
+
+#include "platform/system/file_io_adapter.h"
 
 namespace {
 
@@ -119,6 +123,38 @@ TEST(LightSyncData, WorkingRecordCarriesTheStoredChecksum) {
     data.SetWorkingRecord(record);
     EXPECT_EQ(data.working.effect, 0);
     EXPECT_EQ(data.saved.effect, 1);
+}
+
+TEST(LightSyncData, RealFilesDeletedOrChangedComeBackAsDefaults) {
+    QTemporaryDir tmp;
+    const std::filesystem::path dir = tmp.path().toStdString();
+    const auto file = dir / core::kLightSyncFileName;
+    plat::FileIoAdapter io;
+    core::LightSyncData data;
+    data.saved.speed = 1;
+    ASSERT_TRUE(data.Save(io, dir));
+
+    std::vector<char> bytes(64);
+    {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.read(bytes.data(), 64);
+        ASSERT_EQ(f.gcount(), 50);
+        f.clear();
+        f.seekp(3);
+        f.put(2);  // speed 1 -> 2 without a new checksum
+    }
+    core::LightSyncData changed;
+    EXPECT_FALSE(changed.Load(io, dir));
+    EXPECT_EQ(changed.saved.speed, 3);
+
+    std::filesystem::remove(file);
+    core::LightSyncData missing;
+    EXPECT_FALSE(missing.Load(io, dir));
+    std::ifstream f(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), {});
+    ASSERT_EQ(bytes.size(), 50u);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[48]), 0xF0);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[49]), 0x64);
 }
 
 TEST(TickCount, ValueAndTimerSteps) {
