@@ -31,7 +31,7 @@ QString CaptionText(const Control& c, int language) {
     if (c.caption->row < 0)
         return c.caption->text;
 #ifdef HARROW_HAVE_LANGUAGE_TABLES
-    return QString::fromStdU16String(core::LanguageRow(language, c.caption->row));
+    return QString::fromStdU16String(core::LanguageRow(language, c.caption->row)) + c.caption->text;
 #else
     (void)language;
     return QString::fromStdString(c.name);

@@ -17,6 +17,11 @@ Control& Control::Literal(QString text, int size, QColor colour, int align, bool
     caption = Caption{-1, std::move(text), size, colour, align, bold, false};
     return *this;
 }
+Control& Control::Suffix(QString text) {
+    if (caption)
+        caption->text = std::move(text);
+    return *this;
+}
 Control& Control::Wrap() {
     if (caption)
         caption->wrap = true;

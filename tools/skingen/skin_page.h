@@ -80,7 +80,7 @@ enum class Glyph {
 // it (size in points, colour of the normal state, alignment -1 left, 0 centre, 1 right).
 struct Caption {
     int row = -1;  // language row, or -1
-    QString text;  // literal text when row < 0
+    QString text;  // literal text when row < 0, else appended to the row ("PROFILE" + "1")
     int size = 8;
     QColor colour;  // invalid: the inverse of the centre pixel (the engine's default)
     int align = -1;
@@ -108,6 +108,7 @@ struct Control {
     Control& Text(int row, int size, QColor colour, int align = 0, bool bold = true);
     Control& Literal(QString text, int size, QColor colour, int align = 0, bool bold = true);
     Control& Wrap();
+    Control& Suffix(QString text);
     Control& With(Glyph g);
     Control& TextArea(QRect r);
     Control& Once();

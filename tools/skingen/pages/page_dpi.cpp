@@ -28,7 +28,8 @@ Page DpiPage() {
         if (i < 4)
             enable.Checked();
         auto& mode = p.Add(n + " Mode", QRect(68, y, 112, 32), Look::Radio)
-                         .Literal("DPI" + QString::number(i + 1), 12, pal::Text, -1);
+                         .Text(241, 12, pal::Text, -1)
+                         .Suffix(QString::number(i + 1));
         p.Add(n + " Color", QRect(188, y + 2, 48, 28), Look::Swatch).Fill(stageColours[i]);
         p.Add(n + " TrackBar", QRect(252, y + 5, 304, 22), Look::Track)
             .TrackAt(values[i] / 26000.0);

@@ -76,7 +76,8 @@ Page MainPage() {
 
     // Profile row.
     p.Add("Profile Select", QRect(16, 544, 168, 36), Look::Dropdown)
-        .Literal("PROFILE1", 14, pal::TextDim, 0);
+        .Text(86, 14, pal::TextDim, 0)
+        .Suffix("1");
     p.Add("Profile Management", QRect(192, 544, 340, 36), Look::Button)
         .Text(198, 14, pal::TextDim, 0);
     p.Add("Light Sync", QRect(540, 544, 404, 36), Look::Button).Text(182, 14, pal::TextDim, 0);

@@ -17,7 +17,8 @@ Page ProfileManagerPage() {
         const std::string n = "Profile" + std::to_string(i + 1);
         // The label and the button react as one control (the program links them).
         p.Add(n + "_1", QRect(32, y, 96, 40), Look::None)
-            .Literal("PROFILE" + QString::number(i + 1), 10, pal::TextDim, -1);
+            .Text(86, 10, pal::TextDim, -1)
+            .Suffix(QString::number(i + 1));
         auto& b = p.Add(n, QRect(128, y, 136, 40), Look::Segment)
                       .Literal(i == 0   ? "Arena"
                                : i == 1 ? "Strategy"
@@ -28,9 +29,11 @@ Page ProfileManagerPage() {
     }
     AddLabel(p, "Caption Profile Item", QRect(312, 68, 356, 28), 200, 12, pal::White);
     AddLabel(p, "Caption Profile Name", QRect(312, 104, 356, 24), 201, 10, pal::TextDim);
-    p.Add("Profile name", QRect(312, 130, 356, 34), Look::Field);
+    p.Add("Profile name", QRect(312, 130, 356, 34), Look::Field)
+        .Literal("Arena", 10, pal::White, -1);
     AddLabel(p, "Caption Profile Path", QRect(312, 176, 356, 24), 202, 10, pal::TextDim);
-    p.Add("Gaming path to executeable", QRect(312, 202, 316, 34), Look::Field);
+    p.Add("Gaming path to executeable", QRect(312, 202, 316, 34), Look::Field)
+        .Literal("/usr/games/arena/arena", 10, pal::White, -1);
     p.Add("browser", QRect(636, 202, 32, 34), Look::Icon).With(Glyph::Folder);
     AddLabel(p, "Caption Hint Profile Name", QRect(312, 248, 356, 24), 201, 8, pal::TextDim)
         .caption->bold = false;

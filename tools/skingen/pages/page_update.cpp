@@ -12,8 +12,11 @@ Page UpdateListPage() {
     for (int i = 0; i < 10; ++i) {
         auto& row = p.Add("DeviceSel" + std::to_string(i + 1), QRect(32, 70 + i * 27, 496, 25),
                           Look::Check);
+        // The window hides the rows it does not need.
         if (i == 0)
             row.Literal("Harrow 800(K8 F/W file, V: 1.06)", 10, pal::Text, -1).Checked();
+        else
+            row.Hidden();
     }
     const int y = 420 - 20 - 36;
     p.Add("Download", QRect(88, y, 144, 36), Look::Button).Text(217, 11, pal::TextDim, 0);

@@ -1,0 +1,51 @@
+// Every generated page loads in the skin engine and its window finds the controls it
+// looks up by name.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <filesystem>
+
+#include "platform/system/atomic_file.h"
+#include "skin/skin.h"
+#include "tools/skingen/required_names.h"
+
+namespace {
+
+QApplication* App() {
+    static int argc = 1;
+    static char name[] = "tests_skins";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+TEST(SkinEngine, LoadsEveryGeneratedPage) {
+    App();
+    auto text = plat::ReadTextFile(HARROW_SKIN_NAMES);
+    ASSERT_TRUE(text);
+    std::string error;
+    auto required = skingen::ParseRequiredNames(*text, &error);
+    ASSERT_TRUE(required) << error;
+    const std::filesystem::path skins = std::filesystem::path(HARROW_BUILD_DATA_DIR) / "skins";
+    QWidget owner;
+    for (const auto& [ini, names] : required->pages) {
+        SCOPED_TRACE(ini);
+        TSkin* page =
+            CreateSkinPageOwnImage(skins, QString::fromStdString(ini), &owner, {}, 0, 0, 0, 0);
+        ASSERT_NE(page, nullptr);
+        for (const auto* bitmap :
+             {page->Over.get(), page->Down.get(), page->Disable.get(), page->Hide.get()}) {
+            EXPECT_NE(bitmap, nullptr);
+        }
+        for (int i = 0; i < kArrowBitmapCount; ++i) {
+            EXPECT_TRUE(page->ArrowBitmaps[i] && page->ArrowKeys[i]) << kArrowBitmapNames[i];
+        }
+        for (const std::string& name : names) {
+            EXPECT_NE(FindControl(page, QString::fromStdString(name)), nullptr) << name;
+        }
+        DestroySkinPage(page);
+    }
+}
+
+}  // namespace
