@@ -1,5 +1,6 @@
 #include "platform/hid/hid_controller.h"
 
+#include <QMetaObject>
 #include <cerrno>
 #include <cstring>
 
@@ -91,6 +92,7 @@ HidController::~HidController() {
             bus_->Close(d->id_);
     }
     devices_.clear();
+    graveyard_.clear();
     bus_.reset();
 }
 
@@ -184,7 +186,12 @@ void HidController::CheckIn(HidDevice** slot) {
 void HidController::Forget(HidDevice* device) {
     for (auto it = devices_.begin(); it != devices_.end(); ++it) {
         if (it->get() == device) {
+            graveyard_.push_back(std::move(*it));
             devices_.erase(it);
+            if (graveyard_.size() == 1) {
+                QMetaObject::invokeMethod(
+                    &context_, [this] { graveyard_.clear(); }, Qt::QueuedConnection);
+            }
             return;
         }
     }

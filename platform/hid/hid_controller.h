@@ -2,6 +2,7 @@
 // The program's HID device controller: the devices of one bus, their capabilities from
 // the report descriptor, check-out by the device objects, and the events the main window
 // handles (device change, input data of checked-out devices).
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -143,6 +144,10 @@ private:
 
     std::unique_ptr<HidBus> bus_;
     std::vector<std::unique_ptr<HidDevice>> devices_;
+    // Gone devices are freed from the event loop, never under a caller that still holds
+    // the pointer in the same call chain.
+    std::vector<std::unique_ptr<HidDevice>> graveyard_;
+    QObject context_;
     std::map<int, Listener> listeners_;
     int nextToken_ = 1;
     bool started_ = false;

@@ -1,0 +1,54 @@
+// harrow800-sim as a separate process, driven through its control lines.
+#include <gtest/gtest.h>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "platform/hid/hid_controller.h"
+#include "platform/hid/socket_bus.h"
+#include "tests/hid/test_support.h"
+
+namespace {
+
+TEST(SimTool, ServesTheModelsAndFollowsControlLines) {
+    TestApp();
+    const QString exe = QStringLiteral(HARROW_BIN_DIR "/harrow800-sim");
+    if (!QFileInfo::exists(exe))
+        GTEST_SKIP() << "harrow800-sim not built";
+    QTemporaryDir dir;
+    const QString path = TempSocketPath(dir);
+    QProcess sim;
+    sim.start(exe, {QStringLiteral("--socket"), path});
+    ASSERT_TRUE(sim.waitForStarted(5000));
+    ASSERT_TRUE(plat::WaitUntil([&] { return QFileInfo::exists(path); }, 5000));
+
+    plat::HidController controller(std::make_unique<plat::SocketBus>(path));
+    ASSERT_TRUE(controller.Enumerate());
+    // The mouse and its receiver.
+    const int present = 2;
+    EXPECT_TRUE(plat::WaitUntil([&] { return controller.Count() == present; }, 2000));
+
+    sim.write("unplug\n");
+    EXPECT_TRUE(plat::WaitUntil([&] { return controller.Count() == 0; }, 2000));
+    sim.write("plug\n");
+    EXPECT_TRUE(plat::WaitUntil([&] { return controller.Count() == present; }, 2000));
+    sim.write("no-such-command\n");
+    EXPECT_TRUE(plat::WaitUntil(
+        [&] { return sim.readAllStandardOutput().contains("unknown command"); }, 2000));
+    sim.write("quit\n");
+    EXPECT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(sim.exitCode(), 0);
+    // The server's end closes the connection: every device counts as removed.
+    EXPECT_TRUE(plat::WaitUntil([&] { return controller.Count() == 0; }, 2000));
+}
+
+TEST(SimTool, RefusesAMissingSocketPath) {
+    const QString exe = QStringLiteral(HARROW_BIN_DIR "/harrow800-sim");
+    if (!QFileInfo::exists(exe))
+        GTEST_SKIP() << "harrow800-sim not built";
+    QProcess sim;
+    sim.start(exe, {});
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_EQ(sim.exitCode(), 2);
+}
+
+}  // namespace
