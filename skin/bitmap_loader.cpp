@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -184,6 +185,11 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b) {
         const int fileRow = topDown ? y : static_cast<int>(height) - 1 - y;
         const uint8_t* src = b.data() + offBits + static_cast<uint64_t>(fileRow) * stride;
         uint8_t* dst = out.bitmap.Row(y);
+        if (bitCount == 24) {
+            // Same byte order as ours: blue, green, red.
+            std::memcpy(dst, src, static_cast<std::size_t>(w) * 3);
+            continue;
+        }
         for (int x = 0; x < w; ++x, dst += 3) {
             TColorRef c = 0;
             switch (bitCount) {

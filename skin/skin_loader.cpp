@@ -19,6 +19,8 @@ const std::array<const char*, kArrowBitmapCount> kArrowBitmapNames = {
 
 namespace {
 
+constexpr int kMaxSlant = 4 * kMaxBitmapSide;
+
 std::unique_ptr<Bitmap24> LoadState(const std::filesystem::path& dir, const core::IniFile& ini,
                                     const char* key, int maxWidth, int maxHeight) {
     const std::string name = ini.ReadString("SCREEN", key);
@@ -100,8 +102,9 @@ void AddControl(TSkin* page, const std::string& value) {
     const int e1 = v[4], e2 = v[5], e3 = v[6], e4 = v[7];
     if (e1 != -32768) {
         if (e3 < 0 && e4 < 0) {
-            c->SlantLeft = e1;
-            c->SlantRight = (e2 == -32768) ? e1 : e2;
+            // Slants beyond any page size only guard the edge arithmetic.
+            c->SlantLeft = std::clamp(e1, -kMaxSlant, kMaxSlant);
+            c->SlantRight = std::clamp((e2 == -32768) ? e1 : e2, -kMaxSlant, kMaxSlant);
             if (c->SlantLeft > 0)
                 c->TextRect.left += c->SlantLeft;
             if (c->SlantRight < 0)
