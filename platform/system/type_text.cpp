@@ -86,6 +86,11 @@ public:
     }
 
     bool TypeText(const QString& text) override {
+        if (typing_) {
+            // A button pressed while an earlier text waits for a keycode: typed after it.
+            pending_.push_back(text);
+            return true;
+        }
         if (!Connect())
             return false;
         Window focus = 0;
@@ -95,6 +100,28 @@ public:
             Log(QStringLiteral("[TypeText] no window has the keyboard focus"));
             return false;
         }
+        // In a Wayland session the X server sees its own clients only; without an X window
+        // in focus the keys would go to no one.
+        if ((focus == PointerRoot || focus == DefaultRootWindow(display_)) &&
+            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            Log(
+                QStringLiteral("[TypeText] the focused window is a Wayland window; the "
+                               "desktop does not let programs type into it"));
+            return false;
+        }
+        typing_ = true;
+        bool complete = TypeNow(text);
+        while (!pending_.empty()) {
+            const QString next = pending_.front();
+            pending_.erase(pending_.begin());
+            complete = TypeNow(next) && complete;
+        }
+        typing_ = false;
+        return complete;
+    }
+
+private:
+    bool TypeNow(const QString& text) {
         restoreTimer_.stop();
         LoadKeymap();
         const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
@@ -123,7 +150,6 @@ public:
         return complete;
     }
 
-private:
     void Log(const QString& line) const {
         if (log_)
             log_(line);
@@ -271,6 +297,8 @@ private:
     std::size_t nextSpare_ = 0;
     std::map<int, KeySym> borrowed_;
     std::map<KeySym, int> symOnSpare_;
+    bool typing_ = false;
+    std::vector<QString> pending_;
     QObject context_;
     QTimer restoreTimer_;
 };

@@ -126,6 +126,48 @@ INSTANTIATE_TEST_SUITE_P(
                     TypeCase{"ManyForeignSymbols", "αβγδεζηθικλμνξοπρστυφχψω € ΑΩ"}),
     [](const testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
 
+// A second text asked for while the first one waits to reuse a keycode comes after it.
+TEST(TypeText, TextAskedForDuringTypingFollowsIt) {
+    TestApp();
+    if (!XvfbServer::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    ScopedEnv display("DISPLAY", server.Display().toUtf8());
+    LineEditClient client(server.Display());
+    ASSERT_TRUE(client.WaitForLine("READY", nullptr, 15000));
+
+    // More distinct foreign symbols than the server has free keycodes, so that the typer
+    // has to wait for a keycode to come free.
+    ::Display* d = XOpenDisplay(server.Display().toUtf8().constData());
+    ASSERT_NE(d, nullptr);
+    int minCode = 0, maxCode = 0, per = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    KeySym* map =
+        XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &per);
+    int spare = 0;
+    for (int code = 0; code <= maxCode - minCode; ++code) {
+        bool empty = true;
+        for (int i = 0; i < per; ++i)
+            empty = empty && map[code * per + i] == NoSymbol;
+        spare += empty ? 1 : 0;
+    }
+    XFree(map);
+    XCloseDisplay(d);
+    QString first;
+    for (int i = 0; i < spare + 4; ++i)
+        first += QChar(0x4E00 + i);
+
+    auto typer = plat::MakeSessionTextTyper();
+    bool secondAnswer = false;
+    QTimer::singleShot(0, [&] { secondAnswer = typer->TypeText(QStringLiteral("Zz\n")); });
+    ASSERT_TRUE(typer->TypeText(first));
+    EXPECT_TRUE(secondAnswer);
+    QByteArray hex;
+    ASSERT_TRUE(client.WaitForLine("TEXT:", &hex, 15000));
+    EXPECT_EQ(QByteArray::fromHex(hex).toStdString(), (first + "Zz").toStdString());
+}
+
 TEST(TypeText, CapsLockDoesNotChangeTheText) {
     TestApp();
     if (!XvfbServer::Available())
