@@ -78,6 +78,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     });
     if (quitAfterMs >= 0)
-        QTimer::singleShot(quitAfterMs, &app, &QApplication::quit);
+        QTimer::singleShot(quitAfterMs, Qt::PreciseTimer, &app, &QApplication::quit);
     return app.exec();
 }
