@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <poll.h>
 #include <algorithm>
@@ -133,11 +135,13 @@ std::string InstanceFileName(std::string_view name) {
     return out.empty() ? std::string("instance") : out;
 }
 
-std::optional<std::filesystem::path> InstanceDir(std::string* why) {
+std::optional<std::filesystem::path> InstanceDir(std::string* why, std::size_t fileNameLength) {
     std::string reason;
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg != nullptr && xdg[0] == '/') {
-        if (TrustedDir(xdg, &reason))
+        if (std::strlen(xdg) + 1 + fileNameLength >= sizeof(sockaddr_un::sun_path))
+            reason = "XDG_RUNTIME_DIR too long for a socket path";
+        else if (TrustedDir(xdg, &reason))
             return std::filesystem::path(xdg);
     } else {
         reason = "XDG_RUNTIME_DIR not set";
@@ -176,7 +180,7 @@ void SingleInstance::Log(const QString& line) const {
 
 SingleInstance::Role SingleInstance::Acquire() {
     std::string why;
-    const auto dir = InstanceDir(&why);
+    const auto dir = InstanceDir(&why, fileName_.size() + std::strlen(".socket"));
     if (!dir) {
         Log(QStringLiteral("[Instance] no private folder for the instance lock (%1)")
                 .arg(QString::fromStdString(why)));

@@ -40,9 +40,11 @@ struct InstanceFrame {
 // "QMX 800 Gaming Software Semaphore" -> "qmx-800-gaming-software-semaphore".
 std::string InstanceFileName(std::string_view name);
 
-// $XDG_RUNTIME_DIR when it is absolute, ours and closed to others; else a 0700 folder
-// of our own under /tmp named by uid. Nothing when neither can be trusted.
-std::optional<std::filesystem::path> InstanceDir(std::string* why = nullptr);
+// $XDG_RUNTIME_DIR when it is absolute, ours and closed to others, and short enough for
+// a socket path with a file name of fileNameLength characters; else a 0700 folder of our
+// own under /tmp named by uid. Nothing when neither can be trusted.
+std::optional<std::filesystem::path> InstanceDir(std::string* why = nullptr,
+                                                 std::size_t fileNameLength = 0);
 
 class SingleInstance : public QObject {
 public:

@@ -74,6 +74,20 @@ TEST_F(RuntimeDir, UsesAPrivateRuntimeDirAndRefusesAnOpenOne) {
     EXPECT_EQ(st.st_uid, ::geteuid());
 }
 
+TEST_F(RuntimeDir, ARuntimeDirTooLongForASocketPathIsPassedOver) {
+    const fs::path deep = dir_ / std::string(60, 'd');
+    fs::create_directories(deep);
+    ::chmod(deep.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    EXPECT_EQ(plat::InstanceDir(nullptr, 10).value_or("?"), deep);
+    EXPECT_EQ(plat::InstanceDir(nullptr, 40).value_or("?"),
+              fs::path("/tmp") / ("harrow800-" + std::to_string(::geteuid())));
+    plat::SingleInstance first("A Name Of Some Length For The Socket");
+    EXPECT_EQ(first.Acquire(), plat::SingleInstance::Role::First);
+    plat::SingleInstance second("A Name Of Some Length For The Socket");
+    EXPECT_EQ(second.Acquire(), plat::SingleInstance::Role::Second);
+}
+
 class Inbox : public plat::MessageReceiver {
 public:
     bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) override {

@@ -1,0 +1,63 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandLine, WordsAreWholeAndCaseSensitive) {
+    struct Case {
+        QStringList args;
+        bool destroy, destroyDelete, hide, demo, beta;
+    };
+    const Case cases[] = {
+        {{}, false, false, false, false, false},
+        {{"Destroy"}, true, false, false, false, false},
+        {{"Destroy", "DestroyDelete"}, true, true, false, false, false},
+        {{"DestroyDelete"}, false, true, false, false, false},
+        {{"Hide", "Demo", "Beta"}, false, false, true, true, true},
+        {{"destroy", "HIDE", "Demo2", "xDemo", "Beta "}, false, false, false, false, false},
+        {{"--whatever", "Demo", "-x"}, false, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        const auto r = ParseCommandLine(c.args);
+        const QString args = c.args.join(' ');
+        EXPECT_EQ(r.destroy, c.destroy) << args.toStdString();
+        EXPECT_EQ(r.destroyDelete, c.destroyDelete) << args.toStdString();
+        EXPECT_EQ(r.hide, c.hide) << args.toStdString();
+        EXPECT_EQ(r.demo, c.demo) << args.toStdString();
+        EXPECT_EQ(r.beta, c.beta) << args.toStdString();
+        EXPECT_TRUE(r.error.isEmpty()) << args.toStdString();
+    }
+}
+
+TEST(CommandLine, OptionsTakeSeparateOrJoinedValues) {
+    const auto r = ParseCommandLine(
+        {"--simulate", "--config-dir", "/c", "--data-dir=/d", "--hid-socket", "/s.sock", "Hide"});
+    EXPECT_TRUE(r.simulate);
+    EXPECT_EQ(r.configDir.value_or("?"), "/c");
+    EXPECT_EQ(r.dataDir.value_or("?"), "/d");
+    EXPECT_EQ(r.hidSocket.value_or("?"), "/s.sock");
+    EXPECT_TRUE(r.hide);
+
+    // A value that looks like a word is still the value.
+    const auto v = ParseCommandLine({"--config-dir", "Destroy"});
+    EXPECT_FALSE(v.destroy);
+    EXPECT_EQ(v.configDir.value_or("?"), "Destroy");
+}
+
+TEST(CommandLine, MissingValueIsAnError) {
+    const auto r = ParseCommandLine({"Demo", "--config-dir"});
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(r.configDir.has_value());
+}
+
+TEST(CommandLine, HelpNamesEveryWordAndOption) {
+    const QString help = CommandLineHelp("harrow800");
+    for (const char* w : {"Destroy", "DestroyDelete", "Hide", "Demo", "Beta", "--simulate",
+                          "--hid-socket", "--config-dir", "--data-dir", "--help", "--version"})
+        EXPECT_TRUE(help.contains(QLatin1String(w))) << w;
+    EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+    EXPECT_TRUE(ParseCommandLine({"--version"}).version);
+}
+
+}  // namespace

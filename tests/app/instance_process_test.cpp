@@ -1,0 +1,264 @@
+// The single-instance rules with real processes of the program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QLocalSocket>
+#include <QProcess>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/instance_messages.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/single_instance.h"
+#include "platform/ui/event_pump.h"
+#include "short_temp_dir.h"
+#include "test_app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kProgram = QStringLiteral(HARROW_BIN_DIR "/harrow800");
+const char* const kSettingsFiles[] = {"config_main.ini", "lightSyncData.bin",
+                                      "customDefineColor.txt", "macro.kiv"};
+
+class Instance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TestApp();
+        ASSERT_TRUE(fs::exists(kProgram.toStdString())) << "build harrow800 first";
+        root_ = ShortTempDir();
+        ASSERT_FALSE(root_.empty());
+        runtime_ = root_ / "run";
+        config_ = root_ / "config";
+        fs::create_directories(runtime_);
+        ::chmod(root_.c_str(), 0700);
+        ::chmod(runtime_.c_str(), 0700);
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.string()));
+        env_.insert("QT_QPA_PLATFORM", "offscreen");
+        env_.insert("HARROW_DEBUG", "1");
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        if (old)
+            savedRuntime_ = old;
+        // This process talks to the instances as a client of its own.
+        ::setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    }
+
+    void TearDown() override {
+        for (auto& p : processes_) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(2000);
+            }
+        }
+        if (savedRuntime_)
+            ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
+        else
+            ::unsetenv("XDG_RUNTIME_DIR");
+        fs::remove_all(root_);
+    }
+
+    QProcess* Start(QStringList args, bool withConfig = true) {
+        if (withConfig)
+            args << "--simulate"
+                 << "--config-dir" << QString::fromStdString(config_.string());
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(env_);
+        p->start(kProgram, args);
+        EXPECT_TRUE(p->waitForStarted(5000));
+        processes_.push_back(std::move(p));
+        return processes_.back().get();
+    }
+
+    // Collected stderr of a process, read through the event loop.
+    QString Log(QProcess* p) {
+        auto& text = logs_[p];
+        text += QString::fromLocal8Bit(p->readAllStandardError());
+        return text;
+    }
+
+    bool WaitForLog(QProcess* p, const QString& line, uint32_t ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (Log(p).contains(line))
+                return true;
+            if (p->state() == QProcess::NotRunning)
+                return Log(p).contains(line);
+            p->waitForReadyRead(50);
+        }
+        return Log(p).contains(line);
+    }
+
+    // A first instance that has finished its start (its first device scan is logged).
+    QProcess* StartFirst(QStringList args = {}) {
+        QProcess* p = Start(args);
+        EXPECT_TRUE(WaitForLog(p, "[Unit1] 5555", 10000)) << Log(p).toStdString();
+        return p;
+    }
+
+    // Runs a second start to its end; returns its run time in ms.
+    qint64 RunSecond(QStringList args, int* exitCode = nullptr, bool withConfig = true) {
+        QElapsedTimer t;
+        t.start();
+        QProcess* p = Start(args, withConfig);
+        EXPECT_TRUE(p->waitForFinished(15000));
+        if (exitCode)
+            *exitCode = p->exitCode();
+        return t.elapsed();
+    }
+
+    bool StillRunning(QProcess* p, int ms) { return !p->waitForFinished(ms); }
+
+    void MakeSettingsFiles() {
+        fs::create_directories(config_);
+        for (const char* f : kSettingsFiles)
+            ASSERT_TRUE(plat::WriteFileAtomic(config_ / f,
+                                              std::string_view("[Setting]\r\nLanguage=0\r\n")));
+    }
+
+    fs::path root_, runtime_, config_;
+    QProcessEnvironment env_;
+    std::vector<std::unique_ptr<QProcess>> processes_;
+    std::map<QProcess*, QString> logs_;
+    std::optional<std::string> savedRuntime_;
+};
+
+TEST_F(Instance, SecondStartShowsTheFirstAndEndsQuickly) {
+    QProcess* first = StartFirst();
+    int code = -1;
+    const qint64 ms = RunSecond({}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(ms, 1500);
+    EXPECT_TRUE(WaitForLog(first, "[Unit1] ShowMainWindow(1, 0)", 3000))
+        << Log(first).toStdString();
+    EXPECT_TRUE(StillRunning(first, 300));
+}
+
+TEST_F(Instance, DestroyEndsTheFirstAndKeepsItsSettings) {
+    MakeSettingsFiles();
+    // DestroyDelete without Destroy starts normally and means nothing.
+    QProcess* first = StartFirst({"DestroyDelete"});
+    int code = -1;
+    const qint64 ms = RunSecond({"Destroy"}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(ms, 5000);
+    EXPECT_FALSE(StillRunning(first, 3000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit) << "it ended by itself";
+    for (const char* f : kSettingsFiles)
+        EXPECT_TRUE(fs::exists(config_ / f)) << f;
+}
+
+TEST_F(Instance, DestroyDeleteMakesTheFirstDeleteItsSettings) {
+    MakeSettingsFiles();
+    QProcess* first = StartFirst();
+    RunSecond({"Destroy", "DestroyDelete"});
+    EXPECT_FALSE(StillRunning(first, 3000)) << Log(first).toStdString();
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    for (const char* f : kSettingsFiles)
+        EXPECT_FALSE(fs::exists(config_ / f)) << f;
+}
+
+TEST_F(Instance, DestroyWithoutARunningInstanceEndsAtOnceWithoutStarting) {
+    int code = -1;
+    const qint64 ms = RunSecond({"Destroy"}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(ms, 1500);
+    EXPECT_FALSE(fs::exists(config_)) << "a Destroy run never initialises";
+    // And the next start is a first instance again.
+    QProcess* first = StartFirst();
+    EXPECT_TRUE(StillRunning(first, 200));
+}
+
+TEST_F(Instance, CommandsWithAWrongGuardOrCodeAreIgnored) {
+    QProcess* first = StartFirst();
+    struct Frame {
+        uint32_t message, wParam, lParam;
+    };
+    const Frame wrong[] = {
+        {kMsgClose, PlainCommandCode, MessageGuard ^ 1u},
+        {kMsgClose, PlainCommandCode, MessageGuard ^ 0x80000000u},
+        {kMsgClose, PlainCommandCode ^ 1u, MessageGuard},
+        {kMsgClose, 0, 0},
+        {kMsgShow, PlainCommandCode, MessageGuard ^ 4u},
+        {kMsgShow, DeleteCommandCode, MessageGuard},
+    };
+    for (const auto& f : wrong) {
+        plat::SingleInstance client(kInstanceName);
+        ASSERT_EQ(client.Acquire(), plat::SingleInstance::Role::Second);
+        EXPECT_EQ(client.FirstPid(), first->processId());
+        client.Send(f.message, f.wParam, f.lParam, 1000);
+    }
+    EXPECT_TRUE(StillRunning(first, 300));
+    EXPECT_FALSE(Log(first).contains("ShowMainWindow"));
+
+    plat::SingleInstance client(kInstanceName);
+    ASSERT_EQ(client.Acquire(), plat::SingleInstance::Role::Second);
+    EXPECT_TRUE(client.Send(kMsgClose, PlainCommandCode, MessageGuard, 1000));
+    EXPECT_TRUE(client.WaitForFirstToEnd(5000));
+}
+
+TEST_F(Instance, AHungFirstInstanceIsTerminatedByDestroy) {
+    QProcess* first = StartFirst();
+    ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
+    QElapsedTimer t;
+    t.start();
+    // The stopped instance still accepts the connection (the kernel does) but never answers.
+    RunSecond({"Destroy"});
+    EXPECT_FALSE(StillRunning(first, 3000));
+    EXPECT_GE(t.elapsed(), 4500);
+    EXPECT_LT(t.elapsed(), 12000);
+}
+
+// The client side of the next test, run as another user.
+TEST(InstanceClient, DISABLED_SendCloseTo) {
+    const char* path = std::getenv("HARROW_TEST_SOCKET");
+    ASSERT_NE(path, nullptr);
+    TestApp();
+    QLocalSocket s;
+    s.connectToServer(QString::fromLocal8Bit(path));
+    ASSERT_TRUE(s.waitForConnected(2000)) << s.errorString().toStdString();
+    plat::InstanceFrame f{kMsgClose, PlainCommandCode, MessageGuard,
+                          static_cast<uint32_t>(::getpid())};
+    const auto bytes = f.Encode();
+    s.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    s.waitForBytesWritten(1000);
+    s.waitForReadyRead(1000);
+    EXPECT_EQ(s.bytesAvailable(), 0) << "another user's request must not be answered";
+}
+
+TEST_F(Instance, AnotherUsersConnectionIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run a client as another user";
+    if (QProcess::execute("setpriv", {"--version"}) != 0)
+        GTEST_SKIP() << "no setpriv";
+    QProcess* first = StartFirst();
+    // Open the way to the socket so that only the peer check stands in between.
+    const fs::path socket = runtime_ / (plat::InstanceFileName(kInstanceName) + ".socket");
+    ::chmod(root_.c_str(), 0755);
+    ::chmod(runtime_.c_str(), 0755);
+    ::chmod(socket.c_str(), 0777);
+
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    QProcess client;
+    QProcessEnvironment env = env_;
+    env.insert("HARROW_TEST_SOCKET", QString::fromStdString(socket.string()));
+    client.setProcessEnvironment(env);
+    client.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                             QString::fromStdString(self), "--gtest_also_run_disabled_tests",
+                             "--gtest_filter=InstanceClient.DISABLED_SendCloseTo"});
+    ASSERT_TRUE(client.waitForFinished(10000));
+    const QString out = QString::fromLocal8Bit(client.readAll());
+    if (out.contains("Permission denied") || client.exitCode() == 126)
+        GTEST_SKIP() << "the test program is not reachable for uid 65534: " << out.toStdString();
+    EXPECT_EQ(client.exitCode(), 0) << out.toStdString();
+    EXPECT_TRUE(WaitForLog(first, "refused a connection of uid 65534", 3000))
+        << Log(first).toStdString();
+    EXPECT_TRUE(StillRunning(first, 300));
+}
+
+}  // namespace
