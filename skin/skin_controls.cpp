@@ -106,7 +106,7 @@ void SetCaptionStyle(TSkin* page, const QString& name, const QString& text, int 
             changed = true;
         }
     };
-    if (textRect.Width() != 0 && textRect.Height() != 0)
+    if (textRect.Width() > 0 && textRect.Height() > 0)
         set(c->TextRect, textRect);
     set(c->WordWrap, wordWrap);
     set(c->Alignment, alignment);

@@ -139,9 +139,8 @@ void DrawProgressBar(TSkin* page, TSkinButton* c) {
 }
 
 void DrawPartner(TSkin* page, TSkinButton* c) {
-    if (c->PartnerName.isEmpty())
-        return;
-    TSkinButton* partner = FindControl(page, c->PartnerName);
+    // LinkControls sets Partner with PartnerName; controls live as long as their page.
+    TSkinButton* partner = c->PartnerName.isEmpty() ? nullptr : c->Partner;
     if (partner == nullptr)
         return;
     const Bitmap24* look = nullptr;
