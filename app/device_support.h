@@ -1,8 +1,4 @@
 #pragma once
-#if __has_include("device/device_registry.h") && __has_include("device/device_base.h")
+// Kept for files that still include it; the device headers are always present now.
 #include "device/device_base.h"
 #include "device/device_registry.h"
-#define HARROW_HAVE_DEVICES 1
-#else
-class TDeviceRegistry {};
-#endif
