@@ -1,0 +1,448 @@
+#include "app/host_controls.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "app/host_services.h"
+#include "components/CenterEdit.h"
+#include "platform/ui/color_field.h"
+#include "platform/ui/hue_bar.h"
+#include "skin/skin.h"
+#include "skin/skin_surface.h"
+
+namespace {
+
+template <typename T>
+struct AuxTable {
+    std::vector<QPointer<T>> entries;
+
+    int Count() {
+        std::erase_if(entries, [](const QPointer<T>& p) { return p.isNull(); });
+        return static_cast<int>(entries.size());
+    }
+    bool HasRoom() { return Count() < kAuxiliaryTableSize; }
+    void Add(T* object) { entries.emplace_back(object); }
+    void FreeAll() {
+        for (auto& p : entries)
+            delete p.data();
+        entries.clear();
+    }
+};
+
+AuxTable<QMenu> g_menus;
+AuxTable<TCenterEdit> g_edits;
+AuxTable<QTimer> g_timers;
+
+// Pickers are plain records; their widgets live with the owner form.
+struct PickerEntry {
+    std::unique_ptr<TColorPicker> picker;
+    QPointer<QWidget> panel;
+};
+std::vector<PickerEntry> g_pickers;
+
+int LivePickerCount() {
+    std::erase_if(g_pickers, [](const PickerEntry& e) { return e.panel.isNull(); });
+    return static_cast<int>(g_pickers.size());
+}
+
+PopupMenuRunner g_menuRunner;
+
+QWidget* DefaultOwner(QWidget* owner) {
+    if (owner != nullptr)
+        return owner;
+    return dynamic_cast<QWidget*>(GetHostWindow());
+}
+
+QColor ToQColor(TColorRef c) {
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+TColorRef FromQColor(const QColor& c) {
+    return MakeRgb(c.red(), c.green(), c.blue());
+}
+
+QString CssColor(TColorRef c) {
+    return ToQColor(c).name(QColor::HexRgb);
+}
+
+// Pixel height of a caption size in points, as the skin engine draws captions.
+int PointsToPixels(int points) {
+    return std::max(1, (points * 96 + 36) / 72);
+}
+
+QFont MainFont(int points, bool bold) {
+    QFont font;
+    const QString name = GetMainFontName();
+    if (!name.isEmpty())
+        font.setFamily(name);
+    font.setPixelSize(PointsToPixels(points));
+    font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+bool IsLeafItem(const QAction* a) {
+    return a != nullptr && !a->isSeparator() && !a->menu();
+}
+
+QAction* RunMenu(QMenu* menu, const QPoint& at) {
+    if (g_menuRunner)
+        return g_menuRunner(menu, at);
+    return menu->exec(at);
+}
+
+void SetPlainColors(QWidget* control, TColorRef fontColor, TColorRef color) {
+    QPalette pal = control->palette();
+    if (fontColor != kNoColor) {
+        pal.setColor(QPalette::Text, ToQColor(fontColor));
+        pal.setColor(QPalette::WindowText, ToQColor(fontColor));
+    }
+    if (color != kNoColor) {
+        pal.setColor(QPalette::Base, ToQColor(color));
+        pal.setColor(QPalette::Window, ToQColor(color));
+    }
+    control->setPalette(pal);
+    control->setAutoFillBackground(color != kNoColor);
+}
+
+bool IsPlaceableClass(QWidget* w) {
+    return qobject_cast<QLineEdit*>(w) != nullptr ||
+           qobject_cast<QAbstractItemView*>(w) != nullptr ||
+           dynamic_cast<plat::ColorField*>(w) != nullptr ||
+           dynamic_cast<plat::HueBar*>(w) != nullptr;
+}
+
+}  // namespace
+
+bool CreatePopupMenu(QMenu*& slot, QWidget* owner) {
+    if (slot != nullptr)
+        return true;
+    if (!g_menus.HasRoom())
+        return false;
+    auto* menu = new QMenu(DefaultOwner(owner));
+    ApplyMenuStyle(menu, 0);
+    g_menus.Add(menu);
+    slot = menu;
+    return true;
+}
+
+bool CreateNumberEdit(TCenterEdit*& slot, bool readOnly, int maxLength, QWidget* owner,
+                      NumberEditCallback onChange) {
+    if (slot != nullptr)
+        return true;
+    if (!g_edits.HasRoom())
+        return false;
+    auto* edit = new TCenterEdit(DefaultOwner(owner));
+    edit->setFrame(false);
+    edit->hide();
+    edit->setReadOnly(readOnly);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    edit->SetDigitFilter(true);
+    if (onChange) {
+        QObject::connect(edit, &QLineEdit::textChanged, edit,
+                         [edit, onChange](const QString&) { onChange(edit); });
+    }
+    g_edits.Add(edit);
+    slot = edit;
+    return true;
+}
+
+bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner, TimerCallback onTimer) {
+    if (slot != nullptr)
+        return true;
+    if (!g_timers.HasRoom())
+        return false;
+    auto* timer = new QTimer(DefaultOwner(owner));
+    timer->setInterval(interval);
+    if (onTimer) {
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, onTimer]() { onTimer(timer); });
+    }
+    if (enabled)
+        timer->start();
+    g_timers.Add(timer);
+    slot = timer;
+    return true;
+}
+
+QString ClampColorEditText(const QString& text) {
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok);
+    if (!ok || v < 0)
+        return QStringLiteral("0");
+    if (v >= 256)
+        return QStringLiteral("255");
+    return text;
+}
+
+bool CreateColorPicker(TColorPicker*& slot, ColorChangeCallback onColorChange,
+                       NumberEditCallback onEditChange, QWidget* owner) {
+    if (slot != nullptr)
+        return true;
+    if (LivePickerCount() >= kAuxiliaryTableSize)
+        return false;
+    QWidget* parent = DefaultOwner(owner);
+    auto picker = std::make_unique<TColorPicker>();
+    TColorPicker* p = picker.get();
+    p->OnColorChange = std::move(onColorChange);
+    p->OnEditChange = std::move(onEditChange);
+
+    for (auto& edit : p->Edits) {
+        if (!CreateNumberEdit(edit, false, 3, parent, nullptr)) {
+            for (auto& e : p->Edits)
+                delete e;
+            return false;
+        }
+        TCenterEdit* e = edit;
+        QObject::connect(e, &QLineEdit::textChanged, e, [p, e](const QString& text) {
+            if (p->Clamping || !p->OnEditChange)
+                return;
+            const QString clamped = ClampColorEditText(text);
+            if (clamped != text) {
+                p->Clamping = true;
+                e->setText(clamped);
+                p->Clamping = false;
+            }
+            p->OnEditChange(e);
+        });
+    }
+    auto* panel = new plat::ColorField(parent);
+    auto* bar = new plat::HueBar(parent);
+    panel->hide();
+    bar->hide();
+    panel->SetColor(Qt::black);
+    panel->SetCrossColor(Qt::white);
+    bar->SetArrowColor(panel->CrossColor());
+    bar->SetArrowWidth(5);
+    panel->LinkHueBar(bar);
+    panel->OnColorChanged = [p](const QColor& c) {
+        if (p->OnColorChange)
+            p->OnColorChange(FromQColor(c));
+    };
+    p->Panel = panel;
+    p->TrackBar = bar;
+    g_pickers.push_back({std::move(picker), panel});
+    slot = p;
+    return true;
+}
+
+int PopupMenuCount() {
+    return g_menus.Count();
+}
+int NumberEditCount() {
+    return g_edits.Count();
+}
+int TimerCount() {
+    return g_timers.Count();
+}
+int ColorPickerCount() {
+    return LivePickerCount();
+}
+
+void FreeAuxiliaryObjects() {
+    for (auto& e : g_pickers) {
+        if (e.picker) {
+            delete e.picker->Panel;
+            delete e.picker->TrackBar;
+        }
+    }
+    g_pickers.clear();
+    g_timers.FreeAll();
+    g_edits.FreeAll();
+    g_menus.FreeAll();
+}
+
+void AddMenuItem(QMenu* menu, const QString& caption, int tag) {
+    if (menu == nullptr)
+        return;
+    QAction* a = menu->addAction(caption);
+    a->setData(tag);
+}
+
+int MenuItemTag(const QAction* item) {
+    return item ? item->data().toInt() : 0;
+}
+
+void ApplyMenuStyle(QMenu* menu, int minItemWidth) {
+    if (menu == nullptr)
+        return;
+    // The skin's menu style: frame 0x808080, back 0x323232, text 0xC0C0C0, disabled
+    // 0x808080, default item bold white, highlight text 0x0000FF on 0x646464.
+    const QString css =
+        QStringLiteral(
+            "QMenu { background-color: %1; border: 1px solid %2; padding: 2px; }"
+            "QMenu::item { color: %3; background: transparent; height: 19px;"
+            " min-width: %7px; padding: 0px 12px 0px 22px; border: 1px solid transparent; }"
+            "QMenu::item:disabled { color: %4; }"
+            "QMenu::item:default { color: %5; font-weight: bold; }"
+            "QMenu::item:selected:enabled { color: %6; background-color: %8;"
+            " border: 1px solid %2; }"
+            "QMenu::separator { height: 1px; background: %2; margin: 3px 1px; }"
+            "QMenu::right-arrow { width: 8px; height: 8px; }")
+            .arg(CssColor(0x323232), CssColor(0x808080), CssColor(0xC0C0C0), CssColor(0x808080),
+                 CssColor(0xFFFFFF), CssColor(0x0000FF))
+            .arg(std::max(0, minItemWidth - 34))
+            .arg(CssColor(0x646464));
+    menu->setStyleSheet(css);
+    menu->setFont(MainFont(11, false));
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            ApplyMenuStyle(a->menu(), 0);
+    }
+}
+
+QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide) {
+    if (skin == nullptr || control == nullptr)
+        return {};
+    const SkinRect& r = control->Rect;
+    const QPoint local = rightSide ? QPoint(r.right + 1, r.top) : QPoint(r.left + 1, r.bottom);
+    if (skin->Image)
+        return skin->Image->mapToGlobal(local);
+    return local;
+}
+
+void SetPopupMenuRunner(PopupMenuRunner runner) {
+    g_menuRunner = std::move(runner);
+}
+
+namespace {
+QAction* TrackAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rightSide) {
+    if (menu == nullptr || skin == nullptr || control == nullptr)
+        return nullptr;
+    const QPoint at = PopupMenuPosition(skin, control, rightSide);
+    const int width = control->Rect.Width();
+    ApplyMenuStyle(menu, width - 19);
+    MouseLeave(skin);
+    menu->setMinimumWidth(std::max(0, width));
+    SetPopupMenuActive(1);
+    QPointer<QMenu> guard(menu);
+    QAction* picked = RunMenu(menu, at);
+    SetPopupMenuActive(0);
+    if (guard)
+        menu->setMinimumWidth(0);
+    return picked;
+}
+}  // namespace
+
+void PopupMenuAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rightSide) {
+    TrackAtControl(menu, skin, control, rightSide);
+}
+
+void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control, MenuPickCallback onPick,
+                           bool rightSide) {
+    if (menu == nullptr || skin == nullptr || control == nullptr)
+        return;
+    QPointer<QAction> picked = TrackAtControl(menu, skin, control, rightSide);
+    // The pick runs after the menu has closed, as a posted menu command would.
+    if (picked && IsLeafItem(picked) && onPick)
+        onPick(picked, MenuItemTag(picked));
+}
+
+void HideChildControls(QWidget* owner) {
+    if (owner == nullptr)
+        return;
+    for (QWidget* w : owner->findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(owner))
+            continue;
+        if (IsPlaceableClass(w))
+            w->hide();
+    }
+}
+
+void PlaceControl(const QRect& rect, QWidget* control, bool focus, TColorRef fontColor,
+                  TColorRef color) {
+    if (control == nullptr)
+        return;
+    control->setGeometry(rect);
+    if (IsPlaceableClass(control)) {
+        SetPlainColors(control, fontColor, color);
+    } else if (fontColor != kNoColor) {
+        SetPlainColors(control, fontColor, kNoColor);
+    }
+    control->show();
+    control->raise();
+    if (focus)
+        control->setFocus();
+}
+
+bool PlaceControlOnSkin(TSkin* skin, const QString& name, QWidget* control, TColorRef color,
+                        TColorRef fontColor, bool focus) {
+    if (control == nullptr)
+        return false;
+    TSkinButton* c = skin ? FindControl(skin, name) : nullptr;
+    if (c == nullptr) {
+        control->hide();
+        return false;
+    }
+    QRect rect(c->Rect.left, c->Rect.top, c->Rect.Width(), c->Rect.Height());
+    // The skin window's position, in the coordinates of the control's parent.
+    if (skin->Image) {
+        QWidget* parent = control->parentWidget();
+        const QPoint topLeft = parent
+                                   ? parent->mapFromGlobal(skin->Image->mapToGlobal(rect.topLeft()))
+                                   : skin->Image->mapToGlobal(rect.topLeft());
+        rect.moveTopLeft(topLeft);
+    }
+    const TSkinFont& captionFont = c->Fonts[0];
+    QFont font = MainFont(captionFont.Size, (captionFont.Style & fsBold) != 0);
+    font.setItalic((captionFont.Style & fsItalic) != 0);
+    font.setUnderline((captionFont.Style & fsUnderline) != 0);
+    control->setFont(font);
+    if (qobject_cast<QLineEdit*>(control) != nullptr) {
+        const int textHeight = QFontMetrics(font).boundingRect(QStringLiteral("jqglih")).height();
+        if (textHeight > 0 && textHeight < rect.height()) {
+            rect.setTop(rect.top() + (rect.height() - textHeight) / 2);
+            rect.setHeight(textHeight);
+        }
+    }
+    if (fontColor == kNoColor)
+        fontColor = captionFont.Color;
+    if (color == kNoColor)
+        color = c->BaseColor;
+    PlaceControl(rect, control, focus, fontColor, color);
+    return true;
+}
+
+bool PlaceControlOnSkinAtPixel(TSkin* skin, const QString& name, QWidget* control, int x, int y,
+                               bool focus) {
+    if (control == nullptr)
+        return false;
+    TSkinButton* c = skin ? FindControl(skin, name) : nullptr;
+    if (c == nullptr || !skin->Normal) {
+        control->hide();
+        return false;
+    }
+    const TColorRef pixel = skin->Normal->Pixel(c->Rect.left + x, c->Rect.top + y);
+    return PlaceControlOnSkin(skin, name, control, pixel, kNoColor, focus);
+}
+
+namespace {
+ColorChooser g_colorChooser;
+}
+
+void SetColorChooser(ColorChooser chooser) {
+    g_colorChooser = std::move(chooser);
+}
+
+bool ChooseColor(int* rgb, int mode, unsigned char* extra) {
+    if (rgb == nullptr || !g_colorChooser)
+        return false;
+    int colour = *rgb;
+    unsigned char extraCopy = extra ? *extra : 0;
+    if (!g_colorChooser(&colour, mode, extra ? &extraCopy : nullptr))
+        return false;
+    const bool changed = colour != *rgb || (extra && extraCopy != *extra);
+    if (!changed)
+        return false;
+    *rgb = colour;
+    if (extra)
+        *extra = extraCopy;
+    return true;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// Auxiliary controls that device pages borrow from the main window (popup menus,
+// number edits, timers, colour pickers) and the services that lay host widgets over
+// skin controls and open menus at them. Objects are owned by the form given, or by the
+// main window when none is given; each kind is limited to 256 objects for the run.
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "skin/skin_types.h"
+
+class QAction;
+class QMenu;
+class QTimer;
+class QWidget;
+class TCenterEdit;
+class TSkin;
+class TSkinButton;
+
+namespace plat {
+class ColorField;
+class HueBar;
+}  // namespace plat
+
+inline constexpr int kAuxiliaryTableSize = 256;
+
+using NumberEditCallback = std::function<void(TCenterEdit* edit)>;
+using TimerCallback = std::function<void(QTimer* timer)>;
+using ColorChangeCallback = std::function<void(TColorRef color)>;
+using MenuPickCallback = std::function<void(QAction* item, int tag)>;
+
+// A colour panel, its hue bar and the red, green and blue number edits.
+struct TColorPicker {
+    plat::ColorField* Panel = nullptr;
+    plat::HueBar* TrackBar = nullptr;
+    std::array<TCenterEdit*, 3> Edits{};
+    ColorChangeCallback OnColorChange;
+    NumberEditCallback OnEditChange;
+    // Set while the clamp rewrites an edit, so that its own change is not handled again.
+    bool Clamping = false;
+};
+
+bool CreatePopupMenu(QMenu*& slot, QWidget* owner);
+bool CreateNumberEdit(TCenterEdit*& slot, bool readOnly, int maxLength, QWidget* owner,
+                      NumberEditCallback onChange);
+bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner, TimerCallback onTimer);
+bool CreateColorPicker(TColorPicker*& slot, ColorChangeCallback onColorChange,
+                       NumberEditCallback onEditChange, QWidget* owner);
+
+// Objects of each kind created so far (they count against the 256 of the run).
+int PopupMenuCount();
+int NumberEditCount();
+int TimerCount();
+int ColorPickerCount();
+// Frees every auxiliary object and empties the tables (main window destruction, tests).
+void FreeAuxiliaryObjects();
+
+// The clamp of the colour edits: not a number or negative gives "0", 256 or more "255";
+// other texts are kept as they are.
+QString ClampColorEditText(const QString& text);
+
+void AddMenuItem(QMenu* menu, const QString& caption, int tag);
+// The tag given to AddMenuItem (0 for items without one).
+int MenuItemTag(const QAction* item);
+
+void PopupMenuAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rightSide);
+void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control, MenuPickCallback onPick,
+                           bool rightSide);
+// Where PopupMenuAtControl opens the menu, in global coordinates.
+QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide);
+
+// Runs a popup menu at a global point and returns the picked item (null: none). The
+// default shows the menu modally; tests put their own in place.
+using PopupMenuRunner = std::function<QAction*(QMenu* menu, const QPoint& at)>;
+void SetPopupMenuRunner(PopupMenuRunner runner);
+
+// Gives a menu the skin's menu look (frame, background, state colours, 19-pixel items).
+void ApplyMenuStyle(QMenu* menu, int minItemWidth);
+
+void HideChildControls(QWidget* owner);
+bool PlaceControlOnSkin(TSkin* skin, const QString& name, QWidget* control, TColorRef color,
+                        TColorRef fontColor, bool focus);
+bool PlaceControlOnSkinAtPixel(TSkin* skin, const QString& name, QWidget* control, int x, int y,
+                               bool focus);
+// rect is in the coordinates of the control's parent.
+void PlaceControl(const QRect& rect, QWidget* control, bool focus, TColorRef fontColor,
+                  TColorRef color);
+
+// The message window (TFormHint): 1 when "Ok" closed it, 2 for "Cancel", "Exit" or a
+// skin that cannot be loaded.
+int ShowMessageBox(const QString& skinFile, const QString& message, const QString& title,
+                   const QString& extra);
+
+// The colour dialog of the device pages: true only when it was confirmed and the colour
+// (or the extra byte) changed; then both are written back. Until the colour dialog
+// registers itself, nothing is chosen.
+using ColorChooser = std::function<bool(int* rgb, int mode, unsigned char* extra)>;
+void SetColorChooser(ColorChooser chooser);
+bool ChooseColor(int* rgb, int mode, unsigned char* extra);

@@ -1,0 +1,81 @@
+// ShowMessageBox: the skinned message window every confirmation and error uses.
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/UnitHint.h"
+#include "app/host_controls.h"
+#include "app/host_services.h"
+#include "skin/skin.h"
+#include "skin/skin_surface.h"
+
+namespace {
+constexpr int kRowWarning = 136;
+constexpr int kRowOk = 80;
+constexpr int kRowCancel = 82;
+constexpr TColorRef kWhite = 0xFFFFFF;
+constexpr TColorRef kMaskKey = 0xFFFFFF;
+
+void SetLabel(TSkin* page, const char* name, const QString& text, int size, int style,
+              bool wordWrap) {
+    SetCaptionUniform(page, QLatin1String(name), text, 0, size, kWhite, style, true, wordWrap,
+                      false, SkinRect{});
+}
+
+void SetButton(TSkin* page, const char* name, int row) {
+    SetCaptionFourColors(page, QLatin1String(name), GetLanguageText(row), 0, 11, 0x808080, 0xC0C0C0,
+                         0xFFFFFF, 0x4B4B4B, fsBold, false, false, false, SkinRect{});
+}
+}  // namespace
+
+int TFormHint::ShowMessageBox(const QString& skinFile, const QString& message, const QString& title,
+                              const QString& extra) {
+    // One message at a time: a second one asked for while a message shows is declined.
+    if (loop_)
+        return 2;
+    SetDialogOpen(true);
+    HideChildControls(this);
+    FreePage();
+    result_ = 2;
+
+    page_ = CreateSkinPage(
+        GetSkinPath(), skinFile, this, Image1,
+        [this](TSkin* page, TSkinButton* control) { SkinClick(page, control); }, 0, 0, 0, 0);
+    if (page_ != nullptr) {
+        QRect area = GetMainFormRect();
+        if (area.isEmpty()) {
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                area = screen->geometry();
+        }
+        PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
+                    area.top() + area.height(), true, kMaskKey);
+
+        SetLabel(page_, "Caption Title", title.isEmpty() ? GetLanguageText(kRowWarning) : title, 16,
+                 fsBold, false);
+        // Messages may carry line breaks ("...\n\n(FW: 1.02)"), so they wrap as a block.
+        SetLabel(page_, "Caption Message", message, 12, fsBold, true);
+        SetLabel(page_, "Caption Message1", extra, 8, 0, true);
+        SetButton(page_, "Ok", kRowOk);
+        SetButton(page_, "Cancel", kRowCancel);
+        Repaint(page_, QString(), true);
+        Flush(page_, true);
+
+        setWindowModality(Qt::ApplicationModal);
+        show();
+        raise();
+        activateWindow();
+        QEventLoop loop;
+        loop_ = &loop;
+        loop.exec();
+        loop_ = nullptr;
+        hide();
+        FreePage();
+    }
+    SetDialogOpen(false);
+    return result_;
+}
+
+int ShowMessageBox(const QString& skinFile, const QString& message, const QString& title,
+                   const QString& extra) {
+    return TFormHint::Instance()->ShowMessageBox(skinFile, message, title, extra);
+}

@@ -1,0 +1,52 @@
+#include "device/k8_effect_menu.h"
+
+#include <QMenu>
+
+#include "app/host_controls.h"
+#include "app/host_services.h"
+#include "core/k8_profile.h"
+#include "device/device_k8.h"
+#include "device/k8_pages.h"
+
+const std::array<K8LightEffect, kK8EffectCount> kK8LightEffects = {{
+    {287, true, true},   // Streamer
+    {290, true, true},   // Fade IO
+    {286, true, true},   // Marquee
+    {128, true, true},   // Breathe
+    {249, true, false},  // DPI (Breathe)
+    {127, true, true},   // All light
+    {248, true, false},  // DPI
+}};
+
+bool K8EffectHasSpeed(int effect) {
+    return effect >= 0 && effect < kK8EffectCount &&
+           kK8LightEffects[static_cast<std::size_t>(effect)].speed;
+}
+
+bool K8EffectHasColor(int effect) {
+    return effect >= 0 && effect < kK8EffectCount &&
+           kK8LightEffects[static_cast<std::size_t>(effect)].color;
+}
+
+QString K8EffectName(int effect) {
+    if (effect < 0 || effect >= kK8EffectCount)
+        return QString();
+    return GetLanguageText(kK8LightEffects[static_cast<std::size_t>(effect)].row);
+}
+
+void FillEffectMenu(QMenu* menu) {
+    if (menu == nullptr)
+        return;
+    menu->clear();
+    for (int e = 0; e < kK8EffectCount; ++e)
+        AddMenuItem(menu, K8EffectName(e), e);
+}
+
+void K8Pages::EffectPicked(int effect) {
+    if (effect < 0 || effect >= kK8EffectCount)
+        return;
+    core::SettingsBlock& sb = dev_.Profile(dev_.shownProfile).settings;
+    sb.lightEffect = static_cast<uint8_t>((sb.lightEffect & core::kMultiColorFlag) | effect);
+    RefreshBacklightPage(false);
+    PreviewLater();
+}

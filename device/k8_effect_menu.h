@@ -1,0 +1,22 @@
+#pragma once
+// The lighting effects of the K8 mouse: names, and whether speed and colour apply.
+#include <QString>
+#include <array>
+
+class QMenu;
+
+struct K8LightEffect {
+    int row;  // language row of the name
+    bool speed;
+    bool color;
+};
+inline constexpr int kK8EffectCount = 7;
+extern const std::array<K8LightEffect, kK8EffectCount> kK8LightEffects;
+
+// Effects 7 and above have neither speed nor colour, and no name.
+bool K8EffectHasSpeed(int effect);
+bool K8EffectHasColor(int effect);
+QString K8EffectName(int effect);
+
+// Empties the menu and fills it with the seven effect names, tags 0..6.
+void FillEffectMenu(QMenu* menu);

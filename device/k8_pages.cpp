@@ -1,0 +1,250 @@
+// Building the four K8 pages, their texts, and the refreshes that span pages.
+#include "device/k8_pages.h"
+
+#include <QMenu>
+
+#include "app/host_controls.h"
+#include "app/host_services.h"
+#include "components/CenterEdit.h"
+#include "device/device_k8.h"
+#include "device/k8_effect_menu.h"
+#include "device/k8_page_style.h"
+#include "platform/ui/color_field.h"
+#include "platform/ui/hue_bar.h"
+#include "skin/skin.h"
+
+using namespace k8_style;
+
+const std::array<K8PageInfo, 4> kK8PageTable = {{
+    {"K8\\skin_performance.ini", 87, 87},
+    {"K8\\skin_dpi.ini", 241, 241},
+    {"K8\\skin_backlight.ini", 88, 88},
+    {"K8\\skin_assignment.ini", 89, 116},
+}};
+
+const std::array<const char*, 4> kReportRateCaptions = {
+    "Report Rate 125 Caption", "Report Rate 250 Caption", "Report Rate 500 Caption",
+    "Report Rate 1000 Caption"};
+
+namespace {
+constexpr std::array<uint8_t, 4> kReportRateCodes = {8, 4, 2, 1};
+constexpr std::array<int, kK8ButtonCount> kButtonOrder = {1, 2, 3, 5, 4, 6, 7, 8};
+}  // namespace
+
+uint8_t ReportRateCodeAt(int position) {
+    if (position < 0 || position > 3)
+        return kReportRateCodes[0];
+    return kReportRateCodes[static_cast<std::size_t>(position)];
+}
+
+int ReportRatePosition(uint8_t code) {
+    switch (code) {
+        case 1:
+            return 3;
+        case 2:
+            return 2;
+        case 4:
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int ClickTrackPosition(int time) {
+    if (time >= 900)
+        return 10;
+    if (time > 200)
+        return (time - 200) / 70;
+    return 0;
+}
+
+int DoubleClickTimeAt(int position) {
+    if (position <= 0)
+        return 200;
+    if (position < 10)
+        return position * 70 + 200;
+    return 900;
+}
+
+int CursorSpeedPosition(int speed) {
+    if (speed >= 20)
+        return 5;
+    if (speed > 1)
+        return (speed - 10) / 2;  // C++ division truncates toward zero
+    return -5;
+}
+
+int CursorSpeedAt(int position) {
+    if (position < -4)
+        return 1;
+    if (position < 5)
+        return position * 2 + 10;
+    return 20;
+}
+
+int ButtonOrderNumber(int button) {
+    if (button < 0 || button >= kK8ButtonCount)
+        return 0;
+    return kButtonOrder[static_cast<std::size_t>(button)];
+}
+
+K8Pages::K8Pages(TClassDeviceK8& device) : dev_(device) {}
+
+K8Pages::~K8Pages() = default;
+
+core::ProfileImage& K8Pages::Shown() {
+    return dev_.Profile(dev_.shownProfile);
+}
+core::SettingsBlock& K8Pages::Settings() {
+    return Shown().settings;
+}
+core::PointerSettings& K8Pages::Pointer() {
+    return Shown().pointer;
+}
+
+TSkin* K8Pages::Page(int page) const {
+    if (page < 0 || page >= TClassDevice::kPageCount)
+        return nullptr;
+    return dev_.pages[page];
+}
+
+bool K8Pages::HasLedControls(int page) const {
+    return page >= 0 && page < 4 && hasLeds_[static_cast<std::size_t>(page)];
+}
+
+int K8Pages::CreatePages(const QString& skinFolder, QWidget* owner, int left, int top) {
+    if (!CreatePopupMenu(effectMenu_, owner))
+        return 0;
+    if (!CreateColorPicker(
+            colorPicker_, [this](TColorRef c) { PickerColorChanged(c); },
+            [this](TCenterEdit* e) { PickerEditChanged(e); }, owner)) {
+        return 0;
+    }
+    dev_.LoadProfiles(-1);
+    dev_.FreePages();
+
+    int mask = 0;
+    const std::filesystem::path folder = skinFolder.toStdString();
+    using Handler = void (K8Pages::*)(TSkin*, TSkinButton*);
+    static constexpr std::array<Handler, 4> kHandlers = {
+        &K8Pages::PerformanceClick, &K8Pages::DpiClick, &K8Pages::BacklightClick,
+        &K8Pages::AssignmentClick};
+    for (int k = 0; k < 4; ++k) {
+        const Handler handler = kHandlers[static_cast<std::size_t>(k)];
+        TSkin* page = CreateSkinPageOwnImage(
+            folder, QString::fromLatin1(kK8PageTable[static_cast<std::size_t>(k)].iniFile), owner,
+            [this, handler](TSkin* p, TSkinButton* c) { (this->*handler)(p, c); }, left, top, 0, 0);
+        dev_.pages[k] = page;
+        if (page == nullptr)
+            return 0;
+        mask |= 1 << k;
+    }
+    SetupPerformance(dev_.pages[kK8PagePerformance]);
+    SetupDpi(dev_.pages[kK8PageDpi]);
+    SetupBacklight(dev_.pages[kK8PageBacklight]);
+    SetupAssignment(dev_.pages[kK8PageAssignment]);
+    for (int k = 0; k < 4; ++k) {
+        SetupCommon(dev_.pages[k], k);
+        Repaint(dev_.pages[k], QString(), true);
+    }
+    dev_.currentPage = kK8PageAssignment;
+    return mask;
+}
+
+void K8Pages::SetupCommon(TSkin* page, int index) {
+    Label(page, QStringLiteral("Page Caption"), kCentre, 16, kWhite);
+    bool any = false;
+    QString names[kK8LedCount];
+    for (int j = 0; j < kK8LedCount; ++j) {
+        names[j] = Name("Led Sim%1", j + 1);
+        if (FindControl(page, names[j]) != nullptr) {
+            any = true;
+            MakeColorOverlay(page, names[j], 0, 100);
+        }
+    }
+    SetControlsVisible(page, names, kK8LedCount, false);
+    hasLeds_[static_cast<std::size_t>(index)] = any;
+}
+
+void K8Pages::ApplyLanguage() {
+    for (int k = 0; k < 4; ++k) {
+        SetCaption(Page(k), QStringLiteral("Page Caption"),
+                   GetLanguageText(kK8PageTable[static_cast<std::size_t>(k)].captionRow));
+    }
+    if (TSkin* p = Page(kK8PagePerformance)) {
+        struct Row {
+            const char* name;
+            int row;
+        };
+        static constexpr Row kRows[] = {
+            {"Double Click Caption", 243},     {"Click Fast Caption", 99},
+            {"Click Slow Caption", 98},        {"Cursor Speed Caption", 244},
+            {"Cursor Speed Fast Caption", 99}, {"Cursor Speed Slow Caption", 98},
+            {"Cursor Acceleration", 245},      {"Report Rate Caption", 250},
+        };
+        for (const Row& r : kRows) {
+            SetCaption(p, QLatin1String(r.name), GetLanguageText(r.row));
+        }
+    }
+    if (TSkin* p = Page(kK8PageBacklight)) {
+        struct Row {
+            const char* name;
+            int row;
+        };
+        static constexpr Row kRows[] = {
+            {"Backlight Effect Caption", 110},
+            {"Backlight Effect ON", 110},
+            {"Speed Caption", 114},
+            {"Speed Fast Caption", 99},
+            {"Speed Slow Caption", 98},
+            {"Brightness Caption", 111},
+            {"Brightness Dark Caption", 112},
+            {"Brightness Light Caption", 113},
+            {"Basic Color Caption", 203},
+            {"Color Preview Caption", 115},
+        };
+        for (const Row& r : kRows) {
+            SetCaption(p, QLatin1String(r.name), GetLanguageText(r.row));
+        }
+        SetCaption(p, QStringLiteral("Backlight Effect"),
+                   K8EffectName(Settings().lightEffect & 0x7F));
+    }
+    if (TSkin* p = Page(kK8PageDpi)) {
+        for (int s = 0; s < 5; ++s) {
+            SetCaption(p, Name("DPI%1 Mode", s + 1), GetLanguageText(241) + QString::number(s + 1));
+        }
+    }
+    if (TSkin* p = Page(kK8PageAssignment)) {
+        SetCaption(p, QStringLiteral("Device ComboKey Caption"), GetLanguageText(289));
+        RefreshButtonCaptions(-1);
+    }
+}
+
+void K8Pages::RefreshPages() {
+    RefreshPerformancePage();
+    RefreshLedPreview();
+    RefreshPointerControls();
+    if (Page(kK8PageBacklight) != nullptr)
+        SyncColorPreset();
+    if (TSkin* p = Page(kK8PageAssignment)) {
+        SetChecked(p, QStringLiteral("Device ComboKey Caption"), Settings().comboKey != 0);
+        RefreshButtonCaptions(-1);
+    }
+}
+
+int K8Pages::MapPageIndex(int page) {
+    dev_.LedTimer()->start();
+    return page;
+}
+
+void K8Pages::PageShown(int page) {
+    if (page == kK8PageDpi)
+        RefreshDpiPage();
+    if (page == kK8PageBacklight)
+        RefreshBacklightPage(true);
+    RefreshLedPreview();
+}
+
+void K8Pages::PreviewLater() {
+    dev_.SendPreview(false, false, true);
+}

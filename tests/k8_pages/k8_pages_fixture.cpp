@@ -1,0 +1,80 @@
+#include "k8_pages_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "app/host_controls.h"
+#include "core/k8_profile.h"
+#include "core/language_tables.h"
+#include "skin/skin_surface.h"
+
+namespace k8pages {
+
+QApplication* App() {
+    return k8test::App();
+}
+
+std::filesystem::path SkinFolder() {
+    return std::filesystem::path(HARROW_BUILD_DATA_DIR) / "skins";
+}
+
+TSkin* LoadPage(const char* iniName, QWidget* owner) {
+    return CreateSkinPageOwnImage(SkinFolder(), QString::fromLatin1(iniName), owner, nullptr, 0, 0,
+                                  0, 0);
+}
+
+PagesRig::PagesRig() {
+    App();
+    FreeAuxiliaryObjects();
+    core::ChooseLanguageTable(0, 0);
+    rig_ = std::make_unique<k8test::Rig>();
+    SetAppPaths(HARROW_BUILD_DATA_DIR, rig_->ConfigDir());
+    EXPECT_EQ(rig_->Connect(), 1);
+    directory_ = std::make_unique<OneDevice>(&rig_->Device());
+    SetDeviceDirectory(directory_.get());
+    owner_ = std::make_unique<QWidget>();
+    owner_->resize(720, 420);
+    pages_ = std::make_unique<K8Pages>(rig_->Device());
+    mask = pages_->CreatePages(QString::fromStdString(SkinFolder().string()), owner_.get(), 0, 0);
+    pages_->ApplyLanguage();
+    pages_->RefreshPages();
+    // Let the preview that the connection's status report asked for go out first.
+    rig_->Pump(300);
+}
+
+PagesRig::~PagesRig() {
+    SetPopupMenuRunner(nullptr);
+    SetDeviceDirectory(nullptr);
+    Device().FreePages();
+    pages_.reset();
+    FreeAuxiliaryObjects();
+    owner_.reset();
+    rig_.reset();
+}
+
+core::SettingsBlock& PagesRig::Settings() {
+    return Device().Profile(Device().shownProfile).settings;
+}
+core::PointerSettings& PagesRig::Pointer() {
+    return Device().Profile(Device().shownProfile).pointer;
+}
+
+void PagesRig::ShowPage(int k) {
+    HideChildControls(owner_.get());
+    Device().requestedPage = k;
+    BringToFront(Page(k));
+    Device().currentPage = k;
+    pages_->PageShown(k);
+}
+
+void PagesRig::ClickControl(int page, const char* name) {
+    TSkin* p = Page(page);
+    TSkinButton* c = FindControl(p, QLatin1String(name));
+    ASSERT_NE(c, nullptr) << name;
+    const int x = (c->HitArea.left + c->HitArea.right) / 2;
+    const int y = (c->HitArea.top + c->HitArea.bottom) / 2;
+    HandleMouse(p, x, y, false, true);
+    HandleMouse(p, x, y, true, true);
+    HandleMouse(p, x, y, false, true);
+}
+
+}  // namespace k8pages

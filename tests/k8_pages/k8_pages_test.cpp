@@ -1,0 +1,409 @@
+// The four K8 pages on the generated skins over the simulated mouse: setup, clicks,
+// refreshes, previews, the effect menu, the colour picker and the left-click rule.
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTimer>
+
+#include "app/UnitHint.h"
+#include "app/host_controls.h"
+#include "components/CenterEdit.h"
+#include "core/k8_profile.h"
+#include "device/k8_effect_menu.h"
+#include "k8_pages_fixture.h"
+#include "platform/ui/color_field.h"
+#include "platform/ui/hue_bar.h"
+#include "skin/skin_surface.h"
+
+using k8pages::PagesRig;
+
+namespace {
+
+TSkinButton* Ctl(TSkin* page, const char* name) {
+    return FindControl(page, QLatin1String(name));
+}
+
+int PreviewReports(k8test::Rig& rig) {
+    int n = 0;
+    for (const auto& t : rig.Log()) {
+        if (t.kind == k8test::Transfer::SetFeature && t.Id() == 32)
+            ++n;
+    }
+    return n;
+}
+
+TEST(PointerMapping, TrackPositionsAndBack) {
+    EXPECT_EQ(DoubleClickTimeAt(3), 410);
+    EXPECT_EQ(DoubleClickTimeAt(0), 200);
+    EXPECT_EQ(DoubleClickTimeAt(10), 900);
+    EXPECT_EQ(ClickTrackPosition(550), 5);
+    EXPECT_EQ(ClickTrackPosition(200), 0);
+    EXPECT_EQ(ClickTrackPosition(950), 10);
+    EXPECT_EQ(CursorSpeedAt(-5), 1);
+    EXPECT_EQ(CursorSpeedAt(5), 20);
+    EXPECT_EQ(CursorSpeedAt(0), 10);
+    EXPECT_EQ(CursorSpeedPosition(3), -3);
+    EXPECT_EQ(CursorSpeedPosition(1), -5);
+    EXPECT_EQ(CursorSpeedPosition(20), 5);
+    EXPECT_EQ(ReportRatePosition(1), 3);
+    EXPECT_EQ(ReportRatePosition(3), 0);
+    EXPECT_EQ(ReportRateCodeAt(0), 8);
+}
+
+TEST(K8Pages, AllFourPagesAreBuilt) {
+    PagesRig rig;
+    EXPECT_EQ(rig.mask, 15);
+    EXPECT_EQ(rig.Device().currentPage, kK8PageAssignment);
+    EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "Page Caption")->Caption, QStringLiteral("DPI"));
+    EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Page Caption")->Caption, GetLanguageText(116));
+    EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "DPI3 Mode")->Caption, GetLanguageText(241) + "3");
+    EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "DPI Range Caption")->Caption,
+              QStringLiteral("DPI = (200 ~ 26000) / 200"));
+    EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Btn4-Num")->Caption, QStringLiteral("5"));
+    EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "ExtBtn5")->Caption, QStringLiteral("4"));
+    EXPECT_TRUE(rig.Pages().HasLedControls(kK8PageBacklight));
+}
+
+TEST(K8Pages, MissingSkinFailsTheBuild) {
+    PagesRig rig;
+    K8Pages other(rig.Device());
+    EXPECT_EQ(other.CreatePages(QStringLiteral("/nonexistent"), &rig.Owner(), 0, 0), 0);
+}
+
+TEST(K8Pages, ReportRateCaptionSelectsItsCode) {
+    PagesRig rig;
+    rig.Settings().reportRate = 1;
+    rig.Pages().RefreshPerformancePage();
+    TSkin* p = rig.Page(kK8PagePerformance);
+    EXPECT_EQ(Ctl(p, "Report Rate TrackBar")->TrackPosition, 3);
+    EXPECT_TRUE(Ctl(p, "Report Rate 1000 Caption")->Checked);
+    EXPECT_EQ(Ctl(p, "Report Rate 125 Caption")->Caption, QStringLiteral("1000"));
+    EXPECT_EQ(Ctl(p, "Report Rate 1000 Caption")->Caption, QStringLiteral("8000"));
+
+    rig.ClickControl(kK8PagePerformance, "Report Rate 125 Caption");
+    EXPECT_EQ(rig.Settings().reportRate, 8);
+    EXPECT_EQ(Ctl(p, "Report Rate TrackBar")->TrackPosition, 0);
+    EXPECT_TRUE(Ctl(p, "Report Rate 125 Caption")->Checked);
+    EXPECT_FALSE(Ctl(p, "Report Rate 1000 Caption")->Checked);
+
+    SetTrackBarPosition(p, QStringLiteral("Report Rate TrackBar"), 2);
+    Click(p, QStringLiteral("Report Rate TrackBar"));
+    EXPECT_EQ(rig.Settings().reportRate, 2);
+    EXPECT_TRUE(Ctl(p, "Report Rate 500 Caption")->Checked);
+}
+
+TEST(K8Pages, PointerControlsChangeTheProfileWithoutPreview) {
+    PagesRig rig;
+    TSkin* p = rig.Page(kK8PagePerformance);
+    const int before = PreviewReports(rig.Rig());
+    SetTrackBarPosition(p, QStringLiteral("Click TrackBar"), 3);
+    Click(p, QStringLiteral("Click TrackBar"));
+    EXPECT_EQ(rig.Pointer().doubleClickTime, 410);
+    SetTrackBarPosition(p, QStringLiteral("Cursor Speed TrackBar"), -5);
+    Click(p, QStringLiteral("Cursor Speed TrackBar"));
+    EXPECT_EQ(rig.Pointer().cursorSpeed, 1);
+    const bool acc = rig.Pointer().acceleration != 0;
+    rig.ClickControl(kK8PagePerformance, "Cursor Acceleration");
+    EXPECT_EQ(rig.Pointer().acceleration != 0, !acc);
+    EXPECT_FALSE(rig.Device().PreviewTimer()->isActive());
+
+    rig.Pointer().doubleClickTime = 550;
+    rig.Pointer().cursorSpeed = 3;
+    rig.Pages().RefreshPointerControls();
+    EXPECT_EQ(Ctl(p, "Click TrackBar")->TrackPosition, 5);
+    EXPECT_EQ(Ctl(p, "Cursor Speed TrackBar")->TrackPosition, -3);
+    rig.Pump(300);
+    EXPECT_EQ(PreviewReports(rig.Rig()), before);
+}
+
+TEST(K8Pages, DpiEditsChangeTheStageAndPreviewOnce) {
+    PagesRig rig;
+    TSkin* p = rig.Page(kK8PageDpi);
+    rig.Settings().dpiStage = 0;
+    rig.Pages().RefreshDpiPage();
+
+    SetTrackBarPosition(p, QStringLiteral("DPI2 TrackBar"), 9);
+    Click(p, QStringLiteral("DPI2 TrackBar"));
+    EXPECT_EQ(rig.Settings().dpiStages[1].dpiIndex, 9);
+    EXPECT_EQ(Ctl(p, "DPI2 Edit")->Caption, QStringLiteral("2000"));
+    EXPECT_EQ(Ctl(p, "DPI2 UDBox")->SpinValue, 9);
+    EXPECT_FALSE(rig.Device().PreviewTimer()->isActive());
+
+    const int before = PreviewReports(rig.Rig());
+    rig.ClickControl(kK8PageDpi, "DPI3 Mode");
+    EXPECT_EQ(rig.Settings().dpiStage, 2);
+    EXPECT_TRUE(Ctl(p, "DPI3 Edit")->Checked);
+    EXPECT_TRUE(rig.Device().PreviewTimer()->isActive());
+    rig.ClickControl(kK8PageDpi, "DPI2 Edit");
+    EXPECT_EQ(rig.Settings().dpiStage, 1);
+    rig.Pump(400);
+    EXPECT_EQ(PreviewReports(rig.Rig()), before + 1);
+}
+
+TEST(K8Pages, EnableBoxOfTheCurrentStageChangesNothing) {
+    PagesRig rig;
+    TSkin* p = rig.Page(kK8PageDpi);
+    rig.Settings().dpiStage = 1;
+    rig.Settings().dpiStages[3].enabled = 1;
+    rig.Pages().RefreshDpiPage();
+    EXPECT_FALSE(Ctl(p, "DPI2 Enable")->Enabled);
+    const auto before = rig.Settings();
+    Click(p, QStringLiteral("DPI2 Enable"));
+    EXPECT_EQ(rig.Settings(), before);
+
+    rig.ClickControl(kK8PageDpi, "DPI4 Enable");
+    EXPECT_EQ(rig.Settings().dpiStages[3].enabled, 0);
+    EXPECT_FALSE(Ctl(p, "DPI4 Mode")->Enabled);
+    EXPECT_FALSE(Ctl(p, "DPI4 TrackBar")->Enabled);
+}
+
+TEST(K8Pages, BrightnessRestartsThePreviewDelay) {
+    PagesRig rig;
+    TSkin* p = rig.Page(kK8PageBacklight);
+    const int before = PreviewReports(rig.Rig());
+    for (int pos : {0, 1, 2}) {
+        SetTrackBarPosition(p, QStringLiteral("Light Bright TrackBar"), pos);
+        Click(p, QStringLiteral("Light Bright TrackBar"));
+        rig.Pump(50);
+    }
+    EXPECT_EQ(rig.Settings().lightBrightness, 2);
+    EXPECT_EQ(PreviewReports(rig.Rig()), before);
+    rig.Pump(400);
+    EXPECT_EQ(PreviewReports(rig.Rig()), before + 1);
+    const auto& last = rig.Rig().Log();
+    for (auto it = last.rbegin(); it != last.rend(); ++it) {
+        if (it->kind != k8test::Transfer::SetFeature || it->Id() != 32)
+            continue;
+        ASSERT_EQ(it->bytes.size(), 49u);
+        EXPECT_EQ(it->bytes[1 + 5], 2);  // lightBrightness
+        EXPECT_EQ(it->bytes[1 + 46], 0x32);
+        EXPECT_EQ(it->bytes[1 + 47], 0x32);
+        break;
+    }
+}
+
+TEST(K8Pages, EffectMenuListsTheSevenEffectsAndKeepsMultiColour) {
+    PagesRig rig;
+    rig.Settings().lightOn = 1;
+    rig.Settings().lightEffect = 0x80 | 1;
+    rig.Pages().SyncColorPreset();
+    QStringList shown;
+    SetPopupMenuRunner([&](QMenu* m, const QPoint&) -> QAction* {
+        for (QAction* a : m->actions())
+            shown << a->text();
+        return m->actions().at(4);
+    });
+    rig.ClickControl(kK8PageBacklight, "Backlight Effect");
+    ASSERT_EQ(shown.size(), 7);
+    EXPECT_EQ(shown[0], GetLanguageText(287));
+    EXPECT_EQ(shown[4], GetLanguageText(249));
+    EXPECT_EQ(rig.Settings().lightEffect, 0x80 | 4);
+    TSkin* p = rig.Page(kK8PageBacklight);
+    EXPECT_EQ(Ctl(p, "Backlight Effect")->Caption, GetLanguageText(249));
+    EXPECT_TRUE(rig.Device().PreviewTimer()->isActive());
+}
+
+TEST(K8Pages, DpiBreatheDisablesColoursButNotSpeed) {
+    PagesRig rig;
+    rig.Settings().lightOn = 1;
+    rig.Settings().lightEffect = 4;
+    rig.Pages().SyncColorPreset();
+    TSkin* p = rig.Page(kK8PageBacklight);
+    EXPECT_TRUE(Ctl(p, "Light Speed TrackBar")->Enabled);
+    for (const char* n : {"Basic Color1", "Basic Color8", "Basic ColorMulti", "Color Preview R"}) {
+        EXPECT_FALSE(Ctl(p, n)->Enabled) << n;
+    }
+    EXPECT_EQ(Ctl(p, "Color Preview")->FillColor, kNoColor);
+
+    rig.Settings().lightOn = 0;
+    rig.Pages().RefreshBacklightPage(true);
+    EXPECT_FALSE(Ctl(p, "Light Speed TrackBar")->Enabled);
+    EXPECT_FALSE(Ctl(p, "Light Bright TrackBar")->Enabled);
+    EXPECT_FALSE(Ctl(p, "Backlight Effect")->Enabled);
+}
+
+TEST(K8Pages, UnknownLightColourReplacesTheFirstPreset) {
+    PagesRig rig;
+    rig.Settings().lightOn = 1;
+    rig.Settings().lightEffect = 3;
+    rig.Settings().lightColor = {1, 2, 3};
+    rig.Pages().SyncColorPreset();
+    EXPECT_EQ(rig.Pointer().colorPresets[0], static_cast<int32_t>(MakeRgb(1, 2, 3)));
+    EXPECT_EQ(rig.Pointer().colorPreset, 0);
+    TSkin* p = rig.Page(kK8PageBacklight);
+    EXPECT_TRUE(Ctl(p, "Basic Color1")->Checked);
+    EXPECT_EQ(Ctl(p, "Color Preview B")->SpinValue, 3);
+}
+
+TEST(K8Pages, PickerLiesOverTheBacklightPageAndFollowsThePreset) {
+    PagesRig rig;
+    rig.Settings().lightOn = 1;
+    rig.Settings().lightEffect = 3;
+    rig.Pages().SyncColorPreset();
+    rig.Owner().show();
+    rig.ShowPage(kK8PageBacklight);
+    TColorPicker* picker = rig.Pages().ColorPicker();
+    ASSERT_NE(picker, nullptr);
+    TSkin* p = rig.Page(kK8PageBacklight);
+    const TSkinButton* place = Ctl(p, "Color Select Panel");
+    EXPECT_TRUE(picker->Panel->isVisible());
+    EXPECT_TRUE(picker->TrackBar->isVisible());
+    EXPECT_EQ(picker->Panel->geometry(),
+              QRect(place->Rect.left, place->Rect.top, place->Rect.Width(), place->Rect.Height()));
+    for (TCenterEdit* e : picker->Edits)
+        EXPECT_TRUE(e->isVisible());
+
+    // A typed number is clamped, moves the spin box, the preset and the light colour.
+    picker->Edits[1]->setText(QStringLiteral("300"));
+    EXPECT_EQ(picker->Edits[1]->text(), QStringLiteral("255"));
+    const int sel = rig.Pointer().colorPreset;
+    ASSERT_LT(sel, 8);
+    EXPECT_EQ(GreenOf(static_cast<TColorRef>(rig.Pointer().colorPresets[sel])), 255);
+    EXPECT_EQ(rig.Settings().lightColor.green, 255);
+    EXPECT_EQ(Ctl(p, "Color Preview G")->SpinValue, 255);
+    EXPECT_TRUE(rig.Device().PreviewTimer()->isActive());
+
+    // The multi-colour preset hides and disables everything that edits one colour.
+    rig.ClickControl(kK8PageBacklight, "Basic ColorMulti");
+    EXPECT_EQ(rig.Pointer().colorPreset, 8);
+    EXPECT_TRUE(rig.Settings().lightEffect & 0x80);
+    EXPECT_FALSE(picker->Panel->isVisible());
+    EXPECT_FALSE(picker->Edits[0]->isVisible());
+    EXPECT_FALSE(picker->Edits[0]->isEnabled());
+    EXPECT_FALSE(Ctl(p, "Color Preview R")->Enabled);
+    EXPECT_TRUE(Ctl(p, "Color Preview")->Spectrum);
+
+    rig.ClickControl(kK8PageBacklight, "Basic Color3");
+    EXPECT_EQ(rig.Pointer().colorPreset, 2);
+    EXPECT_FALSE(rig.Settings().lightEffect & 0x80);
+    EXPECT_TRUE(picker->Panel->isVisible());
+}
+
+TEST(K8Pages, PanelColourBecomesTheLightColour) {
+    PagesRig rig;
+    rig.Settings().lightOn = 1;
+    rig.Settings().lightEffect = 5;
+    rig.Pages().SyncColorPreset();
+    rig.Pages().PickerColorChanged(MakeRgb(10, 20, 30));
+    EXPECT_EQ(rig.Settings().lightColor, (core::Rgb{10, 20, 30}));
+    EXPECT_EQ(Ctl(rig.Page(kK8PageBacklight), "Color Preview R")->SpinValue, 10);
+    EXPECT_EQ(rig.Pages().ColorPicker()->Edits[2]->text(), QStringLiteral("30"));
+}
+
+TEST(K8Pages, LedPreviewShowsTheMouseColours) {
+    PagesRig rig;
+    rig.ShowPage(kK8PageBacklight);
+    rig.Settings().lightBrightness = 1;
+    rig.Pages().RefreshLedPreview();
+    TSkin* p = rig.Page(kK8PageBacklight);
+    const TSkinButton* led = Ctl(p, "Led Sim1");
+    ASSERT_NE(led, nullptr);
+    EXPECT_EQ(led->OverlayAlpha, 80);
+    EXPECT_NE(led->FillColor, 0x00FF00u);
+
+    // Without the mouse every LED shows green.
+    rig.Rig().Control("wireless");
+    rig.Pump(50);
+    rig.Pages().RefreshLedPreview();
+    for (int j = 1; j <= kK8LedCount; ++j) {
+        const TSkinButton* c = FindControl(p, QStringLiteral("Led Sim%1").arg(j));
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->FillColor, 0x00FF00u) << j;
+    }
+}
+
+TEST(K8Pages, LedTimerStartsWithAPageAndStopsWithoutTheWindow) {
+    PagesRig rig;
+    EXPECT_EQ(rig.Pages().MapPageIndex(2), 2);
+    EXPECT_TRUE(rig.Device().LedTimer()->isActive());
+    // No main window in front: the tick stops the preview.
+    rig.Pages().LedTimerTick();
+    EXPECT_FALSE(rig.Device().LedTimer()->isActive());
+}
+
+TEST(K8Pages, SomeOtherButtonMustKeepLeftClick) {
+    PagesRig rig;
+    auto& profile = rig.Device().Profile(rig.Device().shownProfile);
+    for (int k = 0; k < 8; ++k)
+        profile.records[k].assignment.actionId = 0;
+    profile.records[0].assignment.actionId = kLeftClickActionId;
+
+    int opened = -1;
+    rig.Pages().OnOpenButtonMenu = [&](TSkin*, TSkinButton*, int n) { opened = n; };
+    QString message;
+    QTimer::singleShot(0, [&] {
+        TFormHint* hint = TFormHint::Instance();
+        ASSERT_NE(hint->Page(), nullptr);
+        message = FindControl(hint->Page(), QStringLiteral("Caption Message"))->Caption;
+        Click(hint->Page(), QStringLiteral("Ok"));
+    });
+    rig.ClickControl(kK8PageAssignment, "Btn1");
+    EXPECT_EQ(message, QStringLiteral("AT LEAST ONE BUTTON MUST BE \"CLICK\""));
+    EXPECT_EQ(opened, -1);
+    EXPECT_FALSE(IsDialogOpen());
+
+    rig.ClickControl(kK8PageAssignment, "Btn2");
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(rig.Pages().ButtonMenuTag(), 1);
+}
+
+TEST(K8Pages, ComboKeySwitchChangesTheProfile) {
+    PagesRig rig;
+    const uint8_t before = rig.Settings().comboKey;
+    rig.ClickControl(kK8PageAssignment, "Device ComboKey Caption");
+    EXPECT_EQ(rig.Settings().comboKey, before ? 0 : 1);
+}
+
+TEST(K8Pages, MessageBoxAnswers) {
+    PagesRig rig;
+    struct Case {
+        const char* button;
+        int result;
+    } cases[] = {{"Ok", 1}, {"Cancel", 2}};
+    for (const Case& c : cases) {
+        QString title;
+        QTimer::singleShot(0, [&] {
+            TSkin* page = TFormHint::Instance()->Page();
+            ASSERT_NE(page, nullptr);
+            title = FindControl(page, QStringLiteral("Caption Title"))->Caption;
+            Click(page, QLatin1String(c.button));
+        });
+        EXPECT_EQ(ShowMessageBox(QStringLiteral("skin_message.ini"), QStringLiteral("m"), QString(),
+                                 QString()),
+                  c.result);
+        EXPECT_EQ(title, QStringLiteral("Warning!"));
+    }
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("no_such_skin.ini"), QStringLiteral("m"), QString(),
+                             QString()),
+              2);
+    EXPECT_FALSE(IsDialogOpen());
+}
+
+// Renders each page (and the message window) to PNG for looking at.
+TEST(K8Pages, RenderPages) {
+    PagesRig rig;
+    rig.Settings().lightOn = 1;
+    rig.Settings().lightEffect = 3;
+    rig.Pages().RefreshPages();
+    rig.Owner().show();
+    const QString dir = QStringLiteral(HARROW_BIN_DIR "/k8_pages_render");
+    QDir().mkpath(dir);
+    static const char* const kNames[] = {"performance", "dpi", "backlight", "assignment"};
+    for (int k = 0; k < 4; ++k) {
+        rig.ShowPage(k);
+        rig.Pump(20);
+        const QImage image = rig.Owner().grab().toImage();
+        EXPECT_FALSE(image.isNull());
+        image.save(dir + "/" + kNames[k] + ".png");
+    }
+    QTimer::singleShot(0, [&] {
+        TFormHint* hint = TFormHint::Instance();
+        hint->grab().toImage().save(dir + "/message_hint.png");
+        Click(hint->Page(), QStringLiteral("Ok"));
+    });
+    ShowMessageBox(QStringLiteral("skin_message_hint.ini"), GetLanguageText(240), QString(),
+                   QString());
+}
+
+}  // namespace
