@@ -84,7 +84,8 @@ void DrawText(TSkin* page, const SkinRect& rect, const QString& text, const TSki
     if (wordWrap) {
         const QSize block = MeasureText(font, text, r.Width(), true, false);
         r.top += (r.Height() - block.height()) / 2;
-        p.drawText(ToQRect(r), flags | Qt::AlignVCenter | Qt::TextWordWrap, text);
+        // The block is centred by moving the top; centring again would shift it twice.
+        p.drawText(ToQRect(r), flags | Qt::AlignTop | Qt::TextWordWrap, text);
     } else {
         const QFontMetrics fm(font);
         const QString shown = fm.elidedText(text, Qt::ElideRight, std::max(0, r.Width()));

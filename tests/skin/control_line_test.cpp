@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+
 #include "skin/control_line.h"
 
 namespace {
@@ -63,6 +66,49 @@ TEST(ControlLine, LongFieldsAreCut) {
     EXPECT_EQ(l.name.size(), ControlLine::kMaxField);
     EXPECT_EQ(l.flags.size(), ControlLine::kMaxField);
     EXPECT_EQ(l.values[3], 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The scanner against the C library's own scan of the same format, on random lines made
+// of the characters that matter.
+TEST(ControlLine, AgreesWithTheCLibraryScan) {
+    std::mt19937 rng(77);
+    const std::string alphabet = "0123456789,,,,- +\tONCEab";
+    for (int round = 0; round < 20000; ++round) {
+        std::string line;
+        const int len = static_cast<int>(rng() % 40);
+        for (int i = 0; i < len; ++i)
+            line += alphabet[rng() % alphabet.size()];
+        // Keep numbers short: overflow is where the C library's behaviour is undefined.
+        bool longNumber = false;
+        int run = 0;
+        for (char ch : line) {
+            run = (ch >= '0' && ch <= '9') ? run + 1 : 0;
+            if (run > 6)
+                longNumber = true;
+        }
+        if (longNumber)
+            continue;
+
+        char name[512] = {};
+        char flags[512] = {};
+        int v[8] = {0, 0, 0, 0, -32768, -32768, -1, -1};
+        const int n = std::sscanf(line.c_str(), "%[^,],%[^0-9]%d,%d,%d,%d,%d,%d,%d,%d", name, flags,
+                                  &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7]);
+        const ControlLine l = ParseControlLine(line);
+        ASSERT_EQ(l.fieldsScanned, std::max(n, 0)) << "[" << line << "]";
+        if (n >= 1) {
+            ASSERT_EQ(l.name, name) << "[" << line << "]";
+        }
+        if (n >= 2) {
+            ASSERT_EQ(l.flags, flags) << "[" << line << "]";
+        }
+        for (int i = 0; i < 8; ++i)
+            ASSERT_EQ(l.values[i], v[i]) << "[" << line << "] " << i;
+    }
 }
 
 }  // namespace

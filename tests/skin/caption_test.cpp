@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+
+#include "skin/skin.h"
+#include "skin/skin_caption.h"
+#include "skin_test_support.h"
+
+namespace {
+
+PagePtr LoadOne(SkinFolder& f, const std::string& line) {
+    f.WritePage({line});
+    return PagePtr(f.Load());
+}
+
+TEST(Caption, SingleLineEndsInAnEllipsis) {
+    SkinFolder a, b;
+    PagePtr pa = LoadOne(a, "E, 10,10,60,20");
+    PagePtr pb = LoadOne(b, "E, 10,10,60,20");
+    const QString text = "A caption much longer than sixty pixels";
+    SetCaptionUniform(pa.get(), "E", text, -1, 8, 0xFFFFFF, 0, false, false, false, {});
+    const QFontMetrics fm(skin_detail::MakeFont(pb.get(), {8, 0, 0xFFFFFF}));
+    const QString elided = fm.elidedText(text, Qt::ElideRight, 60 - 4);
+    ASSERT_NE(elided, text);
+    SetCaptionUniform(pb.get(), "E", elided, -1, 8, 0xFFFFFF, 0, false, false, false, {});
+    EXPECT_EQ(pa->WorkBitmap, pb->WorkBitmap);
+    EXPECT_TRUE(FindControl(pa.get(), "E")->Truncated);
+    EXPECT_FALSE(FindControl(pb.get(), "E")->Truncated);
+}
+
+TEST(Caption, WordWrapGivesSeveralCentredLines) {
+    SkinFolder f;
+    PagePtr page = LoadOne(f, "W, 10,10,50,60");
+    SetCaptionUniform(page.get(), "W", "mmm nnn uuu", 0, 8, 0xFFFFFF, 0, false, true, false, {});
+    std::vector<int> inkRows;
+    for (int y = 10; y < 70; ++y) {
+        for (int x = 10; x < 60; ++x) {
+            if (page->WorkBitmap.Pixel(x, y) != SkinFolder::kNormal) {
+                inkRows.push_back(y);
+                break;
+            }
+        }
+    }
+    ASSERT_FALSE(inkRows.empty());
+    int bands = 1;
+    for (std::size_t i = 1; i < inkRows.size(); ++i) {
+        if (inkRows[i] != inkRows[i - 1] + 1)
+            ++bands;
+    }
+    EXPECT_GE(bands, 2);
+    // The block sits in the middle: similar free space above and below.
+    const int above = inkRows.front() - 10;
+    const int below = 69 - inkRows.back();
+    EXPECT_LE(std::abs(above - below), 8);
+}
+
+TEST(Caption, RightAlignedFitHitAreaEndsAtTheControlEdge) {
+    SkinFolder f(300, 100);
+    PagePtr page = LoadOne(f, "R, 10,10,200,20,100,10,80,20");
+    SetCaptionUniform(page.get(), "R", "Hi", 1, 8, 0xFFFFFF, 0, false, false, true, {});
+    const TSkinButton* r = FindControl(page.get(), "R");
+    const QFontMetrics fm(skin_detail::MakeFont(page.get(), r->Fonts[0]));
+    EXPECT_EQ(r->HitArea.right, 210);
+    EXPECT_EQ(r->HitArea.left, 180 - 4 - fm.horizontalAdvance("Hi"));
+    // Without text a right-aligned control reacts between its text area and its edge.
+    SetCaptionUniform(page.get(), "R", "", 1, 8, 0xFFFFFF, 0, false, false, true, {});
+    EXPECT_EQ(r->HitArea.Rect(), (SkinRect{180, 10, 210, 30}));
+}
+
+TEST(Caption, PageFontChangeRepaintsAndRemeasures) {
+    SkinFolder f;
+    PagePtr page = LoadOne(f, "L, 10,10,200,20");
+    SetCaptionUniform(page.get(), "L", "Some words", -1, 8, 0xFFFFFF, 0, false, false, true, {});
+    const int before = FindControl(page.get(), "L")->HitArea.right;
+    SetPageFont(page.get(), page->FontName, page->FontCharset, true);  // nothing changed
+    EXPECT_EQ(FindControl(page.get(), "L")->HitArea.right, before);
+    for (TSkinFont& font : FindControl(page.get(), "L")->Fonts)
+        font.Size = 16;
+    SetPageFont(page.get(), "DejaVu Serif", page->FontCharset + 1, true);
+    EXPECT_EQ(page->FontName, QString("DejaVu Serif"));
+    EXPECT_GT(FindControl(page.get(), "L")->HitArea.right, before);
+}
+
+}  // namespace
