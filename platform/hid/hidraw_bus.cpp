@@ -79,7 +79,7 @@ bool HidrawBus::Start(HidBusListener* listener) {
         udev_device* dev = udev_device_new_from_syspath(udev_, udev_list_entry_get_name(entry));
         if (dev == nullptr)
             continue;
-        AddDevice(dev, false);
+        AddDevice(dev);
         udev_device_unref(dev);
     }
     udev_enumerate_unref(en);
@@ -93,14 +93,14 @@ void HidrawBus::OnMonitor() {
     const char* action = udev_device_get_action(dev);
     const QString a = action != nullptr ? QString::fromUtf8(action) : QString();
     if (a == QLatin1String("add")) {
-        AddDevice(dev, true);
+        AddDevice(dev);
     } else if (a == QLatin1String("remove")) {
         RemoveSyspath(QString::fromUtf8(udev_device_get_syspath(dev)));
     }
     udev_device_unref(dev);
 }
 
-void HidrawBus::AddDevice(udev_device* dev, bool /*announce*/) {
+void HidrawBus::AddDevice(udev_device* dev) {
     const char* node = udev_device_get_devnode(dev);
     const QString syspath = QString::fromUtf8(udev_device_get_syspath(dev));
     if (node == nullptr)
@@ -128,10 +128,6 @@ void HidrawBus::AddDevice(udev_device* dev, bool /*announce*/) {
         info.versionNumber = ParseBcdDevice(Attr(usb, "bcdDevice")).value_or(0);
         info.busAddress =
             MakeBusAddress(Attr(usb, "busnum").toUInt(), Attr(usb, "devnum").toUInt());
-        // The USB product string is what the device itself calls it.
-        const QString product = Attr(usb, "product");
-        if (!product.isEmpty())
-            info.productName = product;
     }
     const uint64_t id = nextId_++;
     Node n;
@@ -187,7 +183,9 @@ int HidrawBus::Open(uint64_t id, bool write) {
     }
     if (fd < 0) {
         const int err = errno;
-        listener_->BusMessage(HidrawOpenErrorText(n.devnode, err));
+        if (!n.openErrorReported)
+            listener_->BusMessage(HidrawOpenErrorText(n.devnode, err));
+        n.openErrorReported = true;
         return -err;
     }
     CloseNode(n);

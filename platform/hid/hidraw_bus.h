@@ -31,10 +31,11 @@ private:
         QString devnode;
         int fd = -1;
         bool writable = false;
+        bool openErrorReported = false;  // every rescan retries; the user hears it once
         std::unique_ptr<QSocketNotifier> notifier;
     };
     void OnMonitor();
-    void AddDevice(udev_device* dev, bool announce);
+    void AddDevice(udev_device* dev);
     void RemoveSyspath(const QString& syspath);
     void OnReadable(uint64_t id);
     void CloseNode(Node& node);
