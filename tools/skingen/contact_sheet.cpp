@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "tools/skingen/draw.h"
 #include "tools/skingen/palette.h"
 #include "tools/skingen/shared_files.h"
 
@@ -104,25 +105,6 @@ void FillSpectrum(QImage& img, QRect r) {
     }
 }
 
-// The widgets the program lays over an area: a colour field, or a hue bar when upright.
-void DrawAreaSample(QPainter& p, QRect r) {
-    if (r.height() > r.width()) {
-        QLinearGradient hue(r.topLeft(), r.bottomLeft());
-        for (int i = 0; i <= 6; ++i)
-            hue.setColorAt(i / 6.0, QColor::fromHsv((360 - i * 60) % 360, 255, 255));
-        p.fillRect(r, hue);
-        return;
-    }
-    QLinearGradient sat(r.topLeft(), r.topRight());
-    sat.setColorAt(0, Qt::white);
-    sat.setColorAt(1, QColor(0xD0, 0x1E, 0x2E));
-    p.fillRect(r, sat);
-    QLinearGradient val(r.topLeft(), r.bottomLeft());
-    val.setColorAt(0, QColor(0, 0, 0, 0));
-    val.setColorAt(1, QColor(0, 0, 0, 255));
-    p.fillRect(r, val);
-}
-
 QImage Sample(const Page& page, const RenderedPage& rendered, int language,
               const std::string& skinDir, const QImage* devicePage,
               std::vector<std::string>* overflow) {
@@ -144,7 +126,7 @@ QImage Sample(const Page& page, const RenderedPage& rendered, int language,
                 p.drawImage(c.rect.topLeft(), pic, QRect(QPoint(0, 0), c.rect.size()));
         }
         if (c.look == Look::Area)
-            DrawAreaSample(p, c.rect);
+            DrawWidgetSample(p, c.rect);
         if (c.sampleChecked)
             p.drawImage(c.rect.topLeft(), down.copy(c.rect));
         if (c.look == Look::Track && c.sampleTrack >= 0) {

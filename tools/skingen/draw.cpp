@@ -309,6 +309,25 @@ void DrawLedStrip(QPainter& p, QRect r, int count) {
     p.restore();
 }
 
+// The widgets the program lays over an area: a colour field, or a hue bar when upright.
+void DrawWidgetSample(QPainter& p, QRect r) {
+    if (r.height() > r.width()) {
+        QLinearGradient hue(r.topLeft(), r.bottomLeft());
+        for (int i = 0; i <= 6; ++i)
+            hue.setColorAt(i / 6.0, QColor::fromHsv((360 - i * 60) % 360, 255, 255));
+        p.fillRect(r, hue);
+        return;
+    }
+    QLinearGradient sat(r.topLeft(), r.topRight());
+    sat.setColorAt(0, Qt::white);
+    sat.setColorAt(1, QColor(0xD0, 0x1E, 0x2E));
+    p.fillRect(r, sat);
+    QLinearGradient val(r.topLeft(), r.bottomLeft());
+    val.setColorAt(0, QColor(0, 0, 0, 0));
+    val.setColorAt(1, QColor(0, 0, 0, 255));
+    p.fillRect(r, val);
+}
+
 void DrawLook(QPainter& p, const Control& c, State s) {
     if (s == State::Hide)
         return;

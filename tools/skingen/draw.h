@@ -24,6 +24,9 @@ std::vector<QRect> LedRects(QRect r, int count);
 void DrawLedStrip(QPainter& p, QRect r, int count);
 
 void DrawLook(QPainter& p, const Control& c, State s);
+// For the contact sheets: what the program lays over an area (a colour field, or a hue
+// bar when the area is upright).
+void DrawWidgetSample(QPainter& p, QRect r);
 void DrawGlyph(QPainter& p, Glyph g, QRectF box, QColor colour);
 
 // The rounded window outline the mask keeps.

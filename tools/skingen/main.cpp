@@ -59,6 +59,27 @@ bool SelfCheck(const std::vector<skingen::Page>& pages, const skingen::RequiredN
                 return false;
             }
         }
+        // Every control copies its whole rectangle from the state bitmaps, so a control
+        // drawn inside another's rectangle would be painted over by it (hidden places
+        // such as "Page Pos" and the list column markers are never drawn).
+        auto drawn = [](const skingen::Control& c) {
+            return c.look != skingen::Look::None && c.look != skingen::Look::Area;
+        };
+        auto place = [](const skingen::Control& c) {
+            return c.hidden && c.look == skingen::Look::None;
+        };
+        for (std::size_t i = 0; i < page.controls.size(); ++i) {
+            for (std::size_t j = i + 1; j < page.controls.size(); ++j) {
+                const skingen::Control& a = page.controls[i];
+                const skingen::Control& b = page.controls[j];
+                if (!a.rect.intersects(b.rect) || place(a) || place(b))
+                    continue;
+                if (drawn(a) || drawn(b)) {
+                    *error = page.ini + ": \"" + a.name + "\" and \"" + b.name + "\" overlap";
+                    return false;
+                }
+            }
+        }
         for (const std::string& name : required.pages.at(page.ini)) {
             if (!names.count(name)) {
                 *error = page.ini + ": required control \"" + name + "\" is missing";

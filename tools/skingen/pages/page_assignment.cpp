@@ -14,7 +14,7 @@ Page AssignmentPage() {
         DrawCard(g, right);
         DrawMouse(g, mouseBox, false);
     });
-    p.Add("Key FN PageSel", QRect(16, 12, 200, 28), Look::Switch)
+    p.Add("Key FN PageSel", QRect(24, 380, 160, 30), Look::Switch)
         .Text(116, 12, pal::White, -1)
         .Hidden();
 

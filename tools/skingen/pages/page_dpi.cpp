@@ -30,16 +30,16 @@ Page DpiPage() {
         auto& mode = p.Add(n + " Mode", QRect(68, y, 112, 32), Look::Radio)
                          .Text(241, 12, pal::Text, -1)
                          .Suffix(QString::number(i + 1));
+        if (i == 0)
+            mode.Checked();
         p.Add(n + " Color", QRect(188, y + 2, 48, 28), Look::Swatch).Fill(stageColours[i]);
         p.Add(n + " TrackBar", QRect(252, y + 5, 304, 22), Look::Track)
             .TrackAt(values[i] / 26000.0);
         auto& edit = p.Add(n + " Edit", QRect(572, y, 84, 32), Look::Field)
                          .Literal(QString::number(values[i]), 10, pal::White, 0);
-        p.Add(n + " UDBox", QRect(660, y, 20, 32), Look::Spin);
-        if (i == 0) {
-            mode.Checked();
+        if (i == 0)
             edit.Checked();
-        }
+        p.Add(n + " UDBox", QRect(660, y, 20, 32), Look::Spin);
     }
     AddLedBar(p, QRect(32, 364, 648, 36));
     return p;
