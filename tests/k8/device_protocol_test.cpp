@@ -74,7 +74,10 @@ TEST_P(K8DeviceOnBus, InitialReadSequence) {
         EXPECT_EQ(log[i + 2].Id(), 66);
         i += 3;
     }
-    EXPECT_EQ(i, log.size());  // a valid mouse is not rewritten
+    // A valid mouse is not rewritten; the status answer is previewed 200 ms later.
+    ASSERT_EQ(i + 1, log.size());
+    EXPECT_EQ(log[i].kind, Transfer::SetFeature);
+    EXPECT_EQ(log[i].Id(), 32);
 }
 
 TEST_P(K8DeviceOnBus, ApplyWithNothingChangedFramesNoWrite) {

@@ -93,12 +93,17 @@ Rig::~Rig() {
 }
 
 int Rig::Connect() {
+    // A device that could not be started is tried again, as the rescan timer would.
     int rc = 0;
-    for (int i = 0; i < 50 && rc == 0; ++i) {
+    for (int i = 0; i < 50 && rc != 1; ++i) {
         rc = device_->PollConnection();
-        if (rc == 0)
+        if (rc != 1)
             Pump(5);
     }
+    // Let the preview that follows the status answer go out, so that what a test does
+    // next is all the log shows.
+    if (rc == 1)
+        Pump(250);
     return rc;
 }
 

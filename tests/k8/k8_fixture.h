@@ -55,7 +55,8 @@ public:
     explicit Rig(sim::K8Options options = {}, Bus bus = Bus::InProcess);
     ~Rig();
 
-    // PollConnection until the device answers something other than "no change".
+    // PollConnection until the device is present (at most 50 tries), then lets the
+    // connection's deferred preview pass.
     int Connect();
     void Control(const std::string& line);
     // Runs the event loop for a while (delivers reports, fires timers).
