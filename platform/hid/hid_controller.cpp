@@ -87,13 +87,14 @@ bool HidDevice::SetFeature(const void* buffer, uint32_t size) {
 HidController::HidController(std::unique_ptr<HidBus> bus) : bus_(std::move(bus)) {}
 
 HidController::~HidController() {
-    for (auto& d : devices_) {
-        if (d->opened_ && d->pluggedIn_)
-            bus_->Close(d->id_);
-    }
+    // The bus closes what is open when it goes; closing device by device here could run
+    // the event loop (socket requests) inside the destructor.
+    OnDeviceChange = nullptr;
+    OnDeviceData = nullptr;
+    OnMessage = nullptr;
+    bus_.reset();
     devices_.clear();
     graveyard_.clear();
-    bus_.reset();
 }
 
 bool HidController::Enumerate() {
@@ -162,6 +163,9 @@ bool HidController::CheckOutByCallback(HidDevice** slot, const CheckOutCallback&
         if (d == nullptr || !d->pluggedIn_ || d->checkedOut_)
             continue;
         if (!OpenFor(d, true))
+            continue;
+        // Opening may run the event loop (socket bus); take only a device still here.
+        if (Find(id) != d || !d->pluggedIn_)
             continue;
         d->checkedOut_ = true;
         *slot = d;
