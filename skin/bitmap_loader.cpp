@@ -89,7 +89,7 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b) {
     uint32_t colorsUsed = 0;
     if (core) {
         width = U16(b, kFileHeader + 4);
-        height = static_cast<int16_t>(U16(b, kFileHeader + 6));
+        height = U16(b, kFileHeader + 6);  // unsigned: core bitmaps are bottom-up
         bitCount = U16(b, kFileHeader + 10);
     } else {
         width = I32(b, kFileHeader + 4);

@@ -53,10 +53,12 @@ void UpdateHint(TSkin* page, TSkinButton* c) {
     const QString text = (!c->ShowHint || c->HintIsCaption) ? c->Caption : c->Hint;
     if (text.isEmpty() || balloon->IsShowing() || !page->Image || !page->Owner)
         return;
-    const QPoint imagePos = page->Image->pos();
+    QWidget* owner = page->Owner;
+    TSkinSurface* image = page->Image;
+    const QPoint imagePos =
+        owner->isAncestorOf(image) ? image->mapTo(owner, QPoint(0, 0)) : image->pos();
     const int x = imagePos.x() + c->Rect.left + c->Rect.Width() / 2;
     int y = imagePos.y() + a.top;
-    QWidget* owner = page->Owner;
     const QPoint ownerTop = owner->mapToGlobal(QPoint(0, 0));
     const QScreen* screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
