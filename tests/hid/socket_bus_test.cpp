@@ -370,3 +370,49 @@ TEST_F(ServerFixture, UnplugAndHangUpRemoveDevices) {
 }
 
 }  // namespace
+
+namespace {
+
+// Garbage after a valid greeting: the client keeps or closes the connection, never
+// crashes, and a closed connection leaves no device behind.
+TEST(SocketBusProtocol, ArbitraryBytesFromThePeerAreSurvived) {
+    TestApp();
+    uint32_t state = 12345;
+    const auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<uint8_t>(state >> 16);
+    };
+    for (int round = 0; round < 40; ++round) {
+        QTemporaryDir dir;
+        const QString path = TempSocketPath(dir);
+        RawPeer peer(path);
+        peer.onConnect = [&] {
+            peer.Send(Cat({Frame(0x01, U16(1)), Added(7, "Mouse", VendorDescriptor())}));
+        };
+        plat::SocketBus bus(path);
+        RecordingListener listener;
+        ASSERT_TRUE(bus.Start(&listener));
+        Bytes garbage;
+        // Plausible frame sizes now and then, so that parsing goes past the size check.
+        for (int i = 0; i < 64; ++i) {
+            if (next() < 40) {
+                const Bytes f = Frame(next() % 6, Bytes(next() % 24, next()));
+                garbage.insert(garbage.end(), f.begin(), f.end());
+            } else {
+                garbage.push_back(next());
+            }
+        }
+        peer.Send(garbage);
+        plat::WaitUntil([] { return false; }, 5);
+        if (!bus.IsConnected()) {
+            int added = 0, removed = 0;
+            for (const auto& e : listener.events) {
+                added += e.kind == 'A';
+                removed += e.kind == 'R';
+            }
+            EXPECT_EQ(added, removed) << round;
+        }
+    }
+}
+
+}  // namespace
