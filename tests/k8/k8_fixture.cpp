@@ -11,6 +11,8 @@ QApplication* App() {
     static int argc = 1;
     static char name[] = "tests_k8";
     static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication* app = new QApplication(argc, argv);
     return app;
 }
