@@ -127,6 +127,7 @@ QImage Sample(const Page& page, const RenderedPage& rendered, int language,
         }
         if (c.look == Look::Area)
             DrawWidgetSample(p, c.rect);
+        DrawListSample(p, c);
         if (c.sampleChecked)
             p.drawImage(c.rect.topLeft(), down.copy(c.rect));
         if (c.look == Look::Track && c.sampleTrack >= 0) {

@@ -1,8 +1,10 @@
 #include "tools/skingen/draw.h"
 
+#include <QFont>
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QStringList>
 #include <cmath>
 
 #include "tools/skingen/palette.h"
@@ -326,6 +328,52 @@ void DrawWidgetSample(QPainter& p, QRect r) {
     val.setColorAt(0, QColor(0, 0, 0, 0));
     val.setColorAt(1, QColor(0, 0, 0, 255));
     p.fillRect(r, val);
+}
+
+void DrawListSample(QPainter& p, const Control& c) {
+    if (c.sampleRows.empty() || c.sampleRowHeight <= 0)
+        return;
+    p.save();
+    p.setClipRect(c.rect);
+    QFont font("Arial");
+    font.setPixelSize(11);
+    font.setBold(true);
+    p.setFont(font);
+    std::vector<int> cols = c.sampleColumns;
+    if (cols.empty())
+        cols.push_back(0);
+    for (std::size_t i = 0; i < c.sampleRows.size(); ++i) {
+        const int y = c.rect.top() + static_cast<int>(i) * c.sampleRowHeight;
+        QRect row(c.rect.left(), y, c.rect.width(), c.sampleRowHeight);
+        if (i == 1)
+            p.fillRect(row, QColor(0x3A, 0x18, 0x1E));  // the selected row
+        const QStringList cells = c.sampleRows[i].split('|');
+        for (int k = 0; k < cells.size() && k < static_cast<int>(cols.size()); ++k) {
+            const int left = c.rect.left() + cols[k];
+            const int right = k + 1 < static_cast<int>(cols.size()) ? c.rect.left() + cols[k + 1]
+                                                                    : c.rect.right();
+            QRect cell(left, y, right - left, c.sampleRowHeight);
+            const QString& t = cells[k];
+            Glyph g = t == "^"   ? Glyph::Down
+                      : t == "v" ? Glyph::Up
+                      : t == "K" ? Glyph::Keyboard
+                      : t == "M" ? Glyph::Mouse
+                      : t == "D" ? Glyph::Clock
+                                 : Glyph::None;
+            if (g != Glyph::None) {
+                const double s = c.sampleRowHeight - 6;
+                DrawGlyph(p, g, QRectF(cell.center().x() - s / 2, y + 3, s, s),
+                          g == Glyph::Down ? pal::Accent : pal::Text);
+                continue;
+            }
+            p.setPen(k == 0 && cols.size() > 1 ? pal::TextDim : pal::Text);
+            p.drawText(
+                cell.adjusted(4, 0, -2, 0),
+                (cols.size() > 1 && k == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
+                t);
+        }
+    }
+    p.restore();
 }
 
 void DrawLook(QPainter& p, const Control& c, State s) {

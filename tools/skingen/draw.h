@@ -27,6 +27,8 @@ void DrawLook(QPainter& p, const Control& c, State s);
 // For the contact sheets: what the program lays over an area (a colour field, or a hue
 // bar when the area is upright).
 void DrawWidgetSample(QPainter& p, QRect r);
+// For the contact sheets: the rows the program draws into a list area.
+void DrawListSample(QPainter& p, const Control& c);
 void DrawGlyph(QPainter& p, Glyph g, QRectF box, QColor colour);
 
 // The rounded window outline the mask keeps.

@@ -116,6 +116,7 @@ std::optional<QImage> Compose(const skingen::Page& description, const fs::path& 
         for (const skingen::Control& c : description.controls) {
             if (c.look == skingen::Look::Area)
                 skingen::DrawWidgetSample(p, c.rect);
+            skingen::DrawListSample(p, c);
         }
     }
     if (description.shaped && !page->MaskFile.empty()) {

@@ -103,6 +103,12 @@ struct Control {
     double sampleTrack = -1;           // track bar position 0..1, progress fraction
     bool sampleSpectrum = false;
     std::string samplePicture;  // picture control: file relative to the skin folder
+    // List areas: sample rows the program's list would show; "|" separates the columns
+    // given by sampleColumns (x offsets), "^" and "v" in a column stand for the press and
+    // release icons, "K" and "M" for the keyboard and mouse icons.
+    std::vector<QString> sampleRows;
+    std::vector<int> sampleColumns;
+    int sampleRowHeight = 0;
 
     // Fluent setters so that a page reads as a list of controls.
     Control& Text(int row, int size, QColor colour, int align = 0, bool bold = true);

@@ -49,7 +49,9 @@ Page MacroManagerPage() {
     AddLabel(p, "Caption Macro Name", QRect(32, 136, 240, 24), 158, 10, pal::TextDim);
     p.Add("Edit_Macro_Name", QRect(32, 162, 240, 32), Look::Field)
         .Literal("Rapid Build", 11, pal::White, -1);
-    p.Add("BUTTON_List_MacroName", macroList, Look::None);
+    auto& names = p.Add("BUTTON_List_MacroName", macroList, Look::None);
+    names.sampleRows = {"Quick Scope", "Rapid Build", "Reload Cancel", "Burst Fire", "Dash Jump"};
+    names.sampleRowHeight = 24;
     p.Add("BUTTON_List_MacroName ItemHeight", QRect(32, 204, 8, 24), Look::None).Hidden();
     const std::pair<const char*, Glyph> macroCmds[5] = {{"BUTTON_New", Glyph::Plus},
                                                         {"BUTTON_Delete", Glyph::Trash},
@@ -74,7 +76,11 @@ Page MacroManagerPage() {
     for (const auto& c : cols) {
         AddLabel(p, c.caption, QRect(c.x, 96, c.w, 22), c.row, 8, pal::TextDim, c.w < 100 ? 0 : -1);
     }
-    p.Add("BUTTON_List_key_sequence_ex", eventList, Look::None);
+    auto& steps = p.Add("BUTTON_List_key_sequence_ex", eventList, Look::None);
+    steps.sampleRows = {"1|K|^|Q",     "2|D|D|30 ms", "3|K|v|Q",     "4|D|D|25 ms", "5|M|^|Left",
+                        "6|D|D|40 ms", "7|M|v|Left",  "8|K|^|Shift", "9|K|v|Shift"};
+    steps.sampleColumns = {0, 40, 92, 136};
+    steps.sampleRowHeight = 22;
     for (const auto& c : cols)
         p.Add(c.marker, QRect(c.x, 120, c.w, 22), Look::None).Hidden();
     const std::pair<const char*, Glyph> itemCmds[6] = {{"Insert_Delay", Glyph::Clock},
@@ -122,7 +128,7 @@ Page MacroManagerPage() {
 
     option("BUTTON_LoopTimes", "Caption Edit Times", 346, 163, 88);
     p.controls[p.controls.size() - 2].Checked();
-    p.Add("Edit_Times", QRect(776, 344, 52, 28), Look::Field).Literal("1", 10, pal::White, 0);
+    p.Add("Edit_Times", QRect(776, 344, 40, 28), Look::Field).Literal("1", 10, pal::White, 0);
     option("BUTTON_LoopTimes_Until_Press", "Caption BUTTON_LoopTimes_Until_Press", 380, 164, 148,
            2);
     option("BUTTON_LoopTimes_Until_Release", "Caption BUTTON_LoopTimes_Until_Release", 428, 165,
