@@ -244,3 +244,70 @@ TEST(K8Sim, ModelsMadeInTurnShareOneMouse) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> LoaderRequest(uint8_t command, uint16_t offset, uint8_t count,
+                                   const std::vector<uint8_t>& data = {}) {
+    std::vector<uint8_t> r(263, 0);
+    r[0] = 5;
+    r[1] = command;
+    r[2] = command == 0x84 ? 0x32 : 0;
+    r[3] = static_cast<uint8_t>(offset);
+    r[4] = static_cast<uint8_t>(offset >> 8);
+    r[5] = count;
+    std::copy(data.begin(), data.end(), r.begin() + 6);
+    uint8_t sum = 0;
+    for (int i = 0; i < 262; ++i)
+        sum = static_cast<uint8_t>(sum + r[i]);
+    r[262] = sum;
+    return r;
+}
+
+int LoaderStatus(sim::DeviceModel& mouse, uint8_t command) {
+    std::vector<uint8_t> answer(263, 0);
+    answer[0] = 5;
+    answer[1] = command ^ 0xFF;
+    if (mouse.GetFeature(answer) != 263 || answer[1] != command)
+        return -1;
+    return answer[2];
+}
+
+TEST(K8Sim, LoaderWritesAnImageAndRestarts) {
+    sim::K8System system;
+    std::vector<bool> presence;
+    system.SetPresenceListener([&](sim::DeviceModel&, bool p) { presence.push_back(p); });
+    auto& mouse = *system.Mouse();
+    std::vector<uint8_t> image(300, 0xA5);
+    image[28] = 44;  // length field: 300 = 0x012C
+    image[29] = 1;
+    image[30] = image[31] = 0;
+    ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x81, 0, 1)), 263);
+    EXPECT_EQ(LoaderStatus(mouse, 0x81), 0);
+    for (uint16_t offset = 0; offset < image.size(); offset += 256) {
+        const std::size_t n = std::min<std::size_t>(256, image.size() - offset);
+        std::vector<uint8_t> chunk(image.begin() + offset, image.begin() + offset + n);
+        ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x82, offset, static_cast<uint8_t>(n / 4), chunk)),
+                  263);
+        EXPECT_EQ(LoaderStatus(mouse, 0x82), 0);
+    }
+    ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x83, 0, 0)), 263);
+    EXPECT_EQ(LoaderStatus(mouse, 0x83), 0);
+    auto bad = LoaderRequest(0x81, 0, 1);
+    bad[262] ^= 1;
+    ASSERT_EQ(mouse.SetFeature(bad), 263);
+    EXPECT_NE(LoaderStatus(mouse, 0x81), 0);
+
+    const uint32_t bus = mouse.Identity().busAddress;
+    ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x84, 0, 0)), 263);
+    EXPECT_FALSE(system.MousePresent());
+    for (int i = 0; i < 100 && presence.size() < 2; ++i) {
+        system.Receiver()->Tick(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(presence, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(system.MousePresent());
+    EXPECT_NE(mouse.Identity().busAddress, bus);
+}
+
+}  // namespace
