@@ -26,7 +26,7 @@ Page MacroInsertPage() {
     Page p = SubPage("skin_macro_insert.ini", kHeight);
     p.Add("BUTTON_Start_Record", QRect(8, 28, 104, 32), Look::Button)
         .Text(194, 11, pal::TextDim, 0);
-    p.Add("BUTTON_Delay_ON_OFF", QRect(140, 82, 40, 24), Look::Switch).Checked();
+    p.Add("BUTTON_Delay_ON_OFF", QRect(140, 32, 40, 24), Look::Switch).Checked();
     auto option = [&](const char* radio, const char* caption, int y, int row, int width) {
         p.Add(radio, QRect(8, y, 24, 24), Look::RadioDot);
         AddLabel(p, caption, QRect(36, y, width, 24), row, 8, pal::Text);
