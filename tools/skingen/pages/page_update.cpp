@@ -14,7 +14,7 @@ Page UpdateListPage() {
                           Look::Check);
         // The window hides the rows it does not need.
         if (i == 0)
-            row.Literal("Harrow 800(K8 F/W file, V: 1.06)", 10, pal::Text, -1).Checked();
+            row.Literal("Harrow 800(K8 F/W file, V: 1.06)", 12, pal::Text, -1).Checked();
         else
             row.Hidden();
     }
