@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTextLayout>
+#include <cmath>
 
 #include "skin/skin_surface.h"
 
@@ -47,12 +49,35 @@ int FontIndexFor(const TSkinButton* c) {
     return 0;
 }
 
+namespace {
+
+// Word wrap as an edit control breaks: at word boundaries, and inside a word that is wider
+// than the box on its own.
+QSize LayoutWrapped(QTextLayout& layout, int width, Qt::Alignment alignment) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setAlignment(alignment);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSize(static_cast<int>(std::ceil(widest)), static_cast<int>(std::ceil(y)));
+}
+
+}  // namespace
+
 QSize MeasureText(const QFont& font, const QString& text, int width, bool wordWrap, bool elide) {
     const QFontMetrics fm(font);
     if (wordWrap) {
-        const QRect r = fm.boundingRect(QRect(0, 0, std::max(1, width), kTallBox),
-                                        Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
-        return r.size();
+        QTextLayout layout(text, font);
+        return LayoutWrapped(layout, width, Qt::AlignLeft);
     }
     const QString shown = elide ? fm.elidedText(text, Qt::ElideRight, std::max(0, width)) : text;
     return QSize(fm.horizontalAdvance(shown), fm.height());
@@ -82,10 +107,10 @@ void DrawText(TSkin* page, const SkinRect& rect, const QString& text, const TSki
         flags = Qt::AlignRight;
     }
     if (wordWrap) {
-        const QSize block = MeasureText(font, text, r.Width(), true, false);
+        QTextLayout layout(text, font, &image);
+        const QSize block = LayoutWrapped(layout, r.Width(), Qt::Alignment(flags));
         r.top += (r.Height() - block.height()) / 2;
-        // The block is centred by moving the top; centring again would shift it twice.
-        p.drawText(ToQRect(r), flags | Qt::AlignTop | Qt::TextWordWrap, text);
+        layout.draw(&p, QPointF(r.left, r.top));
     } else {
         const QFontMetrics fm(font);
         const QString shown = fm.elidedText(text, Qt::ElideRight, std::max(0, r.Width()));

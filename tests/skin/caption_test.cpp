@@ -28,30 +28,43 @@ TEST(Caption, SingleLineEndsInAnEllipsis) {
     EXPECT_FALSE(FindControl(pb.get(), "E")->Truncated);
 }
 
+// Rows of the box that carry ink, grouped into bands of consecutive rows.
+std::vector<std::pair<int, int>> InkBands(const TSkin* page, const SkinRect& box) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = box.top; y < box.bottom; ++y) {
+        bool ink = false;
+        for (int x = box.left; x < box.right && !ink; ++x) {
+            ink = page->WorkBitmap.Pixel(x, y) != SkinFolder::kNormal;
+        }
+        if (!ink)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1) {
+            bands.back().second = y;
+        } else {
+            bands.push_back({y, y});
+        }
+    }
+    return bands;
+}
+
 TEST(Caption, WordWrapGivesSeveralCentredLines) {
     SkinFolder f;
     PagePtr page = LoadOne(f, "W, 10,10,50,60");
     SetCaptionUniform(page.get(), "W", "mmm nnn uuu", 0, 8, 0xFFFFFF, 0, false, true, false, {});
-    std::vector<int> inkRows;
-    for (int y = 10; y < 70; ++y) {
-        for (int x = 10; x < 60; ++x) {
-            if (page->WorkBitmap.Pixel(x, y) != SkinFolder::kNormal) {
-                inkRows.push_back(y);
-                break;
-            }
-        }
-    }
-    ASSERT_FALSE(inkRows.empty());
-    int bands = 1;
-    for (std::size_t i = 1; i < inkRows.size(); ++i) {
-        if (inkRows[i] != inkRows[i - 1] + 1)
-            ++bands;
-    }
-    EXPECT_GE(bands, 2);
+    const auto bands = InkBands(page.get(), {10, 10, 60, 70});
+    ASSERT_GE(bands.size(), 2u);
     // The block sits in the middle: similar free space above and below.
-    const int above = inkRows.front() - 10;
-    const int below = 69 - inkRows.back();
-    EXPECT_LE(std::abs(above - below), 8);
+    const int above = bands.front().first - 10;
+    const int below = 69 - bands.back().second;
+    EXPECT_LE(std::abs(above - below), 4);
+}
+
+TEST(Caption, WordWiderThanTheBoxIsBroken) {
+    SkinFolder f;
+    PagePtr page = LoadOne(f, "W, 10,10,40,60");
+    SetCaptionUniform(page.get(), "W", "Tastenbelegungsverwaltung", -1, 8, 0xFFFFFF, 0, false, true,
+                      false, {});
+    EXPECT_GE(InkBands(page.get(), {10, 10, 50, 70}).size(), 2u);
 }
 
 TEST(Caption, RightAlignedFitHitAreaEndsAtTheControlEdge) {
