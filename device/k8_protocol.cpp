@@ -3,12 +3,14 @@
 #include "core/macro_store.h"
 // clang-format off
 #include <algorithm>
+#include <cerrno>
 
 #include "app/host_services.h"
 #include "core/button_menu.h"
 #include "core/byte_order.h"
 #include "core/k8_ids.h"
 #include "device/device_k8.h"
+#include "platform/hid/hid_controller.h"
 #include "platform/ui/event_pump.h"
 // clang-format on
 
@@ -28,7 +30,9 @@ bool TClassDeviceK8::FeatureRequest(uint8_t reportId, const uint8_t* data, uint1
         if (!GetFeatureReport(core::K8ReadyReportId, &ready, 1)) {
             if (plat::IsTerminating())
                 return false;
-            if (!IsConnected())
+            // A node that answers "no such device" is gone, even before its removal
+            // event arrives: polling it on would only spin out the count.
+            if (!IsConnected() || (hidDevice && hidDevice->LastError() == -ENODEV))
                 return false;
             plat::WaitUntil([this] { return !IsConnected(); }, 1);
         } else if (ready != 0) {

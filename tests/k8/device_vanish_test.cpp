@@ -45,6 +45,21 @@ TEST(K8Vanish, AtEveryTransferOfAFullWrite) {
     }
 }
 
+// A host that does not hear of the departure: the transfers fail with "no such device"
+// and the write still ends at once.
+TEST(K8Vanish, UnheardDepartureEndsTheWrite) {
+    for (int n : {0, 1, 2, 3, 20}) {
+        k8test::Rig rig({}, k8test::Bus::InProcess, false);
+        ASSERT_EQ(rig.Connect(), 1);
+        rig.Control("fault vanish " + std::to_string(n));
+        QElapsedTimer clock;
+        clock.start();
+        rig.Device().ResetShownProfile();
+        EXPECT_LT(clock.elapsed(), 1000) << "vanish after " << n;
+        EXPECT_TRUE(rig.MousePlugged());
+    }
+}
+
 // Over the socket the peer also sees the device leave in the middle of a request.
 TEST(K8Vanish, OverTheSocketDuringAFullWrite) {
     for (int n : {0, 1, 2, 17, 35}) {

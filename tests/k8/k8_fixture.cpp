@@ -40,7 +40,7 @@ int RecordingModel::GetFeature(std::span<uint8_t> report) {
     return rc;
 }
 
-Rig::Rig(sim::K8Options options, Bus kind) {
+Rig::Rig(sim::K8Options options, Bus kind, bool followPresence) {
     App();
     SetAppPaths(config_.path().toStdString(), config_.path().toStdString());
     system_ = std::make_unique<sim::K8System>(options);
@@ -66,16 +66,19 @@ Rig::Rig(sim::K8Options options, Bus kind) {
     }
     if (system_->MousePresent())
         mouseId_ = plug();
-    system_->SetPresenceListener([this, plug, unplug](sim::DeviceModel& model, bool present) {
-        if (&model != system_->Mouse().get())
-            return;
-        if (!present && mouseId_ != 0) {
-            unplug(mouseId_);
-            mouseId_ = 0;
-        } else if (present && mouseId_ == 0) {
-            mouseId_ = plug();
-        }
-    });
+    system_->SetPresenceListener(
+        [this, plug, unplug, followPresence](sim::DeviceModel& model, bool present) {
+            if (!followPresence)
+                return;
+            if (&model != system_->Mouse().get())
+                return;
+            if (!present && mouseId_ != 0) {
+                unplug(mouseId_);
+                mouseId_ = 0;
+            } else if (present && mouseId_ == 0) {
+                mouseId_ = plug();
+            }
+        });
     controller_ = std::make_unique<plat::HidController>(std::move(bus));
     controller_->OnDeviceData = [this](plat::HidDevice* d, uint8_t id, const uint8_t* data,
                                        uint16_t size) {
