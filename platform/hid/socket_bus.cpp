@@ -56,6 +56,11 @@ bool SocketBus::Start(HidBusListener* listener) {
     connected_ = true;
     starting_ = true;
     WaitUntil([this] { return helloSeen_ || !connected_; }, kReplyTimeoutMs);
+    // The devices announced right behind the greeting count as present at enumeration.
+    for (int i = 0; i < 16 && helloSeen_ && connected_ && socket_; ++i) {
+        if (!socket_->waitForReadyRead(0))
+            break;
+    }
     starting_ = false;
     if (!helloSeen_) {
         if (connected_)
