@@ -1,7 +1,8 @@
 // bench_k8 [LATENCY_US]: the initial read and a full write (reset to defaults) of the K8
 // device object against the simulated mouse, whose transfers each take LATENCY_US
-// (default 1000, one USB frame). Each figure is the median of several runs, printed with
-// its protocol floor: the number of transfers times the 2 ms spacing between transfers.
+// (default 1000, one USB frame), and once more without latency. Each figure is the median of
+// several runs, printed with its protocol floor: the number of transfers times the 2 ms spacing
+// between transfers.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "device/device_k8.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/simulator_bus.h"
+#include "platform/ui/event_pump.h"
 #include "sim/k8_models.h"
 
 namespace {
@@ -73,6 +75,8 @@ Run Measure(uint32_t latencyUs) {
     run.readMs = clock.nsecsElapsed() / 1e6;
     run.readTransfers = counter->transfers;
 
+    // The status answer of the read is previewed 200 ms later; let it pass first.
+    plat::WaitUntil([] { return false; }, 250);
     counter->transfers = 0;
     clock.restart();
     device->ResetShownProfile();
@@ -100,18 +104,21 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The latency model on (LATENCY_US per transfer), then off for comparison.
     const uint32_t latency =
         argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000;
     constexpr int kRuns = 7;
-    std::vector<double> reads, writes;
-    Run last;
-    for (int i = 0; i < kRuns; ++i) {
-        last = Measure(latency);
-        reads.push_back(last.readMs);
-        writes.push_back(last.writeMs);
+    for (uint32_t us : {latency, 0u}) {
+        std::vector<double> reads, writes;
+        Run last;
+        for (int i = 0; i < kRuns; ++i) {
+            last = Measure(us);
+            reads.push_back(last.readMs);
+            writes.push_back(last.writeMs);
+        }
+        std::printf("K8 transfers, %u us per transfer, median of %d runs\n", us, kRuns);
+        Report("initial read", last.readTransfers, Median(reads));
+        Report("full write", last.writeTransfers, Median(writes));
     }
-    std::printf("K8 transfers, %u us per transfer, median of %d runs\n", latency, kRuns);
-    Report("initial read", last.readTransfers, Median(reads));
-    Report("full write", last.writeTransfers, Median(writes));
     return 0;
 }
