@@ -27,10 +27,7 @@ TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::Mac
         SendPreview(false, false, false);
     });
     ledTimer_.setInterval(70);
-    QObject::connect(&ledTimer_, &QTimer::timeout, [this] {
-        if (!busy)
-            RefreshLedPreview();
-    });
+    QObject::connect(&ledTimer_, &QTimer::timeout, [this] { LedTimerTick(); });
     activeProfile = ReadActiveProfileSetting();
     appliedProfile = activeProfile;
     shownProfile = activeProfile;

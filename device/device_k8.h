@@ -11,6 +11,8 @@
 #include "core/k8_profile.h"
 #include "device/device_base.h"
 
+class K8Pages;
+
 namespace core {
 class MacroStore;
 }
@@ -108,6 +110,15 @@ public:
     void RefreshLedPreview();
     int pageRefreshCount = 0;
 
+    // The four setting pages (device/k8_pages.h).
+    int GetPageTable(const PageEntry** out) override;
+    int CreatePages(const QString& skinFolder, QWidget* owner, int left, int top) override;
+    void ApplyLanguage() override;
+    int MapPageIndex(int page) override;
+    void PageShown(int page) override;
+    void LedTimerTick();
+    K8Pages& Pages();
+
 private:
     int ReadActiveProfileSetting();
     void WriteActiveProfileSetting();
@@ -118,5 +129,6 @@ private:
     core::MacroStore* macroStore_ = nullptr;
     QTimer previewTimer_;
     QTimer ledTimer_;
+    std::shared_ptr<K8Pages> pageUi_;
     static TClassDeviceK8* instance_;
 };

@@ -33,10 +33,9 @@ PagesRig::PagesRig() {
     SetDeviceDirectory(directory_.get());
     owner_ = std::make_unique<QWidget>();
     owner_->resize(720, 420);
-    pages_ = std::make_unique<K8Pages>(rig_->Device());
-    mask = pages_->CreatePages(QString::fromStdString(SkinFolder().string()), owner_.get(), 0, 0);
-    pages_->ApplyLanguage();
-    pages_->RefreshPages();
+    mask = Device().CreatePages(QString::fromStdString(SkinFolder().string()), owner_.get(), 0, 0);
+    Device().ApplyLanguage();
+    Device().ShowProfile(Device().activeProfile);
     // Let the preview that the connection's status report asked for go out first.
     rig_->Pump(300);
 }
@@ -45,7 +44,6 @@ PagesRig::~PagesRig() {
     SetPopupMenuRunner(nullptr);
     SetDeviceDirectory(nullptr);
     Device().FreePages();
-    pages_.reset();
     FreeAuxiliaryObjects();
     owner_.reset();
     rig_.reset();
@@ -63,7 +61,7 @@ void PagesRig::ShowPage(int k) {
     Device().requestedPage = k;
     BringToFront(Page(k));
     Device().currentPage = k;
-    pages_->PageShown(k);
+    Device().PageShown(k);
 }
 
 void PagesRig::ClickControl(int page, const char* name) {

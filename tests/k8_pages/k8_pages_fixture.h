@@ -36,7 +36,7 @@ public:
 
     k8test::Rig& Rig() { return *rig_; }
     TClassDeviceK8& Device() { return rig_->Device(); }
-    K8Pages& Pages() { return *pages_; }
+    K8Pages& Pages() { return Device().Pages(); }
     TSkin* Page(int k) { return Device().pages[k]; }
     QWidget& Owner() { return *owner_; }
     core::SettingsBlock& Settings();
@@ -52,7 +52,6 @@ public:
 private:
     std::unique_ptr<k8test::Rig> rig_;
     std::unique_ptr<QWidget> owner_;
-    std::unique_ptr<K8Pages> pages_;
     std::unique_ptr<OneDevice> directory_;
 };
 

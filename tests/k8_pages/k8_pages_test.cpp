@@ -407,3 +407,48 @@ TEST(K8Pages, RenderPages) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mouse's own status report reaches the pages through the device's refresh hooks.
+TEST(K8Pages, StatusReportRedrawsTheShownProfile) {
+    PagesRig rig;
+    ASSERT_EQ(rig.Device().shownProfile, rig.Device().activeProfile);
+    rig.Rig().Control("dpi-stage 3");
+    rig.Pump(100);
+    EXPECT_EQ(rig.Settings().dpiStage, 3);
+    EXPECT_TRUE(Ctl(rig.Page(kK8PageDpi), "DPI4 Mode")->Checked);
+    EXPECT_FALSE(Ctl(rig.Page(kK8PageDpi), "DPI4 Enable")->Enabled);
+}
+
+TEST(K8Pages, ShowingAnotherProfileRedrawsEveryPage) {
+    PagesRig rig;
+    const int other = (rig.Device().shownProfile + 1) % 5;
+    auto& profile = rig.Device().Profile(other);
+    profile.settings.reportRate = 4;
+    profile.settings.comboKey = 0;
+    profile.pointer.doubleClickTime = 550;
+    rig.Device().ShowProfile(other);
+    EXPECT_TRUE(Ctl(rig.Page(kK8PagePerformance), "Report Rate 250 Caption")->Checked);
+    EXPECT_EQ(Ctl(rig.Page(kK8PagePerformance), "Click TrackBar")->TrackPosition, 5);
+    EXPECT_FALSE(Ctl(rig.Page(kK8PageAssignment), "Device ComboKey Caption")->Checked);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(K8PageTable, FourPagesWithTheirRows) {
+    k8pages::App();
+    TClassDeviceK8 dev;
+    EXPECT_EQ(dev.GetPageTable(nullptr), 4);
+    const int tabs[] = {87, 241, 88, 89};
+    const int captions[] = {87, 241, 88, 116};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(dev.GetPageTabRow(k), tabs[k]) << k;
+        EXPECT_EQ(dev.GetPageCaptionRow(k), captions[k]) << k;
+    }
+    EXPECT_EQ(dev.GetPageTabRow(4), -1);
+}
+
+}  // namespace
