@@ -4,29 +4,17 @@
 #include <cerrno>
 
 #include "core/byte_order.h"
+#include "platform/hid/hid_socket_frames.h"
 #include "platform/ui/event_pump.h"
 
 namespace plat {
 
+using namespace hidsocket;
+
 namespace {
 
-enum : uint8_t {
-    kHello = 0x01,
-    kAdded = 0x02,
-    kRemoved = 0x03,
-    kInput = 0x04,
-    kReply = 0x05,
-    kOpen = 0x10,
-    kClose = 0x11,
-    kWrite = 0x12,
-    kSetFeature = 0x13,
-    kGetFeature = 0x14,
-    // Internal queue marker: the connection ended; every device counts as removed.
-    kConnectionClosed = 0xFF,
-};
-
-constexpr uint32_t kMaxFrameSize = 65536;
-constexpr uint16_t kProtocolVersion = 1;
+// Internal queue marker: the connection ended; every device counts as removed.
+constexpr uint8_t kConnectionClosed = 0xFF;
 
 }  // namespace
 
@@ -81,91 +69,84 @@ void SocketBus::OnReadyRead() {
     if (!socket_)
         return;
     const QByteArray chunk = socket_->readAll();
-    in_.insert(in_.end(), chunk.begin(), chunk.end());
+    frames_.Append({reinterpret_cast<const uint8_t*>(chunk.constData()),
+                    static_cast<std::size_t>(chunk.size())});
     ParseFrames();
 }
 
 bool SocketBus::ParseFrames() {
-    std::size_t pos = 0;
-    while (in_.size() - pos >= 4) {
-        const uint32_t size = core::GetU32LE(in_.data() + pos);
-        if (size < 1 || size > kMaxFrameSize) {
-            Fail(QStringLiteral("frame size %1 out of range").arg(size));
-            return false;
+    uint8_t type = 0;
+    std::vector<uint8_t> payload;
+    for (;;) {
+        switch (frames_.Next(type, payload)) {
+            case FrameSplitter::Status::NeedMore:
+                return true;
+            case FrameSplitter::Status::Error:
+                Fail(QStringLiteral("frame size out of range"));
+                return false;
+            case FrameSplitter::Status::Frame:
+                if (!HandleFrame(type, std::move(payload)))
+                    return false;
+                break;
         }
-        if (in_.size() - pos - 4 < size)
-            break;
-        const uint8_t* frame = in_.data() + pos + 4;
-        pos += 4 + size;
-        if (!HandleFrame(frame[0], frame + 1, size - 1))
-            return false;
     }
-    in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(pos));
-    return true;
 }
 
-bool SocketBus::HandleFrame(uint8_t type, const uint8_t* p, std::size_t n) {
+bool SocketBus::HandleFrame(uint8_t type, std::vector<uint8_t> payload) {
     if (!helloSeen_ && type != kHello) {
         Fail(QStringLiteral("first frame is not HELLO"));
         return false;
     }
+    bool complete = false;
     switch (type) {
         case kHello:
-            if (n < 2)
-                break;
-            if (core::GetU16LE(p) != kProtocolVersion) {
-                Fail(QStringLiteral("protocol version %1 not supported").arg(core::GetU16LE(p)));
-                return false;
+            if (const auto version = DecodeHello(payload)) {
+                if (*version != kProtocolVersion) {
+                    Fail(QStringLiteral("protocol version %1 not supported").arg(*version));
+                    return false;
+                }
+                helloSeen_ = true;
+                return true;
             }
-            helloSeen_ = true;
-            return true;
-        case kAdded: {
-            if (n < 16)
-                break;
-            const uint32_t handle = core::GetU32LE(p);
-            const std::size_t nameLength = core::GetU16LE(p + 14);
-            if (n < 16 + nameLength + 2)
-                break;
-            const std::size_t descriptorLength = core::GetU16LE(p + 16 + nameLength);
-            if (n < 18 + nameLength + descriptorLength)
-                break;
-            if (handle == 0 || seenHandles_.count(handle) != 0) {
-                Fail(QStringLiteral("device handle %1 is zero or reused").arg(handle));
-                return false;
+            break;
+        case kAdded:
+            if (const auto added = DecodeAdded(payload)) {
+                if (added->handle == 0 || seenHandles_.count(added->handle) != 0) {
+                    Fail(QStringLiteral("device handle %1 is zero or reused").arg(added->handle));
+                    return false;
+                }
+                seenHandles_.insert(added->handle);
+                complete = true;
             }
-            seenHandles_.insert(handle);
-            Enqueue(Frame{type, std::vector<uint8_t>(p, p + 18 + nameLength + descriptorLength)});
-            return true;
-        }
+            break;
         case kRemoved:
-            if (n < 4)
-                break;
-            Enqueue(Frame{type, std::vector<uint8_t>(p, p + 4)});
-            return true;
+            complete = DecodeRemoved(payload).has_value();
+            break;
         case kInput:
-            if (n < 4)
-                break;
-            Enqueue(Frame{type, std::vector<uint8_t>(p, p + n)});
-            return true;
-        case kReply: {
-            if (n < 8)
-                break;
-            const uint32_t seq = core::GetU32LE(p);
-            auto it = replies_.find(seq);
-            // A reply to a request that already timed out is dropped.
-            if (it != replies_.end() && !it->second.done) {
-                it->second.done = true;
-                it->second.result = core::GetI32LE(p + 4);
-                it->second.data.assign(p + 8, p + n);
+            complete = DecodeInput(payload).has_value();
+            break;
+        case kReply:
+            if (auto reply = DecodeReply(payload)) {
+                auto it = replies_.find(reply->seq);
+                // A reply to a request that already timed out is dropped.
+                if (it != replies_.end() && !it->second.done) {
+                    it->second.done = true;
+                    it->second.result = reply->result;
+                    it->second.data = std::move(reply->data);
+                }
+                return true;
             }
-            return true;
-        }
+            break;
         default:
             Fail(QStringLiteral("unknown frame type 0x%1").arg(type, 2, 16, QLatin1Char('0')));
             return false;
     }
-    Fail(QStringLiteral("frame type 0x%1 too short").arg(type, 2, 16, QLatin1Char('0')));
-    return false;
+    if (!complete) {
+        Fail(QStringLiteral("frame type 0x%1 too short").arg(type, 2, 16, QLatin1Char('0')));
+        return false;
+    }
+    Enqueue(Frame{type, std::move(payload)});
+    return true;
 }
 
 void SocketBus::Fail(const QString& why) {
@@ -176,7 +157,7 @@ void SocketBus::Fail(const QString& why) {
         listener_->BusMessage(
             QStringLiteral("HID socket %1: %2; connection closed").arg(path_, why));
     }
-    in_.clear();
+    frames_.Clear();
     if (socket_)
         socket_->abort();
     // abort() may or may not report the disconnection; make sure it counts once.
@@ -221,37 +202,32 @@ void SocketBus::Drain() {
 void SocketBus::Dispatch(const Frame& f) {
     if (listener_ == nullptr)
         return;
-    const uint8_t* p = f.payload.data();
     switch (f.type) {
         case kAdded: {
-            const uint32_t handle = core::GetU32LE(p);
+            const auto a = DecodeAdded(f.payload);
             HidBusDeviceInfo info;
-            info.vendorId = core::GetU16LE(p + 4);
-            info.productId = core::GetU16LE(p + 6);
-            info.versionNumber = core::GetU16LE(p + 8);
-            info.busAddress = core::GetU32LE(p + 10);
-            const std::size_t nameLength = core::GetU16LE(p + 14);
-            info.productName = QString::fromUtf8(reinterpret_cast<const char*>(p + 16),
-                                                 static_cast<qsizetype>(nameLength));
-            const std::size_t descriptorLength = core::GetU16LE(p + 16 + nameLength);
-            const uint8_t* d = p + 18 + nameLength;
-            info.reportDescriptor.assign(d, d + descriptorLength);
-            info.location = QStringLiteral("%1 #%2").arg(path_).arg(handle);
-            present_.insert(handle);
-            listener_->BusDeviceAdded(handle, info);
+            info.vendorId = a->vendorId;
+            info.productId = a->productId;
+            info.versionNumber = a->versionNumber;
+            info.busAddress = a->busAddress;
+            info.productName = QString::fromUtf8(a->productName.data(),
+                                                 static_cast<qsizetype>(a->productName.size()));
+            info.reportDescriptor = a->reportDescriptor;
+            info.location = QStringLiteral("%1 #%2").arg(path_).arg(a->handle);
+            present_.insert(a->handle);
+            listener_->BusDeviceAdded(a->handle, info);
             break;
         }
         case kRemoved: {
-            const uint32_t handle = core::GetU32LE(p);
+            const uint32_t handle = *DecodeRemoved(f.payload);
             if (present_.erase(handle) != 0)
                 listener_->BusDeviceRemoved(handle);
             break;
         }
         case kInput: {
-            const uint32_t handle = core::GetU32LE(p);
-            if (present_.count(handle) != 0 && f.payload.size() > 4) {
-                listener_->BusInputReport(handle, {p + 4, f.payload.size() - 4});
-            }
+            const auto input = DecodeInput(f.payload);
+            if (present_.count(input->first) != 0 && !input->second.empty())
+                listener_->BusInputReport(input->first, input->second);
             break;
         }
         case kConnectionClosed: {
@@ -274,17 +250,11 @@ int SocketBus::Request(uint8_t type, uint32_t handle, std::span<const uint8_t> e
                        std::vector<uint8_t>* data) {
     if (!connected_ || !socket_)
         return -ENODEV;
-    const std::size_t size = 1 + 8 + extra.size();
-    if (size > kMaxFrameSize)
-        return -EINVAL;
     const uint32_t seq = nextSeq_++;
-    std::vector<uint8_t> frame(4 + size);
-    core::PutU32LE(frame.data(), static_cast<uint32_t>(size));
-    frame[4] = type;
-    core::PutU32LE(frame.data() + 5, seq);
-    core::PutU32LE(frame.data() + 9, handle);
-    std::copy(extra.begin(), extra.end(), frame.begin() + 13);
-    replies_[seq] = Reply{};
+    const std::vector<uint8_t> frame = EncodeRequest(type, seq, handle, extra);
+    if (frame.empty())
+        return -EINVAL;
+    replies_[seq] = PendingReply{};
     ++inFlight_;
     socket_->write(reinterpret_cast<const char*>(frame.data()), static_cast<qint64>(frame.size()));
     socket_->flush();
@@ -295,7 +265,7 @@ int SocketBus::Request(uint8_t type, uint32_t handle, std::span<const uint8_t> e
         },
         kReplyTimeoutMs);
     --inFlight_;
-    Reply reply = std::move(replies_[seq]);
+    PendingReply reply = std::move(replies_[seq]);
     replies_.erase(seq);
     ScheduleDrain();
     if (!reply.done)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/hid/hid_bus.h"
+#include "platform/hid/hid_socket_frames.h"
 
 namespace plat {
 
@@ -36,7 +37,7 @@ private:
         uint8_t type;
         std::vector<uint8_t> payload;
     };
-    struct Reply {
+    struct PendingReply {
         bool done = false;
         int32_t result = 0;
         std::vector<uint8_t> data;
@@ -45,7 +46,7 @@ private:
     void OnReadyRead();
     void OnDisconnected();
     bool ParseFrames();  // false on a protocol error
-    bool HandleFrame(uint8_t type, const uint8_t* p, std::size_t n);
+    bool HandleFrame(uint8_t type, std::vector<uint8_t> payload);
     void Enqueue(Frame frame);
     void ScheduleDrain();
     void Drain();
@@ -58,14 +59,14 @@ private:
     QObject context_;
     std::unique_ptr<QLocalSocket> socket_;
     HidBusListener* listener_ = nullptr;
-    std::vector<uint8_t> in_;
+    hidsocket::FrameSplitter frames_;
     bool connected_ = false;
     bool helloSeen_ = false;
     bool starting_ = false;
     bool failed_ = false;
     uint32_t nextSeq_ = 1;
     int inFlight_ = 0;
-    std::map<uint32_t, Reply> replies_;
+    std::map<uint32_t, PendingReply> replies_;
     std::deque<Frame> queue_;
     bool drainPosted_ = false;
     std::set<uint32_t> seenHandles_;  // every handle ever added (never reused)
