@@ -40,15 +40,22 @@ AuxTable<QMenu> g_menus;
 AuxTable<TCenterEdit> g_edits;
 AuxTable<QTimer> g_timers;
 
-// Pickers are plain records; their widgets live with the owner form.
-struct PickerEntry {
-    std::unique_ptr<TColorPicker> picker;
-    QPointer<QWidget> panel;
-};
-std::vector<PickerEntry> g_pickers;
+// Pickers are plain records; their widgets live with the owner form. A record goes when
+// none of its widgets is left (the edits' handlers refer to it).
+std::vector<std::unique_ptr<TColorPicker>> g_pickers;
+
+bool PickerGone(const std::unique_ptr<TColorPicker>& p) {
+    if (!p->Panel.isNull() || !p->TrackBar.isNull())
+        return false;
+    for (const auto& e : p->Edits) {
+        if (!e.isNull())
+            return false;
+    }
+    return true;
+}
 
 int LivePickerCount() {
-    std::erase_if(g_pickers, [](const PickerEntry& e) { return e.panel.isNull(); });
+    std::erase_if(g_pickers, PickerGone);
     return static_cast<int>(g_pickers.size());
 }
 
@@ -195,12 +202,13 @@ bool CreateColorPicker(TColorPicker*& slot, ColorChangeCallback onColorChange,
     p->OnEditChange = std::move(onEditChange);
 
     for (auto& edit : p->Edits) {
-        if (!CreateNumberEdit(edit, false, 3, parent, nullptr)) {
-            for (auto& e : p->Edits)
-                delete e;
+        TCenterEdit* e = nullptr;
+        if (!CreateNumberEdit(e, false, 3, parent, nullptr)) {
+            for (auto& made : p->Edits)
+                delete made.data();
             return false;
         }
-        TCenterEdit* e = edit;
+        edit = e;
         QObject::connect(e, &QLineEdit::textChanged, e, [p, e](const QString& text) {
             if (p->Clamping || !p->OnEditChange)
                 return;
@@ -228,7 +236,7 @@ bool CreateColorPicker(TColorPicker*& slot, ColorChangeCallback onColorChange,
     };
     p->Panel = panel;
     p->TrackBar = bar;
-    g_pickers.push_back({std::move(picker), panel});
+    g_pickers.push_back(std::move(picker));
     slot = p;
     return true;
 }
@@ -247,11 +255,9 @@ int ColorPickerCount() {
 }
 
 void FreeAuxiliaryObjects() {
-    for (auto& e : g_pickers) {
-        if (e.picker) {
-            delete e.picker->Panel;
-            delete e.picker->TrackBar;
-        }
+    for (auto& p : g_pickers) {
+        delete p->Panel.data();
+        delete p->TrackBar.data();
     }
     g_pickers.clear();
     g_timers.FreeAll();

@@ -4,6 +4,7 @@
 // skin controls and open menus at them. Objects are owned by the form given, or by the
 // main window when none is given; each kind is limited to 256 objects for the run.
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <array>
@@ -15,14 +16,12 @@ class QAction;
 class QMenu;
 class QTimer;
 class QWidget;
-class TCenterEdit;
 class TSkin;
 class TSkinButton;
 
-namespace plat {
-class ColorField;
-class HueBar;
-}  // namespace plat
+#include "components/CenterEdit.h"
+#include "platform/ui/color_field.h"
+#include "platform/ui/hue_bar.h"
 
 inline constexpr int kAuxiliaryTableSize = 256;
 
@@ -32,10 +31,11 @@ using ColorChangeCallback = std::function<void(TColorRef color)>;
 using MenuPickCallback = std::function<void(QAction* item, int tag)>;
 
 // A colour panel, its hue bar and the red, green and blue number edits.
+// The widgets belong to the owner form; the pointers clear when it frees them.
 struct TColorPicker {
-    plat::ColorField* Panel = nullptr;
-    plat::HueBar* TrackBar = nullptr;
-    std::array<TCenterEdit*, 3> Edits{};
+    QPointer<plat::ColorField> Panel;
+    QPointer<plat::HueBar> TrackBar;
+    std::array<QPointer<TCenterEdit>, 3> Edits{};
     ColorChangeCallback OnColorChange;
     NumberEditCallback OnEditChange;
     // Set while the clamp rewrites an edit, so that its own change is not handled again.

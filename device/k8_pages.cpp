@@ -113,8 +113,10 @@ bool K8Pages::HasLedControls(int page) const {
 }
 
 int K8Pages::CreatePages(const QString& skinFolder, QWidget* owner, int left, int top) {
-    if (!CreatePopupMenu(effectMenu_, owner))
+    QMenu* menu = effectMenu_;
+    if (!CreatePopupMenu(menu, owner))
         return 0;
+    effectMenu_ = menu;
     if (!CreateColorPicker(
             colorPicker_, [this](TColorRef c) { PickerColorChanged(c); },
             [this](TCenterEdit* e) { PickerEditChanged(e); }, owner)) {

@@ -3,6 +3,8 @@
 // each control is set up, how a click changes the shown profile, how the pages are
 // redrawn from it, and which edits are previewed on the mouse. Nothing here writes the
 // mouse's memory; that happens on Apply.
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -10,7 +12,6 @@
 
 #include "skin/skin_types.h"
 
-class QMenu;
 class QWidget;
 class TCenterEdit;
 class TClassDeviceK8;
@@ -121,7 +122,7 @@ private:
     void OpenButtonMenu(TSkin* page, TSkinButton* control, int button);
 
     TClassDeviceK8& dev_;
-    QMenu* effectMenu_ = nullptr;
+    QPointer<QMenu> effectMenu_;
     TColorPicker* colorPicker_ = nullptr;
     std::array<bool, 4> hasLeds_{};
     // The refresh is setting the colour edits: their change is not the user's.

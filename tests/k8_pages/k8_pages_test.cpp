@@ -397,6 +397,19 @@ TEST(K8Pages, RenderPages) {
         EXPECT_FALSE(image.isNull());
         image.save(dir + "/" + kNames[k] + ".png");
     }
+    SetPopupMenuRunner([&](QMenu* m, const QPoint& at) -> QAction* {
+        m->popup(at);
+        m->setActiveAction(m->actions().at(2));
+        QApplication::processEvents();
+        m->grab().toImage().save(dir + "/effect_menu.png");
+        EXPECT_GE(m->width(),
+                  FindControl(rig.Page(kK8PageBacklight), QStringLiteral("Backlight Effect"))
+                      ->Rect.Width());
+        m->hide();
+        return nullptr;
+    });
+    rig.ShowPage(kK8PageBacklight);
+    rig.ClickControl(kK8PageBacklight, "Backlight Effect");
     QTimer::singleShot(0, [&] {
         TFormHint* hint = TFormHint::Instance();
         hint->grab().toImage().save(dir + "/message_hint.png");
