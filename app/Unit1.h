@@ -9,6 +9,11 @@
 
 #include "app/command_line.h"
 #include "app/host_services.h"
+#include "components/WmInput.h"
+#include "core/light_sync_data.h"
+#include "platform/system/shell_open.h"
+#include "platform/system/type_text.h"
+#include "platform/ui/tray_icon.h"
 #include "platform/system/paths.h"
 #include "platform/ui/posted_message.h"
 
@@ -19,15 +24,36 @@ class TFormHint;
 class TFormEdit;
 class TFormUpdate;
 class TDeviceRegistry;
+class TSkin;
+class TSkinButton;
+class TSkinSurface;
+class TWmInput;
+class QMenu;
+class QAction;
+struct RawHidBlock;
+struct RawInputDevice;
 
 namespace plat {
 class SingleInstance;
 class HidController;
+class HidDevice;
+class TrayIcon;
+class TextTyper;
+class ShellOpener;
 }  // namespace plat
+
+// Session services the main window is handed; the ones left empty are made for the
+// session (system tray, X11 typing, desktop opener).
+struct TForm1Services {
+    std::unique_ptr<plat::TrayIcon> trayIcon;
+    std::unique_ptr<plat::TextTyper> textTyper;
+    std::unique_ptr<plat::ShellOpener> shellOpener;
+};
 
 class TForm1 : public QWidget, public HostWindow {
 public:
-    explicit TForm1(const CommandLine& commandLine, QWidget* parent = nullptr);
+    explicit TForm1(const CommandLine& commandLine, QWidget* parent = nullptr,
+                    TForm1Services services = {});
     ~TForm1() override;
 
     // The later windows, known once they exist (closed together with this one).
@@ -46,6 +72,72 @@ public:
 
     // Tray menu "Exit": the next close ends the program.
     void ExitClick();
+
+    // The skinned face: pages, devices, captions and the command buttons.
+    bool SelectDevice(int index, bool force);
+    void NextDevice();
+    void PrevDevice();
+    void RebuildPageTabs();
+    void ShowPage(int page);
+    void RefreshMainCaptions();
+    void RefreshUpdateControls();
+    void SetUpdateAvailable(int count);
+    void RefreshProfileSelect();
+    void SelectProfile(int profile, int device);
+    // The device and profile selector menus at their controls.
+    void DeviceSelectPopup(TSkinButton* control);
+    void ProfileSelectPopup(TSkinButton* control);
+    void MainSkinClick(TSkin* page, TSkinButton* control);
+    void ExportProfile(int profile);
+    void ImportProfile(int profile);
+    bool IsDeviceAvailable(int index, bool needReady) const;
+    bool AnyDeviceAvailable(bool needReady) const;
+    bool AnyDeviceConnected() const;
+
+    // Language menu, fonts and texts.
+    void BuildLanguageMenu();
+    void SelectLanguage(int index);
+    void ApplyLanguageFonts();
+    void ApplyLanguageTexts();
+    int LanguageSetting = -1;
+
+    // Incoming device data and the receiver's reports.
+    void HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* data,
+                           uint16_t size);
+    void WmInputHidDataIn(const RawInputDevice& device, const RawHidBlock& raw);
+    // Message 1138: launch the program or type the text a mouse button names.
+    bool ButtonActionMessage(uintptr_t wParam, intptr_t lParam);
+
+    // Tray icon, light-sync data and the tick count.
+    void UpdateTrayState(int state);
+    void SetTrayIcon(bool plugged);
+    void ConfigClick();
+    void CheckUpdateClick();
+    void CoolTrayIcon1DblClick();
+    void LoadLightSyncData();
+    void SaveLightSyncData();
+    int SendLightSync(const core::LightSyncSettings* settings, int mode, int arg, int deviceBit);
+    int GetLightSyncDeviceMask() const;
+    void SendTickCount(int deviceIndex);
+    void TimerLightSyncSetTickCountTimer();
+
+    TSkin* MainSkin = nullptr;
+    TSkinSurface* Image1 = nullptr;
+    QPoint PageOrigin;
+    QMenu* DeviceSelectMenu = nullptr;
+    QMenu* TntPopupMenuProfileSelect = nullptr;
+    QMenu* TntPopupMenuLanguage = nullptr;
+    QMenu* TntPopupMenuTrayIcon = nullptr;
+    QAction* Config = nullptr;
+    QAction* N2 = nullptr;
+    QAction* CheckUpdate = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Exit = nullptr;
+    int UpdateCount = 0;
+    core::LightSyncData LightSync;
+    plat::TrayIcon* CoolTrayIcon1() const { return services_.trayIcon.get(); }
+    TWmInput* WmInput() const { return wmInput_.get(); }
+    plat::HidController* HidController() const { return HidCtrl.get(); }
 
     // The main window's message procedure (messages 1135, 1137, 1224, 537).
     bool WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -94,6 +186,13 @@ private:
     bool CreateDeviceObjects();
     void FreeDevices();
     void LoadLanguageSettingAndChooseTable();
+    // Constructor steps of the tray, the receiver listener and the session services.
+    void CreateSessionServices();
+    void CreateTray();
+    void ShowTrayAtStart();
+    void CreateWmInput();
+    void FreeMainSkin();
+    void ChooseLanguageTable();
 
     CommandLine commandLine_;
     plat::AppPaths paths_;
@@ -104,6 +203,9 @@ private:
     QIcon iconPlugged_;
     QIcon iconUnplugged_;
     bool busyLocked_ = false;
+    TForm1Services services_;
+    std::unique_ptr<TWmInput> wmInput_;
+    bool showingMainWindow_ = false;
 
     TFormSetup* formSetup_ = nullptr;
     TFormHint* formHint_ = nullptr;

@@ -1,22 +1,86 @@
-// Device changes: the rescan after the controller reports arrivals or removals.
+// Device arrival and removal: the rescan after the controller reports a change, and the
+// input reports of opened devices.
 #include <QTimer>
 
 #include "app/Unit1.h"
-#include "app/device_support.h"
+#include "device/device_base.h"
+#include "device/device_registry.h"
+#include "platform/ui/event_pump.h"
 
 void TForm1::HidCtrlDeviceChange() {
-    if (!Started)
+    if (!Started || plat::IsTerminating())
         return;
-#ifdef HARROW_HAVE_DEVICES
+    const bool wasConnected = AnyDeviceConnected();
+
+    int notStarted = 0;
+    bool anyLost = false;
+    bool anyPresent = false;
+    int newIndex = -1;
     for (int i = 0; i < GetDeviceCount(); ++i) {
-        if (auto* d = GetDevice(i))
-            d->PollConnection();
+        TClassDevice* d = GetDevice(i);
+        if (d == nullptr)
+            continue;
+        const int answer = d->PollConnection();
+        if (answer == -100)
+            ++notStarted;
+        if (answer < 0)
+            anyLost = true;
+        if (answer == 1) {
+            anyPresent = true;
+            if (newIndex < 0 && d->IsConnected())
+                newIndex = i;
+        }
     }
-#endif
+    if (plat::IsTerminating())
+        return;
     DebugLog(QStringLiteral("[Unit1] 5555"));
+
+    if (notStarted > 0) {
+        TimerDevChange->stop();
+        TimerDevChange->start();
+    }
+    if (wmInput_)
+        wmInput_->DeviceChange();
+    DebugLog(QStringLiteral("[Unit1] FwUpdateHidDeviceChangeProcess()"));
+
+    const int current = registry_ ? registry_->CurrentDevice : 0;
+    if (AnyDeviceAvailable(false)) {
+        if (anyLost && !SelectDevice(current, false))
+            NextDevice();
+        if (anyPresent) {
+            UpdateTrayState(-1);
+            if (wasConnected) {
+                if (IsFirmwareUpdating() || (newIndex >= 0 && newIndex != current)) {
+                    if (TClassDevice* d = GetDevice(newIndex >= 0 ? newIndex : current))
+                        d->WindowShown();
+                }
+                RefreshMainCaptions();
+            } else {
+                if (newIndex >= 0)
+                    SelectDevice(newIndex, false);
+                ShowMainWindow(ShowOnFirstArrival, true);
+                ShowOnFirstArrival = false;
+            }
+        }
+        SendTickCount(-1);
+    } else {
+        UpdateTrayState(-1);
+        close();
+    }
 }
 
 void TForm1::TimerDevChangeTimer() {
     TimerDevChange->stop();
     HidCtrlDeviceChange();
+}
+
+void TForm1::HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* data,
+                               uint16_t size) {
+    if (!Started || plat::IsTerminating())
+        return;
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        TClassDevice* d = GetDevice(i);
+        if (d != nullptr && d->DeliverInputReport(device, reportId, data, size))
+            break;
+    }
 }

@@ -3,8 +3,9 @@
 #include <QTimer>
 
 #include "app/Unit1.h"
-#include "app/device_support.h"
 #include "app/instance_messages.h"
+#include "device/device_base.h"
+#include "device/device_registry.h"
 
 namespace {
 bool Guarded(intptr_t lParam) {
@@ -30,15 +31,15 @@ bool TForm1::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
             return false;
         case kMsgWindowMoved:
             if (Guarded(lParam) && wParam == PlainCommandCode) {
-#ifdef HARROW_HAVE_DEVICES
                 for (int i = 0; i < GetDeviceCount(); ++i) {
                     if (auto* d = GetDevice(i))
                         d->WindowMoved();
                 }
-#endif
                 return true;
             }
             return false;
+        case kMsgButtonAction:
+            return ButtonActionMessage(wParam, lParam);
         case kMsgDeviceChange:
             TimerDevChange->stop();
             TimerDevChange->start();

@@ -5,7 +5,8 @@
 
 #include "app/Unit1.h"
 #include "app/UnitHint.h"
-#include "app/device_support.h"
+#include "device/device_base.h"
+#include "device/device_registry.h"
 #include "dialogs/UnitEdit.h"
 #include "macro/UnitSetup.h"
 #include "platform/hid/hid_controller.h"
@@ -29,12 +30,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         hide();
     }
-#ifdef HARROW_HAVE_DEVICES
     for (int i = 0; i < GetDeviceCount(); ++i) {
         if (auto* d = GetDevice(i))
             d->DiscardChanges(closing);
     }
-#endif
     if (!closing)
         return;
     event->accept();
@@ -44,15 +43,15 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 TForm1::~TForm1() {
     SetMessageFilter(false);
-#ifdef HARROW_HAVE_DEVICES
+    FreeMainSkin();
     for (int i = 0; i < GetDeviceCount(); ++i) {
         if (auto* d = GetDevice(i))
             d->FreePages();
     }
-#endif
     if (DeleteSettingsOnExit)
         DeleteUserSettings();
     FreeDevices();
+    wmInput_.reset();
     SetHidController(nullptr);
     HidCtrl.reset();
     if (InstanceSemaphore)
@@ -68,11 +67,9 @@ void TForm1::SetMessageFilter(bool) {
 
 void TForm1::DeleteUserSettings() {
     DeleteMainSettingsFiles(paths_.configDir);
-#ifdef HARROW_HAVE_DEVICES
     for (int i = 0; i < GetDeviceCount(); ++i) {
         if (auto* d = GetDevice(i))
             d->DeleteOwnFiles();
     }
-#endif
     RemoveFolderIfEmpty(paths_.configDir);
 }

@@ -7,9 +7,9 @@
 #include <system_error>
 
 #include "app/Unit1.h"
-#include "app/device_support.h"
 #include "app/instance_messages.h"
 #include "core/language_tables.h"
+#include "device/device_registry.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
@@ -43,8 +43,10 @@ QIcon LoadIcon(const std::filesystem::path& file) {
 
 }  // namespace
 
-TForm1::TForm1(const CommandLine& commandLine, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint), commandLine_(commandLine) {
+TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services services)
+    : QWidget(parent, Qt::FramelessWindowHint),
+      commandLine_(commandLine),
+      services_(std::move(services)) {
     setObjectName(QStringLiteral("TForm1"));
     hide();
 
@@ -57,6 +59,10 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent)
     HidCtrl = plat::MakeHidController(BackendOptions(commandLine_));
     if (HidCtrl) {
         HidCtrl->OnDeviceChange = [this] { HidCtrlDeviceChange(); };
+        HidCtrl->OnDeviceData = [this](plat::HidDevice* device, uint8_t reportId,
+                                       const uint8_t* data, uint16_t size) {
+            HidCtrlDeviceData(device, reportId, data, size);
+        };
         HidCtrl->OnMessage = [](const QString& text) { DebugLog("[Unit1] " + text); };
     }
     SetHidController(HidCtrl.get());
@@ -66,6 +72,9 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent)
 
     paths_ = plat::ResolvePaths(commandLine_.configDir, commandLine_.dataDir);
     SetAppPaths(paths_.dataDir, paths_.configDir);
+    CreateSessionServices();
+    CreateTray();
+    BuildLanguageMenu();
 
     iconUnplugged_ = LoadIcon(paths_.dataDir / "IconUnplug.ico");
     iconPlugged_ = LoadIcon(paths_.dataDir / "Icon.ico");
@@ -75,6 +84,7 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent)
     if (!plat::IsTerminating() && !InitInstance())
         return;
 
+    CreateWmInput();
     Constructed = true;
 }
 
@@ -124,6 +134,7 @@ bool TForm1::InitInstance() {
         return false;
     }
 
+    ShowTrayAtStart();
     if (!BuildMainWindow()) {
         QMessageBox::critical(nullptr, QString(), QStringLiteral("Application Init Fail!!"));
         Terminate();
@@ -158,6 +169,7 @@ bool TForm1::InitDevicesAndSettings() {
                      .arg(QString::fromStdString(paths_.configDir.string()),
                           QString::fromStdString(ec.message())));
 
+    LoadLightSyncData();
     LoadLanguageSettingAndChooseTable();
 
     if (!CreateDeviceObjects()) {
@@ -169,17 +181,25 @@ bool TForm1::InitDevicesAndSettings() {
 }
 
 void TForm1::LoadLanguageSettingAndChooseTable() {
-    const int setting = ReadLanguageSetting(paths_.configDir);
-    const int system = core::SystemLanguageFromLocale(QLocale::system().name().toStdString());
-    core::ChooseLanguageTable(setting, system);
+    LanguageSetting = ReadLanguageSetting(paths_.configDir);
+    ChooseLanguageTable();
 }
 
 void TForm1::StartRunning() {
     if (plat::IsTerminating() || !Constructed)
         return;
+    ApplyLanguageFonts();
+    ApplyLanguageTexts();
+    if (CoolTrayIcon1())
+        CoolTrayIcon1()->SetMenu(TntPopupMenuTrayIcon);
     Started = true;
     if (HidCtrl)
         HidCtrl->Enumerate();
     HidCtrlDeviceChange();
+    if (CheckUpdate)
+        CheckUpdate->setEnabled(true);
+    if (CoolTrayIcon1())
+        CoolTrayIcon1()->SetEnabled(true);
+    TimerLightSyncSetTickCount->setInterval(kLightSyncIntervalMs);
     TimerLightSyncSetTickCount->start();
 }

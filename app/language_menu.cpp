@@ -1,0 +1,190 @@
+// The language menu, the language's font and the step that pushes every text into the
+// windows after a change.
+#include <QAction>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLocale>
+#include <QMenu>
+#include <array>
+
+#include "app/Unit1.h"
+#include "core/ini_file.h"
+#include "core/language_tables.h"
+#include "device/device_base.h"
+#include "device/device_registry.h"
+#include "harrow_version.h"
+#include "platform/system/atomic_file.h"
+#include "platform/ui/event_pump.h"
+#include "skin/skin.h"
+
+namespace {
+
+constexpr int kRowNativeName = 1;
+constexpr int kRowPreferredFont = 3;
+constexpr int kRowSecondFont = 4;
+constexpr int kMenuFontSize = 11;
+constexpr const char* kUnicodeFont = "Arial Unicode MS";
+
+struct LanguageFontState {
+    std::array<int, core::kLanguageCount> fontSource{-1, -1, -1, -1, -1};
+    std::array<int, core::kLanguageCount> charset{1, 1, 1, 1, 1};
+};
+LanguageFontState g_fonts;
+
+QString Row(int language, int row) {
+    return QString::fromStdU16String(core::LanguageRow(language, row));
+}
+
+bool FontInstalled(const QString& family) {
+    return !family.isEmpty() && QFontDatabase::families().contains(family, Qt::CaseSensitive);
+}
+
+// Stands in for "Arial Unicode MS" where it is not installed: a face that fontconfig
+// offers for the language (Chinese tables need one that has their glyphs), else the
+// face it matches for Arial, else the desktop's font.
+QString UnicodeFallbackFamily(int language) {
+    if (FontInstalled(QLatin1String(kUnicodeFont)))
+        return QLatin1String(kUnicodeFont);
+    QFontDatabase::WritingSystem system = QFontDatabase::Latin;
+    if (language == core::kLanguageSimplifiedChinese)
+        system = QFontDatabase::SimplifiedChinese;
+    else if (language == core::kLanguageTraditionalChinese)
+        system = QFontDatabase::TraditionalChinese;
+    if (system != QFontDatabase::Latin) {
+        const QStringList families = QFontDatabase::families(system);
+        if (!families.isEmpty())
+            return families.first();
+    }
+    const QString arial = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    if (!arial.isEmpty())
+        return arial;
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+QString LanguageFontFamily(int language) {
+    const int source = language >= 0 && language < core::kLanguageCount
+                           ? g_fonts.fontSource[static_cast<std::size_t>(language)]
+                           : -1;
+    if (source == kRowPreferredFont || source == kRowSecondFont)
+        return Row(language, source);
+    return UnicodeFallbackFamily(language);
+}
+
+bool SaveLanguageSetting(const std::filesystem::path& configDir, int setting) {
+    const auto path = configDir / "config_main.ini";
+    core::IniFile ini;
+    if (const auto text = plat::ReadTextFile(path))
+        ini = core::IniFile::Parse(*text);
+    ini.WriteInteger("Setting", "Language", setting);
+    return plat::WriteFileAtomic(path, ini.Serialize());
+}
+
+}  // namespace
+
+void TForm1::BuildLanguageMenu() {
+    if (TntPopupMenuLanguage == nullptr)
+        TntPopupMenuLanguage = new QMenu(this);
+    TntPopupMenuLanguage->clear();
+    for (int language : core::MenuLanguages()) {
+        QAction* item = TntPopupMenuLanguage->addAction(Row(language, kRowNativeName));
+        item->setData(language);
+        core::SetLanguageOffered(language, true);
+        const auto j = static_cast<std::size_t>(language);
+        const QString preferred = Row(language, kRowPreferredFont);
+        const QString second = Row(language, kRowSecondFont);
+        if (FontInstalled(preferred)) {
+            g_fonts.fontSource[j] = kRowPreferredFont;
+        } else if (FontInstalled(second)) {
+            g_fonts.fontSource[j] = kRowSecondFont;
+        } else {
+            g_fonts.fontSource[j] = -1;
+            if (!FontInstalled(QLatin1String(kUnicodeFont)))
+                g_fonts.charset[j] = core::LanguageTableCharset(language);
+        }
+        // Each language is offered in its own script's font.
+        QFont font(LanguageFontFamily(language));
+        font.setPixelSize(kMenuFontSize * 96 / 72);
+        item->setFont(font);
+    }
+}
+
+void TForm1::ChooseLanguageTable() {
+    const int system = core::SystemLanguageFromLocale(QLocale::system().name().toStdString());
+    core::ChooseLanguageTable(LanguageSetting, system);
+}
+
+void TForm1::SelectLanguage(int index) {
+    if (index == LanguageSetting)
+        return;
+    LanguageSetting = index;
+    ChooseLanguageTable();
+    ApplyLanguageFonts();
+    ApplyLanguageTexts();
+    ShowPage(-1);
+    if (!SaveLanguageSetting(paths_.configDir, LanguageSetting))
+        DebugLog(QStringLiteral("[Unit1] cannot write config_main.ini"));
+}
+
+void TForm1::ApplyLanguageFonts() {
+    if (plat::IsTerminating())
+        return;
+    const int language = core::CurrentLanguageIndex();
+    const QString name = LanguageFontFamily(language);
+    const int charset = language >= 0 && language < core::kLanguageCount
+                            ? g_fonts.charset[static_cast<std::size_t>(language)]
+                            : 1;
+    if (name.isEmpty())
+        return;
+    QFont f = font();
+    f.setFamily(name);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    setFont(f);
+    if (MainSkin != nullptr) {
+        SetPageFont(MainSkin, name, charset, true);
+        Flush(MainSkin, false);
+    }
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (TClassDevice* d = GetDevice(i))
+            d->SetPagesFont(name, charset);
+    }
+}
+
+void TForm1::ApplyLanguageTexts() {
+    if (Config != nullptr)
+        Config->setText(GetLanguageText(5));
+    if (CheckUpdate != nullptr)
+        CheckUpdate->setText(GetLanguageText(214));
+    if (Exit != nullptr)
+        Exit->setText(GetLanguageText(6));
+    RefreshProfileSelect();
+
+    if (MainSkin != nullptr) {
+        static constexpr struct {
+            const char* name;
+            int row;
+        } kCaptionRows[] = {
+            {"Language", 1},     {"Profile Management", 198},
+            {"Ok", 80},          {"Apply", 83},
+            {"Cancel", 82},      {"Reset", 84},
+            {"Import", 166},     {"Export", 167},
+            {"Light Sync", 182}, {"RESET DEFAULT", 90},
+        };
+        for (const auto& c : kCaptionRows)
+            SetCaption(MainSkin, QLatin1String(c.name), GetLanguageText(c.row));
+        if (TClassDevice* d = GetCurrentDevice()) {
+            for (int i = 0; i < d->GetPageTable(nullptr) && i < 4; ++i)
+                SetCaption(MainSkin, QStringLiteral("Page%1").arg(i + 1),
+                           GetLanguageText(d->GetPageTabRow(i)));
+        }
+        SetCaption(MainSkin, QStringLiteral("SW Version"),
+                   (DemoMode ? QStringLiteral("DEMO") : QString()) + QLatin1Char('\n') +
+                       QStringLiteral(HARROW_VERSION));
+        RefreshMainCaptions();
+        RefreshUpdateControls();
+        Flush(MainSkin, false);
+    }
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (TClassDevice* d = GetDevice(i))
+            d->ApplyLanguage();
+    }
+}

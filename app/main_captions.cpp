@@ -1,0 +1,152 @@
+// The main window's captions that follow the current device: names, versions, the
+// device selector, the update buttons and the profile selector.
+#include <QMenu>
+
+#include "app/Unit1.h"
+#include "core/ui_text.h"
+#include "device/device_base.h"
+#include "device/device_registry.h"
+#include "harrow_version.h"
+#include "skin/skin.h"
+
+namespace {
+
+constexpr TColorRef kGrey = 0x808080;
+constexpr TColorRef kSilver = 0xC0C0C0;
+constexpr TColorRef kWhite = 0xFFFFFF;
+constexpr TColorRef kRed = 0x0000FF;
+constexpr int kRowFirmwareUnsupported = 265;
+constexpr int kRowVersionUpdate = 253;
+constexpr int kRowUpdate = 209;
+
+QString Text(const std::u16string& s) {
+    return QString::fromStdU16String(s);
+}
+
+// The program's own version, set by the build.
+QString ProgramVersion() {
+    return QStringLiteral(HARROW_VERSION);
+}
+
+}  // namespace
+
+void TForm1::RefreshMainCaptions() {
+    if (MainSkin == nullptr)
+        return;
+    int available = 0;
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (IsDeviceAvailable(i, true))
+            ++available;
+    }
+    TClassDevice* device = GetCurrentDevice();
+    const bool currentAvailable = device != nullptr && IsDeviceAvailable(-1, true);
+
+    QString fw = QStringLiteral("---");
+    if (currentAvailable) {
+        if (device->firmwareVersion >= 0)
+            fw = Text(core::FormatVersion(static_cast<uint16_t>(device->firmwareVersion)));
+        if (!device->IsConnected() && !IsFirmwareUpdating())
+            fw = QStringLiteral("(Virtual Device)");
+    }
+    if (device != nullptr) {
+        const int page = device->requestedPage >= 0 ? device->requestedPage : device->currentPage;
+        SetCaption(MainSkin, QStringLiteral("Page Caption"),
+                   GetLanguageText(device->GetPageCaptionRow(page)));
+    }
+
+    QString name;
+    if (device != nullptr)
+        device->GetDisplayName(name);
+    SetCaption(MainSkin, QStringLiteral("Device Caption1"), name);
+    SetCaption(MainSkin, QStringLiteral("Device Caption"), name);
+    const QString selector = QStringLiteral("Device Select Popup");
+    if (device != nullptr && device->firmwareAccepted != 0) {
+        SetCaptionFourColors(MainSkin, selector, name, 0, 14, kGrey, kSilver, kWhite, kGrey, fsBold,
+                             !IsControlEnabled(MainSkin, selector), false, false, SkinRect{});
+    } else {
+        SetCaption(MainSkin, selector, name);
+        SetCaptionColor(MainSkin, selector, kRed, true);
+    }
+
+    SetCaption(MainSkin, QStringLiteral("SW/FW Version"),
+               QStringLiteral("%1: %2, FW: %3")
+                   .arg(DemoMode ? QStringLiteral("DEMO-SW") : QStringLiteral("SW"),
+                        ProgramVersion(), fw));
+    const bool unsupported = device != nullptr && device->firmwareAccepted == 0;
+    SetCaption(MainSkin, QStringLiteral("HW Version"), QStringLiteral("FW: %1").arg(fw));
+    SetCaptionColor(MainSkin, QStringLiteral("HW Version"), unsupported ? kRed : kWhite, true);
+
+    const bool several = available > 1;
+    SetControlEnabled(MainSkin, QStringLiteral("Next Device Page"), several);
+    SetControlEnabled(MainSkin, QStringLiteral("Prev Device Page"), several);
+    SetControlEnabled(MainSkin, selector, several);
+    SetControlEnabled(MainSkin, QStringLiteral("Light Sync"),
+                      device != nullptr && device->SupportsLightSync());
+    RefreshUpdateControls();
+
+    if (device != nullptr) {
+        LoadPicture(MainSkin, QStringLiteral("Device Image"), paths_.skinDir,
+                    device->DeviceImageFile());
+    }
+    // The device class keeps no hardware-fault flag from its status report, so row 284
+    // ("There are some errors in the device hardware...") has no source yet.
+    const QString notice = unsupported ? GetLanguageText(kRowFirmwareUnsupported) : QString();
+    SetCaption(MainSkin, QStringLiteral("Not Support Caption"), notice);
+    SetControlVisible(MainSkin, QStringLiteral("Not Support Caption"), !notice.isEmpty());
+    Flush(MainSkin, false);
+}
+
+void TForm1::RefreshUpdateControls() {
+    if (MainSkin == nullptr)
+        return;
+    TClassDevice* device = GetCurrentDevice();
+    const bool connected = device != nullptr && device->IsConnected();
+    SetHint(MainSkin, QStringLiteral("Update Tool"), GetLanguageText(kRowVersionUpdate), true,
+            false);
+    SetCaption(MainSkin, QStringLiteral("Update Button"), GetLanguageText(kRowUpdate));
+    SetControlEnabled(MainSkin, QStringLiteral("Update Tool"), UpdateCount > 0 || connected);
+    SetControlEnabled(MainSkin, QStringLiteral("Update Button"),
+                      device != nullptr && device->updateAvailable != 0 && connected);
+}
+
+void TForm1::SetUpdateAvailable(int count) {
+    UpdateCount = count;
+    if (MainSkin != nullptr) {
+        const QString tool = QStringLiteral("Update Tool");
+        if (count <= 0) {
+            SetControlImages(MainSkin, tool, paths_.skinDir,
+                             QStringLiteral("Main_UpdateToolButton_normal.bmp"),
+                             QStringLiteral("Main_UpdateToolButton_over.bmp"),
+                             QStringLiteral("Main_UpdateToolButton_down.bmp"), QString(), true);
+            SetCaption(MainSkin, tool, QString());
+        } else {
+            SetControlImages(MainSkin, tool, paths_.skinDir,
+                             QStringLiteral("Main_UpdateToolButton-1_normal.bmp"),
+                             QStringLiteral("Main_UpdateToolButton-1_over.bmp"),
+                             QStringLiteral("Main_UpdateToolButton-1_down.bmp"), QString(), true);
+            SetCaption(MainSkin, tool, QString::number(count));
+            SetControlEnabled(MainSkin, tool, true);
+        }
+    }
+    RefreshUpdateControls();
+}
+
+void TForm1::RefreshProfileSelect() {
+    TClassDevice* device = GetCurrentDevice();
+    const int active = device != nullptr ? device->activeProfile : -1;
+    if (TntPopupMenuProfileSelect != nullptr) {
+        const QList<QAction*> items = TntPopupMenuProfileSelect->actions();
+        for (int j = 0; j < items.size(); ++j) {
+            items[j]->setText(Text(core::EscapeMenuCaption(core::ProfileCaption(j))));
+            QFont f = items[j]->font();
+            f.setBold(j == active);
+            items[j]->setFont(f);
+        }
+        TntPopupMenuProfileSelect->setDefaultAction(
+            active >= 0 && active < items.size() ? items[active] : nullptr);
+    }
+    if (MainSkin != nullptr) {
+        SetCaption(MainSkin, QStringLiteral("Profile Select"), Text(core::ProfileCaption(active)));
+        Flush(MainSkin, false);
+    }
+}

@@ -1,0 +1,239 @@
+// The main window's command buttons, told apart by their control names.
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/Unit1.h"
+#include "app/host_controls.h"
+#include "device/device_base.h"
+#include "device/device_registry.h"
+#include "platform/system/shell_open.h"
+#include "skin/skin.h"
+
+namespace {
+
+// Position in this list decides the action (see MainSkinClick).
+constexpr const char* kMainClickControls[] = {
+    "Min",
+    "Exit",
+    "Ok",
+    "Apply",
+    "Cancel",
+    "Help",
+    "Web",
+    "Page Pos",
+    "Language",
+    "Prev Device Page",
+    "Next Device Page",
+    "Profile Select",
+    "Profile Management",
+    "Update Tool",
+    "Device Select Popup",
+    "RESET DEFAULT",
+    "Reset",
+    "Import",
+    "Export",
+    "Light Sync",
+    "Update Button",
+};
+
+enum MainClick {
+    kMin,
+    kExit,
+    kOk,
+    kApply,
+    kCancel,
+    kHelp,
+    kWeb,
+    kPagePos,
+    kLanguage,
+    kPrevDevice,
+    kNextDevice,
+    kProfileSelect,
+    kProfileManagement,
+    kUpdateTool,
+    kDeviceSelect,
+    kResetDefault,
+    kReset,
+    kImport,
+    kExport,
+    kLightSync,
+    kUpdateButton,
+};
+static_assert(std::size(kMainClickControls) == kUpdateButton + 1);
+
+constexpr int kRowResetQuestion = 138;
+constexpr int kRowDefault = 90;
+constexpr int kRowResetAdvice = 139;
+
+int ClickIndex(const QString& name) {
+    for (int i = 0; i < static_cast<int>(std::size(kMainClickControls)); ++i) {
+        if (name == QLatin1String(kMainClickControls[i]))
+            return i;
+    }
+    return -1;
+}
+
+// "Page1".."Page4": the tab index, else -1.
+int TabIndex(const QString& name) {
+    if (name.size() == 5 && name.startsWith(QLatin1String("Page"))) {
+        const int n = name.at(4).digitValue();
+        if (n >= 1 && n <= 4)
+            return n - 1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
+    if (page == nullptr || control == nullptr)
+        return;
+    const QString name = control->Name;
+    if (const int tab = TabIndex(name); tab >= 0) {
+        ShowPage(tab);
+        return;
+    }
+    TClassDevice* current = GetCurrentDevice();
+    switch (ClickIndex(name)) {
+        case kMin:
+            showMinimized();
+            break;
+        case kOk:
+        case kApply:
+            for (int i = 0; i < GetDeviceCount(); ++i) {
+                if (TClassDevice* d = GetDevice(i))
+                    d->ApplySettings(true);
+            }
+            SendTickCount(-1);
+            if (ClickIndex(name) == kOk)
+                close();
+            break;
+        case kExit:
+        case kCancel:
+            close();
+            break;
+        case kHelp:
+        case kWeb: {
+            const auto manual = paths_.dataDir / "manual" / "index.html";
+            if (services_.shellOpener)
+                services_.shellOpener->Open(QString::fromStdString(manual.string()));
+            break;
+        }
+        case kPagePos:
+            break;
+        case kLanguage:
+            PopupMenuWithCallback(
+                TntPopupMenuLanguage, MainSkin, control,
+                [this](QAction*, int tag) { SelectLanguage(tag); }, false);
+            CloseSkinPopups();
+            break;
+        case kPrevDevice:
+            PrevDevice();
+            break;
+        case kNextDevice:
+            NextDevice();
+            break;
+        case kProfileSelect:
+            ProfileSelectPopup(control);
+            break;
+        case kProfileManagement:
+            // The profile manager dialog opens here once it exists.
+            break;
+        case kUpdateTool:
+        case kUpdateButton:
+            // The update window opens here (UpdateCount > 0) once it exists.
+            break;
+        case kDeviceSelect:
+            DeviceSelectPopup(control);
+            break;
+        case kResetDefault:
+            if (current != nullptr &&
+                ShowMessageBox(QStringLiteral("skin_message.ini"),
+                               GetLanguageText(kRowResetQuestion), GetLanguageText(kRowDefault),
+                               GetLanguageText(kRowResetAdvice)) == 1) {
+                current->ResetShownProfile();
+                RefreshProfileSelect();
+            }
+            break;
+        case kReset:
+            for (int i = 0; i < GetDeviceCount(); ++i) {
+                if (TClassDevice* d = GetDevice(i))
+                    d->DiscardChanges(false);
+            }
+            SelectDevice(registry_ ? registry_->CurrentDevice : 0, true);
+            break;
+        case kImport:
+            if (current != nullptr)
+                ImportProfile(current->activeProfile);
+            break;
+        case kExport:
+            if (current != nullptr)
+                ExportProfile(current->activeProfile);
+            break;
+        case kLightSync:
+            // The light-sync dialog opens here for devices that support it once it exists.
+            break;
+        default:
+            break;
+    }
+}
+
+namespace {
+
+QString ProfileFilter(TClassDevice* d) {
+    return QStringLiteral("%1 (*%2)").arg(d->ProfileFileDescription(), d->ProfileFileExtension());
+}
+
+bool AllDevicesTakeFile(const QString& file) {
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        TClassDevice* d = GetDevice(i);
+        if (d != nullptr && !d->IsForeignProfileFile(file))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TForm1::ExportProfile(int profile) {
+    TClassDevice* d = GetCurrentDevice();
+    if (d == nullptr)
+        return;
+    const QString folder = QString::fromStdString(paths_.configDir.string());
+    QString name = QString::fromUtf16(d->GetProfileName(profile, nullptr));
+    if (name.isEmpty())
+        name = QStringLiteral("profile");
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    QFileDialog dialog(this, QString(), folder + QLatin1Char('/') + name, ProfileFilter(d));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(d->ProfileFileExtension().mid(1));
+    SetDialogOpen(true);
+    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    SetDialogOpen(false);
+    if (!ok)
+        return;
+    const QString file = dialog.selectedFiles().first();
+    if (AllDevicesTakeFile(file))
+        d->TransferProfile(false, profile, file);
+}
+
+void TForm1::ImportProfile(int profile) {
+    TClassDevice* d = GetCurrentDevice();
+    if (d == nullptr)
+        return;
+    const QString folder = QString::fromStdString(paths_.configDir.string());
+    QFileDialog dialog(this, QString(), folder, ProfileFilter(d));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(d->ProfileFileExtension().mid(1));
+    SetDialogOpen(true);
+    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    SetDialogOpen(false);
+    if (!ok)
+        return;
+    const QString file = dialog.selectedFiles().first();
+    if (!QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
+        return;
+    if (d->TransferProfile(true, profile, file))
+        SelectProfile(-1, -1);
+}

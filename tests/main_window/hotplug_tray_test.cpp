@@ -1,0 +1,130 @@
+// First arrival, "Hide", unplug and replug, the tray menu and the receiver's reports.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include "app/Unit1.h"
+#include "app/host_services.h"
+#include "core/k8_ids.h"
+#include "device/device_base.h"
+#include "tests/main_window/main_window_fixture.h"
+
+namespace mainwindow {
+namespace {
+
+TEST(HotPlug, FirstArrivalShowsTheWindowOnceAndUnplugHidesIt) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    EXPECT_TRUE(f.isVisible()) << "the first arrival shows the window";
+    EXPECT_TRUE(f.Config->isEnabled());
+    EXPECT_FALSE(f.ShowOnFirstArrival);
+    EXPECT_TRUE(rig.Tray().Visible());
+
+    rig.UnplugAll();
+    EXPECT_FALSE(f.isVisible()) << "pulling the mouse out hides the window";
+    EXPECT_FALSE(f.Config->isEnabled());
+    rig.Tray().SimulateDoubleClick();
+    EXPECT_FALSE(f.isVisible()) << "a double click does nothing without a device";
+
+    rig.PlugNewPair();
+    EXPECT_TRUE(f.Config->isEnabled());
+    EXPECT_FALSE(f.isVisible()) << "a later arrival does not show the window again";
+
+    rig.Tray().SimulateDoubleClick();
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST(HotPlug, HideWordKeepsTheWindowHiddenOnArrival) {
+    WindowRig rig({QStringLiteral("Hide")});
+    TForm1& f = rig.Start();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(f.Config->isEnabled()) << "only the tray changes";
+    f.ConfigClick();
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST(HotPlug, TrayMenuShowsConfigSeparatorExitWithLanguageTexts) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    QStringList visible;
+    for (QAction* a : f.TntPopupMenuTrayIcon->actions()) {
+        if (a->isVisible())
+            visible << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    }
+    EXPECT_EQ(visible, (QStringList{"Configuration", "-", "Exit"}));
+    EXPECT_EQ(rig.Tray().Menu(), f.TntPopupMenuTrayIcon);
+    EXPECT_TRUE(rig.Tray().Enabled());
+}
+
+// A block of one receiver report as the listener hands it on.
+RawHidBlock ReceiverBlock(uint8_t code, uint8_t value, uint16_t pid = core::K8MouseProductId) {
+    RawHidBlock b;
+    b.dwSizeHid = 7;
+    b.dwCount = 1;
+    b.bRawData = {core::K8ReceiverReportId,
+                  static_cast<uint8_t>(core::MouseVendorId),
+                  static_cast<uint8_t>(core::MouseVendorId >> 8),
+                  static_cast<uint8_t>(pid),
+                  static_cast<uint8_t>(pid >> 8),
+                  code,
+                  value};
+    return b;
+}
+
+RawInputDevice Receiver() {
+    return RawInputDevice{1, core::MouseVendorId, core::K8ReceiverProductId};
+}
+
+TEST(Receiver, BatteryReportsGoToTheTrayHintWhileTheMouseIsNotOnTheCable) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    // The mouse is on the cable: battery reports do not count.
+    f.WmInputHidDataIn(Receiver(), ReceiverBlock(core::K8ReceiverBatteryEvent, 0x85));
+    EXPECT_EQ(rig.Tray().Hint(), QStringLiteral("Nyxon Harrow 800"));
+
+    rig.UnplugAll();
+    f.WmInputHidDataIn(Receiver(), ReceiverBlock(core::K8ReceiverBatteryEvent, 0x85));
+    EXPECT_EQ(rig.Tray().Hint(), QStringLiteral("Nyxon Harrow 800\nBAT: 5%"));
+    f.WmInputHidDataIn(Receiver(), ReceiverBlock(0xFF, 0));
+    EXPECT_EQ(rig.Tray().Hint(), QStringLiteral("Nyxon Harrow 800"));
+    // Another device's ids leave the hint alone, a foreign sender is not listened to.
+    f.WmInputHidDataIn(Receiver(), ReceiverBlock(core::K8ReceiverBatteryEvent, 40, 0x1234));
+    EXPECT_EQ(rig.Tray().Hint(), QStringLiteral("Nyxon Harrow 800"));
+    f.WmInputHidDataIn(RawInputDevice{1, core::MouseVendorId, 0x1111},
+                       ReceiverBlock(core::K8ReceiverBatteryEvent, 40));
+    EXPECT_EQ(rig.Tray().Hint(), QStringLiteral("Nyxon Harrow 800"));
+}
+
+TEST(Receiver, SimulatedReceiverBatteryReachesTheHint) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    rig.Control("wireless");
+    rig.Pump(300);
+    rig.Control("battery 37");
+    rig.Pump(200);
+    TClassDevice* d = GetDevice(0);
+    ASSERT_NE(d, nullptr);
+    if (d->IsConnected())
+        EXPECT_EQ(rig.Tray().Hint(), QStringLiteral("Nyxon Harrow 800"))
+            << "connected through the receiver: the device reports for itself";
+    else
+        EXPECT_EQ(rig.Tray().Hint(), QStringLiteral("Nyxon Harrow 800\nBAT: 37%"));
+    (void)f;
+}
+
+TEST(ButtonAction, MessagesWithoutTheActionBitOrAForeignHandleAreIgnored) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    EXPECT_FALSE(f.ButtonActionMessage(0x01, GetApplicationHandle())) << "bit 7 clear";
+    EXPECT_FALSE(f.ButtonActionMessage(0x81, GetApplicationHandle() + 1));
+    EXPECT_FALSE(f.ButtonActionMessage(0x81 | (5 << 8), GetApplicationHandle())) << "no device 5";
+    EXPECT_FALSE(f.ButtonActionMessage(0xF1, GetApplicationHandle()));
+    // A button without a program or text assigned opens and types nothing (the fakes
+    // abort when used unasked).
+    EXPECT_TRUE(f.ButtonActionMessage(0x81, GetApplicationHandle()));
+    EXPECT_TRUE(f.ButtonActionMessage(0xC1, GetApplicationHandle()));
+}
+
+}  // namespace
+}  // namespace mainwindow

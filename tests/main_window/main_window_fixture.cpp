@@ -1,0 +1,146 @@
+#include "tests/main_window/main_window_fixture.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/hid/hid_backends.h"
+#include "platform/hid/hid_controller.h"
+#include "platform/ui/event_pump.h"
+#include "skin/skin.h"
+#include "skin/skin_surface.h"
+
+namespace fs = std::filesystem;
+
+namespace mainwindow {
+
+QApplication* App() {
+    static int argc = 1;
+    static char name[] = "tests_main_window";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
+}
+
+fs::path BuildDataDir() {
+    return fs::path(HARROW_BUILD_DATA_DIR);
+}
+
+WindowRig::WindowRig(std::vector<QString> words) {
+    App();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    root_ = fs::temp_directory_path() / ("harrow-mw-" + std::to_string(::getpid()) + "-" +
+                                         info->test_suite_name() + "-" + info->name());
+    for (char& c : const_cast<std::string&>(root_.native())) {
+        if (c == '*')
+            c = '_';
+    }
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "run");
+    ::chmod((root_ / "run").c_str(), 0700);
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
+        savedRuntime_ = old;
+    ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+    SetDebugLogSink(&log_);
+    cmd_.simulate = true;
+    cmd_.configDir = root_ / "config";
+    cmd_.dataDir = BuildDataDir();
+    for (const QString& w : words) {
+        if (w == QLatin1String("Hide"))
+            cmd_.hide = true;
+        if (w == QLatin1String("Demo"))
+            cmd_.demo = true;
+    }
+}
+
+WindowRig::~WindowRig() {
+    form_.reset();
+    SetDebugLogSink(nullptr);
+    plat::SetTerminating(false);
+    if (savedRuntime_)
+        ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
+    else
+        ::unsetenv("XDG_RUNTIME_DIR");
+    fs::remove_all(root_);
+}
+
+TForm1& WindowRig::Start() {
+    TForm1Services services;
+    auto tray = std::make_unique<plat::FakeTrayIcon>();
+    auto typer = std::make_unique<plat::FakeTextTyper>();
+    auto opener = std::make_unique<plat::FakeShellOpener>();
+    tray_ = tray.get();
+    typer_ = typer.get();
+    opener_ = opener.get();
+    services.trayIcon = std::move(tray);
+    services.textTyper = std::move(typer);
+    services.shellOpener = std::move(opener);
+    form_ = std::make_unique<TForm1>(cmd_, nullptr, std::move(services));
+    form_->StartRunning();
+    Pump(50);
+    return *form_;
+}
+
+TForm1& WindowRig::Restart() {
+    form_.reset();
+    plat::SetTerminating(false);
+    return Start();
+}
+
+plat::SimulatorBus& WindowRig::Bus() {
+    auto* bus = dynamic_cast<plat::SimulatorBus*>(form_->HidController()->Bus());
+    if (bus == nullptr)
+        throw std::runtime_error("the window does not run on the simulator bus");
+    return *bus;
+}
+
+void WindowRig::UnplugAll() {
+    for (uint64_t id : Bus().PluggedIds())
+        Bus().Unplug(id);
+    Pump(100);
+}
+
+void WindowRig::PlugNewPair() {
+    for (auto& model : plat::MakeSimulatedDevices())
+        Bus().Plug(model);
+    Pump(300);
+}
+
+std::string WindowRig::Control(const std::string& line) {
+    const auto ids = Bus().PluggedIds();
+    if (ids.empty())
+        return "no device";
+    std::string reply;
+    Bus().Model(ids.front())->Control(line, reply);
+    return reply;
+}
+
+std::vector<uint8_t> WindowRig::Memory() {
+    const fs::path file = root_ / "memory.bin";
+    fs::remove(file);
+    Control("dump-memory " + file.string());
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WindowRig::Click(TSkin* page, const QString& name) {
+    TSkinButton* c = FindControl(page, name);
+    ASSERT_NE(c, nullptr) << name.toStdString();
+    const int x = (c->HitArea.left + c->HitArea.right) / 2;
+    const int y = (c->HitArea.top + c->HitArea.bottom) / 2;
+    // The skin's own mouse entry, as the surface hands a press and release to it in an
+    // active window (offscreen windows never become active).
+    HandleMouse(page, x, y, false, true);
+    HandleMouse(page, x, y, true, true);
+    HandleMouse(page, x, y, false, true);
+    Pump(20);
+}
+
+void WindowRig::Pump(uint32_t ms) {
+    plat::WaitUntil([] { return false; }, ms);
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,70 @@
+#pragma once
+// The main window built on the product skins over the in-process simulated mouse and
+// receiver, with the session services replaced by fakes.
+#include <QApplication>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "platform/hid/simulator_bus.h"
+
+namespace mainwindow {
+
+QApplication* App();
+
+class LogCapture : public DebugLogSink {
+public:
+    void AppendLine(const QString& line, const QColor&) override { lines << line; }
+    QStringList lines;
+};
+
+class WindowRig {
+public:
+    explicit WindowRig(std::vector<QString> words = {});
+    ~WindowRig();
+
+    // Builds the window (constructor and late start); the config folder stays between
+    // Start() and Restart().
+    TForm1& Start();
+    // Destroys the window and builds a new one on the same config folder.
+    TForm1& Restart();
+    TForm1& Form() { return *form_; }
+    std::filesystem::path ConfigDir() const { return root_ / "config"; }
+    std::filesystem::path Root() const { return root_; }
+
+    plat::FakeTrayIcon& Tray() { return *tray_; }
+    plat::FakeTextTyper& Typer() { return *typer_; }
+    plat::FakeShellOpener& Opener() { return *opener_; }
+    plat::SimulatorBus& Bus();
+
+    // The mouse and the receiver leave the bus / come back (a new pair with its own state).
+    void UnplugAll();
+    void PlugNewPair();
+    // A control line for the first plugged model (the mouse while wired).
+    std::string Control(const std::string& line);
+    // The simulated mouse's 64 KiB memory.
+    std::vector<uint8_t> Memory();
+
+    // A press and release at the centre of a control of a page, as the mouse gives them.
+    void Click(TSkin* page, const QString& name);
+    void Pump(uint32_t ms);
+    bool Logged(const QString& text) const { return log_.lines.filter(text).size() > 0; }
+
+private:
+    std::filesystem::path root_;
+    std::optional<std::string> savedRuntime_;
+    LogCapture log_;
+    CommandLine cmd_;
+    std::unique_ptr<TForm1> form_;
+    plat::FakeTrayIcon* tray_ = nullptr;
+    plat::FakeTextTyper* typer_ = nullptr;
+    plat::FakeShellOpener* opener_ = nullptr;
+};
+
+// Data folder of the build tree (skins, icons, manual).
+std::filesystem::path BuildDataDir();
+
+}  // namespace mainwindow
