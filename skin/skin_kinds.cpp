@@ -149,9 +149,20 @@ bool ClickIsDue(TSkin* page, TSkinButton* c) {
 
 }  // namespace skin_detail
 
+namespace {
+
+// A part area of the old kind must not stay captured under the new one.
+void SetKind(TSkinButton* c, TSkinControlKind kind) {
+    if (c->Kind != kind)
+        c->CapturedPart = nullptr;
+    c->Kind = kind;
+}
+
+}  // namespace
+
 void MakeCheckBox(TSkin* page, const QString& name, int group, bool noHoverLook) {
     if (TSkinButton* c = FindControl(page, name)) {
-        c->Kind = skCheckBox;
+        SetKind(c, skCheckBox);
         c->Group = group;
         c->NoHoverLook = noHoverLook;
     }
@@ -164,7 +175,7 @@ void MakeCheckBoxes(TSkin* page, const QString* names, int count, int group) {
 
 void MakeColorSwatch(TSkin* page, const QString& name, bool tintWhite) {
     if (TSkinButton* c = FindControl(page, name)) {
-        c->Kind = skColorSwatch;
+        SetKind(c, skColorSwatch);
         c->TintWhite = tintWhite;
     }
 }
@@ -179,7 +190,7 @@ void SetSwatchSpectrum(TSkin* page, const QString& name, bool on) {
 
 void MakeColorOverlay(TSkin* page, const QString& name, TColorRef keyColor, int alpha) {
     if (TSkinButton* c = FindControl(page, name)) {
-        c->Kind = skColorOverlay;
+        SetKind(c, skColorOverlay);
         c->OverlayKey = keyColor;
         c->OverlayAlpha = alpha & 255;
     }
@@ -206,7 +217,7 @@ void MakeSpinBox(TSkin* page, const QString& name, int min, int max, int value, 
     TSkinButton* c = FindControl(page, name);
     if (c == nullptr)
         return;
-    c->Kind = skSpinBox;
+    SetKind(c, skSpinBox);
     c->SpinMin = min;
     c->SpinMax = max;
     c->ShowNumber = showNumber;
@@ -247,7 +258,7 @@ void MakeTrackBar(TSkin* page, const QString& name, int min, int max, int positi
     const Bitmap24* arrow = page->ArrowBitmaps[c->ThumbSide * 2].get();
     c->ThumbWidth = arrow != nullptr ? arrow->Width() : 0;
     c->ThumbHeight = arrow != nullptr ? arrow->Height() : 0;
-    c->Kind = skTrackBar;
+    SetKind(c, skTrackBar);
     c->TrackMin = min;
     c->TrackMax = max;
     c->Reversed = reversed;
@@ -296,7 +307,7 @@ void MakeProgressBar(TSkin* page, const QString& name, int min, int max, int pos
     TSkinButton* c = FindControl(page, name);
     if (c == nullptr)
         return;
-    c->Kind = skProgressBar;
+    SetKind(c, skProgressBar);
     c->FromFarEnd = fromFarEnd;
     c->ShowPercent = showPercent;
     c->OverThreshold = overThreshold;
@@ -333,7 +344,7 @@ void MakePicture(TSkin* page, const QString& name, const QString& areaName) {
     } else {
         c->PictureSource = {};
     }
-    c->Kind = skPicture;
+    SetKind(c, skPicture);
     c->Enabled = false;
 }
 
