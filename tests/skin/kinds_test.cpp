@@ -114,6 +114,22 @@ TEST_F(Kinds, TrackBarClickOnTrackAndDrag) {
     EXPECT_EQ(C("TB")->ThumbArea.left, 10 + 30);
 }
 
+TEST_F(Kinds, VerticalAndReversedClicksMapToPositions) {
+    Load({"VB, 200,10,10,110", "RV, 10,40,110,10"});
+    MakeTrackBar(page.get(), "VB", 0, 10, 0, false, true, false, 0, 0, 0, 0, false);
+    ClickAt(page.get(), 205, 12);  // near the top: the largest value
+    EXPECT_EQ(C("VB")->TrackPosition, 10);
+    EXPECT_EQ(C("VB")->ThumbArea.top, 10);
+    ClickAt(page.get(), 205, 70);  // the middle of the usable track 15..115
+    EXPECT_EQ(C("VB")->TrackPosition, 5);
+
+    MakeTrackBar(page.get(), "RV", -5, 5, 0, true, true, false, 0, 0, 0, 0, false);
+    ClickAt(page.get(), 12, 45);  // left end of a reversed bar: the largest value
+    EXPECT_EQ(C("RV")->TrackPosition, 5);
+    EXPECT_EQ(C("RV")->ThumbArea.left, 10);
+    EXPECT_EQ(events.size(), 3u);
+}
+
 TEST_F(Kinds, TrackBarDrawing) {
     Load({"TB, 10,10,110,10", "DB, 10,40,110,10"});
     MakeTrackBar(page.get(), "TB", 0, 10, 5, false, true, false, 0, 0, 0, 0, false);
