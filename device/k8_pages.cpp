@@ -162,6 +162,8 @@ void K8Pages::SetupCommon(TSkin* page, int index) {
         if (FindControl(page, names[j]) != nullptr) {
             any = true;
             MakeColorOverlay(page, names[j], 0, 100);
+            // Hidden so that they never take the mouse, but their colours still show.
+            SetPaintWhenHidden(page, names[j], true);
         }
     }
     SetControlsVisible(page, names, kK8LedCount, false);

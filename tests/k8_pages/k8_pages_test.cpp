@@ -302,6 +302,19 @@ TEST(K8Pages, LedPreviewShowsTheMouseColours) {
     EXPECT_EQ(led->OverlayAlpha, 80);
     EXPECT_NE(led->FillColor, 0x00FF00u);
 
+    // Steady red on the mouse: every LED reads red and the page shows it.
+    rig.Settings().lightOn = 1;
+    rig.Settings().lightEffect = 5;
+    rig.Settings().lightColor = {255, 0, 0};
+    rig.Settings().lightBrightness = 3;
+    rig.Device().SendPreview(false, false, false);
+    rig.Pages().RefreshLedPreview();
+    EXPECT_EQ(led->FillColor & 0xFFFFFF, MakeRgb(255, 0, 0) & 0xFFFFFF);
+    const int cx = (led->Rect.left + led->Rect.right) / 2;
+    const int cy = (led->Rect.top + led->Rect.bottom) / 2;
+    const TColorRef shown = p->WorkBitmap.Pixel(cx, cy);
+    EXPECT_GT(RedOf(shown), GreenOf(shown) + 40) << std::hex << shown;
+
     // Without the mouse every LED shows green.
     rig.Rig().Control("wireless");
     rig.Pump(50);
