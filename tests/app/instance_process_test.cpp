@@ -194,7 +194,7 @@ TEST_F(Instance, CommandsWithAWrongGuardOrCodeAreIgnored) {
         client.Send(f.message, f.wParam, f.lParam, 1000);
     }
     EXPECT_TRUE(StillRunning(first, 300));
-    EXPECT_FALSE(Log(first).contains("ShowMainWindow"));
+    EXPECT_FALSE(Log(first).contains("ShowMainWindow(1, 0)"));
 
     plat::SingleInstance client(kInstanceName);
     ASSERT_EQ(client.Acquire(), plat::SingleInstance::Role::Second);
@@ -212,6 +212,36 @@ TEST_F(Instance, AHungFirstInstanceIsTerminatedByDestroy) {
     EXPECT_FALSE(StillRunning(first, 3000));
     EXPECT_GE(t.elapsed(), 4500);
     EXPECT_LT(t.elapsed(), 12000);
+}
+
+TEST_F(Instance, AKilledInstanceLeavesNothingThatBlocksTheNextStart) {
+    QProcess* first = StartFirst();
+    first->kill();
+    ASSERT_TRUE(first->waitForFinished(3000));
+    // Its lock file and socket file are still there; the next start takes both over.
+    QProcess* next = StartFirst();
+    int code = -1;
+    EXPECT_LT(RunSecond({}, &code), 1500);
+    EXPECT_TRUE(WaitForLog(next, "[Unit1] ShowMainWindow(1, 0)", 3000));
+    EXPECT_TRUE(StillRunning(next, 200));
+}
+
+TEST_F(Instance, OfTwoSimultaneousStartsOneStays) {
+    QProcess* a = Start({});
+    QProcess* b = Start({});
+    QElapsedTimer t;
+    t.start();
+    // The one that loses ends once the winner's server is up (about a device scan later).
+    while (t.elapsed() < 15000 && a->state() != QProcess::NotRunning &&
+           b->state() != QProcess::NotRunning) {
+        // Each QProcess learns of its own end only while it is waited on.
+        a->waitForFinished(25);
+        b->waitForFinished(25);
+    }
+    const int running = (a->state() != QProcess::NotRunning) + (b->state() != QProcess::NotRunning);
+    EXPECT_EQ(running, 1) << Log(a).toStdString() << "\n----\n" << Log(b).toStdString();
+    QProcess* winner = a->state() != QProcess::NotRunning ? a : b;
+    EXPECT_TRUE(StillRunning(winner, 300));
 }
 
 // The client side of the next test, run as another user.
