@@ -203,6 +203,9 @@ void HandleMouse(TSkin* page, int x, int y, bool leftDown, bool active) {
     }
     if (page->PendingDelete)
         return;
+    // What the click step drew (a spin value, a track position) shows at once.
+    if (delivered)
+        Flush(page, false);
     if (anyChange || delivered)
         RestartLeaveTimer(page);
 }

@@ -47,6 +47,7 @@ TEST_F(Kinds, SpinBoxRangeAndParts) {
     EXPECT_EQ(events.size(), 1u);
     EXPECT_EQ(sp->SpinValue, 128);
     EXPECT_EQ(sp->Caption, QString("128"));
+    EXPECT_FALSE(page->Dirty);  // the new value is on the screen at once
     ClickAt(page.get(), 20, 20);
     EXPECT_EQ(events.size(), 2u);
     EXPECT_TRUE(sp->ValueClicked);
