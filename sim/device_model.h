@@ -16,7 +16,7 @@ struct DeviceIdentity {
     uint16_t productId = 0;
     uint16_t versionNumber = 0;  // bcdDevice; the program reads it as the firmware version
     uint32_t busAddress = 0;
-    std::string productName;     // UTF-8
+    std::string productName;  // UTF-8
     std::vector<uint8_t> reportDescriptor;
 };
 
@@ -49,7 +49,8 @@ public:
 
 protected:
     void EmitInput(std::vector<uint8_t> report) {
-        if (inputSink_) inputSink_(std::move(report));
+        if (inputSink_)
+            inputSink_(std::move(report));
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/byte_order.h"
+#include "sim/model_presence.h"
 
 namespace sim {
 
@@ -38,9 +39,7 @@ SocketServer::SocketServer(QObject* parent) : QObject(parent) {
     ticker_.setTimerType(Qt::PreciseTimer);
     connect(&ticker_, &QTimer::timeout, this, [this] {
         const uint32_t now = NowMs();
-        std::vector<std::shared_ptr<DeviceModel>> models;
-        for (auto& [h, d] : devices_)
-            models.push_back(d.model);
+        const auto models = models_;
         for (auto& m : models)
             m->Tick(now);
     });
@@ -48,8 +47,10 @@ SocketServer::SocketServer(QObject* parent) : QObject(parent) {
 
 SocketServer::~SocketServer() {
     *alive_ = false;
-    for (auto& [h, d] : devices_)
-        d.model->SetInputSink(nullptr);
+    for (auto& m : models_) {
+        m->SetInputSink(nullptr);
+        WatchPresence(*m, nullptr);
+    }
     for (auto& c : clients_) {
         c->socket->disconnect(this);
         c->socket->abort();
@@ -64,32 +65,69 @@ bool SocketServer::Listen(const QString& path) {
 }
 
 uint32_t SocketServer::Plug(std::shared_ptr<DeviceModel> model) {
-    if (!model)
+    if (!model || std::find(models_.begin(), models_.end(), model) != models_.end())
         return 0;
-    const uint32_t handle = nextHandle_++;
-    devices_[handle] = Device{model};
+    DeviceModel* raw = model.get();
+    models_.push_back(model);
     model->SetInputSink(
-        [this, handle](std::vector<uint8_t> report) { OnModelInput(handle, std::move(report)); });
-    for (auto& c : clients_)
-        SendAdded(c.get(), handle);
+        [this, raw](std::vector<uint8_t> report) { OnModelInput(raw, std::move(report)); });
+    WatchPresence(*model, [this, raw](bool present) { SetPresent(raw, present); });
+    SetPresent(raw, ModelPresent(*model));
     UpdateTicker();
-    return handle;
+    return HandleOf(raw);
+}
+
+uint32_t SocketServer::HandleOf(const DeviceModel* model) const {
+    for (const auto& [h, d] : devices_) {
+        if (d.model.get() == model)
+            return h;
+    }
+    return 0;
+}
+
+void SocketServer::SetPresent(DeviceModel* model, bool present) {
+    const uint32_t current = HandleOf(model);
+    if ((current != 0) == present)
+        return;
+    if (present) {
+        auto it = std::find_if(models_.begin(), models_.end(),
+                               [model](const auto& m) { return m.get() == model; });
+        if (it == models_.end())
+            return;
+        const uint32_t handle = nextHandle_++;
+        devices_[handle] = Device{*it};
+        for (auto& c : clients_)
+            SendAdded(c.get(), handle);
+        return;
+    }
+    devices_.erase(current);
+    std::vector<uint8_t> payload;
+    Append32(payload, current);
+    for (auto& c : clients_) {
+        c->opened.erase(current);
+        Send(c.get(), wire::kRemoved, payload);
+    }
+}
+
+bool SocketServer::UnplugModel(const DeviceModel* model) {
+    auto it = std::find_if(models_.begin(), models_.end(),
+                           [model](const auto& m) { return m.get() == model; });
+    if (it == models_.end())
+        return false;
+    const auto keep = *it;
+    SetPresent(keep.get(), false);
+    keep->SetInputSink(nullptr);
+    WatchPresence(*keep, nullptr);
+    models_.erase(it);
+    UpdateTicker();
+    return true;
 }
 
 bool SocketServer::Unplug(uint32_t handle) {
     auto it = devices_.find(handle);
     if (it == devices_.end())
         return false;
-    it->second.model->SetInputSink(nullptr);
-    devices_.erase(it);
-    std::vector<uint8_t> payload;
-    Append32(payload, handle);
-    for (auto& c : clients_) {
-        c->opened.erase(handle);
-        Send(c.get(), wire::kRemoved, payload);
-    }
-    UpdateTicker();
-    return true;
+    return UnplugModel(it->second.model.get());
 }
 
 std::vector<uint32_t> SocketServer::Handles() const {
@@ -106,8 +144,8 @@ DeviceModel* SocketServer::Model(uint32_t handle) const {
 
 void SocketServer::UpdateTicker() {
     uint32_t interval = 0;
-    for (const auto& [h, d] : devices_) {
-        const uint32_t i = d.model->TickIntervalMs();
+    for (const auto& m : models_) {
+        const uint32_t i = m->TickIntervalMs();
         if (i > 0 && (interval == 0 || i < interval))
             interval = i;
     }
@@ -341,8 +379,9 @@ void SocketServer::Finish(Client* c, uint32_t seq, int32_t result, const std::ve
         Send(c, wire::kInput, frame);
 }
 
-void SocketServer::OnModelInput(uint32_t handle, std::vector<uint8_t> report) {
-    if (report.empty() || report.size() > kMaxFrameSize - 5)
+void SocketServer::OnModelInput(const DeviceModel* model, std::vector<uint8_t> report) {
+    const uint32_t handle = HandleOf(model);
+    if (handle == 0 || report.empty() || report.size() > kMaxFrameSize - 5)
         return;
     std::vector<uint8_t> payload;
     Append32(payload, handle);

@@ -64,9 +64,13 @@ public:
     bool Listen(const QString& path);
     QString errorString() const { return server_.errorString(); }
 
-    // Returns the device's handle (never reused); announced to every client.
+    // Returns the device's handle (never reused), announced to every client; 0 while the
+    // model is absent by itself (it is announced when it comes, with a new handle each
+    // time it returns).
     uint32_t Plug(std::shared_ptr<DeviceModel> model);
+    // The device leaves for good (by handle, or by model whether present or not).
     bool Unplug(uint32_t handle);
+    bool UnplugModel(const DeviceModel* model);
     std::vector<uint32_t> Handles() const;
     DeviceModel* Model(uint32_t handle) const;
 
@@ -103,13 +107,16 @@ private:
                     bool wrongReportId);
     void Send(Client* c, uint8_t type, const std::vector<uint8_t>& payload);
     void SendAdded(Client* c, uint32_t handle);
-    void OnModelInput(uint32_t handle, std::vector<uint8_t> report);
+    void OnModelInput(const DeviceModel* model, std::vector<uint8_t> report);
+    uint32_t HandleOf(const DeviceModel* model) const;
+    void SetPresent(DeviceModel* model, bool present);
     void UpdateTicker();
     bool Alive(Client* c) const;
 
     QLocalServer server_;
     std::vector<std::unique_ptr<Client>> clients_;
-    std::map<uint32_t, Device> devices_;
+    std::map<uint32_t, Device> devices_;                // on the bus now
+    std::vector<std::shared_ptr<DeviceModel>> models_;  // hosted, present or not
     uint32_t nextHandle_ = 1;
     QTimer ticker_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

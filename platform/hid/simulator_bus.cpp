@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/ui/event_pump.h"
+#include "sim/model_presence.h"
 
 namespace plat {
 
@@ -15,11 +16,15 @@ SimulatorBus::SimulatorBus() {
 
 SimulatorBus::~SimulatorBus() {
     *alive_ = false;
-    for (auto& s : slots_)
+    for (auto& s : slots_) {
         s.model->SetInputSink(nullptr);
+        sim::WatchPresence(*s.model, nullptr);
+    }
 }
 
 SimulatorBus::Slot* SimulatorBus::Find(uint64_t id) {
+    if (id == 0)
+        return nullptr;
     for (auto& s : slots_) {
         if (s.id == id)
             return &s;
@@ -28,6 +33,8 @@ SimulatorBus::Slot* SimulatorBus::Find(uint64_t id) {
 }
 
 const SimulatorBus::Slot* SimulatorBus::Find(uint64_t id) const {
+    if (id == 0)
+        return nullptr;
     for (const auto& s : slots_) {
         if (s.id == id)
             return &s;
@@ -59,43 +66,74 @@ HidBusDeviceInfo SimulatorBus::InfoOf(const Slot& slot) const {
     return info;
 }
 
+SimulatorBus::Slot* SimulatorBus::FindModel(const sim::DeviceModel* model) {
+    for (auto& s : slots_) {
+        if (s.model.get() == model)
+            return &s;
+    }
+    return nullptr;
+}
+
 uint64_t SimulatorBus::Plug(std::shared_ptr<sim::DeviceModel> model) {
-    if (!model)
+    if (!model || FindModel(model.get()) != nullptr)
         return 0;
-    const uint64_t id = nextId_++;
-    slots_.push_back(Slot{id, model, false});
-    model->SetInputSink([this, id](std::vector<uint8_t> report) {
+    sim::DeviceModel* raw = model.get();
+    slots_.push_back(Slot{0, model, false});
+    model->SetInputSink([this, raw](std::vector<uint8_t> report) {
+        const Slot* s = FindModel(raw);
+        if (s == nullptr || s->id == 0)
+            return;
+        const uint64_t id = s->id;
         Post([this, id, report = std::move(report)] {
-            const Slot* s = Find(id);
-            if (s != nullptr && s->opened && listener_ != nullptr) {
+            const Slot* slot = Find(id);
+            if (slot != nullptr && slot->opened && listener_ != nullptr)
                 listener_->BusInputReport(id, report);
-            }
         });
     });
-    if (listener_ != nullptr) {
-        HidBusDeviceInfo info = InfoOf(slots_.back());
-        Post([this, id, info] {
-            if (listener_ != nullptr && Find(id) != nullptr)
-                listener_->BusDeviceAdded(id, info);
-        });
-    }
+    sim::WatchPresence(*model, [this, raw](bool present) { SetPresent(raw, present); });
+    SetPresent(raw, sim::ModelPresent(*model));
     UpdateTicker();
-    return id;
+    const Slot* s = FindModel(raw);
+    return s != nullptr ? s->id : 0;
+}
+
+void SimulatorBus::SetPresent(sim::DeviceModel* model, bool present) {
+    Slot* s = FindModel(model);
+    if (s == nullptr || (s->id != 0) == present)
+        return;
+    if (present) {
+        s->id = nextId_++;
+        if (listener_ != nullptr) {
+            const uint64_t id = s->id;
+            HidBusDeviceInfo info = InfoOf(*s);
+            Post([this, id, info] {
+                if (listener_ != nullptr && Find(id) != nullptr)
+                    listener_->BusDeviceAdded(id, info);
+            });
+        }
+    } else {
+        const uint64_t id = s->id;
+        s->id = 0;
+        s->opened = false;
+        if (listener_ != nullptr) {
+            Post([this, id] {
+                if (listener_ != nullptr)
+                    listener_->BusDeviceRemoved(id);
+            });
+        }
+    }
 }
 
 bool SimulatorBus::Unplug(uint64_t id) {
-    auto it =
-        std::find_if(slots_.begin(), slots_.end(), [id](const Slot& s) { return s.id == id; });
-    if (it == slots_.end())
+    Slot* s = Find(id);
+    if (s == nullptr)
         return false;
-    it->model->SetInputSink(nullptr);
-    slots_.erase(it);
-    if (listener_ != nullptr) {
-        Post([this, id] {
-            if (listener_ != nullptr)
-                listener_->BusDeviceRemoved(id);
-        });
-    }
+    auto model = s->model;
+    SetPresent(model.get(), false);
+    model->SetInputSink(nullptr);
+    sim::WatchPresence(*model, nullptr);
+    slots_.erase(std::find_if(slots_.begin(), slots_.end(),
+                              [&](const Slot& x) { return x.model == model; }));
     UpdateTicker();
     return true;
 }
@@ -107,15 +145,19 @@ sim::DeviceModel* SimulatorBus::Model(uint64_t id) const {
 
 std::vector<uint64_t> SimulatorBus::PluggedIds() const {
     std::vector<uint64_t> ids;
-    for (const auto& s : slots_)
-        ids.push_back(s.id);
+    for (const auto& s : slots_) {
+        if (s.id != 0)
+            ids.push_back(s.id);
+    }
     return ids;
 }
 
 bool SimulatorBus::Start(HidBusListener* listener) {
     listener_ = listener;
-    for (const auto& s : slots_)
-        listener_->BusDeviceAdded(s.id, InfoOf(s));
+    for (const auto& s : slots_) {
+        if (s.id != 0)
+            listener_->BusDeviceAdded(s.id, InfoOf(s));
+    }
     return true;
 }
 

@@ -17,10 +17,13 @@ public:
     SimulatorBus();
     ~SimulatorBus() override;
 
-    // Returns the bus id of the plugged device. Before Start() the device counts as
-    // present at enumeration; afterwards its arrival is announced through the event loop.
+    // Returns the bus id of the plugged device, 0 while the model is absent by itself (it
+    // is plugged in when it comes). Before Start() the device counts as present at
+    // enumeration; afterwards its arrival is announced through the event loop. A model
+    // that leaves and returns by itself gets a new id each time.
     uint64_t Plug(std::shared_ptr<sim::DeviceModel> model);
-    // The device leaves; further transfers fail with -ENODEV. False for an unknown id.
+    // The device leaves for good; further transfers fail with -ENODEV. False for an
+    // unknown id.
     bool Unplug(uint64_t id);
     sim::DeviceModel* Model(uint64_t id) const;
     std::vector<uint64_t> PluggedIds() const;
@@ -34,13 +37,15 @@ public:
 
 private:
     struct Slot {
-        uint64_t id = 0;
+        uint64_t id = 0;  // 0 while the model is off the bus
         std::shared_ptr<sim::DeviceModel> model;
         bool opened = false;
     };
     Slot* Find(uint64_t id);
     const Slot* Find(uint64_t id) const;
+    Slot* FindModel(const sim::DeviceModel* model);
     HidBusDeviceInfo InfoOf(const Slot& slot) const;
+    void SetPresent(sim::DeviceModel* model, bool present);
     void Post(std::function<void()> fn);
     void UpdateTicker();
     void TickModels();

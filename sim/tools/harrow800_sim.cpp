@@ -66,9 +66,10 @@ int main(int argc, char** argv) {
     const auto models = MakeModels();
     if (models.empty())
         std::fprintf(stderr, "harrow800-sim: no device models built in\n");
-    std::vector<uint32_t> handles;
+    // Whether each model is offered; a model may still be absent by itself (wireless).
+    std::vector<bool> offered(models.size(), true);
     for (const auto& m : models)
-        handles.push_back(server.Plug(m));
+        server.Plug(m);
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     std::string pending;
@@ -94,18 +95,19 @@ int main(int argc, char** argv) {
                 return;
             }
             if (line == "unplug") {
-                for (uint32_t& h : handles) {
-                    if (h != 0)
-                        server.Unplug(h);
-                    h = 0;
+                for (std::size_t i = 0; i < models.size(); ++i) {
+                    if (offered[i])
+                        server.UnplugModel(models[i].get());
+                    offered[i] = false;
                 }
                 std::cout << "ok" << std::endl;
                 continue;
             }
             if (line == "plug") {
                 for (std::size_t i = 0; i < models.size(); ++i) {
-                    if (handles[i] == 0)
-                        handles[i] = server.Plug(models[i]);
+                    if (!offered[i])
+                        server.Plug(models[i]);
+                    offered[i] = true;
                 }
                 std::cout << "ok" << std::endl;
                 continue;

@@ -1,5 +1,7 @@
 #include "platform/hid/hid_backends.h"
 
+#include "platform/hid/simulator_bus.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/hid/test_support.h"
@@ -31,6 +33,35 @@ TEST(HidBackends, SocketWithoutPeerFailsToEnumerateWithAMessage) {
     EXPECT_FALSE(controller->Enumerate());
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(controller->Count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The K8 mouse leaves the bus when it goes wireless and comes back, as a new device,
+// when it is wired again; the hosts follow it without being told.
+TEST(HidBackends, HostsFollowModelsThatComeAndGoByThemselves) {
+    TestApp();
+    auto controller = plat::MakeHidController({plat::HidBackendKind::Simulator, {}});
+    controller->Enumerate();
+    const auto models = plat::MakeSimulatedDevices();
+    if (models.size() < 2)
+        GTEST_SKIP() << "no K8 models built in";
+    const int all = controller->Count();
+    ASSERT_EQ(all, 2);
+    const uint16_t mousePid = controller->Devices()[0]->Attributes().ProductID;
+    auto* bus = static_cast<plat::SimulatorBus*>(controller->Bus());
+    sim::DeviceModel* mouse = bus->Model(bus->PluggedIds()[0]);
+    std::string reply;
+    ASSERT_TRUE(mouse->Control("wireless", reply));
+    EXPECT_TRUE(plat::WaitUntil([&] { return controller->Count() == 1; }, 3000));
+    ASSERT_TRUE(mouse->Control("wired", reply));
+    EXPECT_TRUE(plat::WaitUntil([&] { return controller->Count() == 2; }, 3000));
+    bool mouseBack = false;
+    for (auto* d : controller->Devices())
+        mouseBack = mouseBack || d->Attributes().ProductID == mousePid;
+    EXPECT_TRUE(mouseBack);
 }
 
 }  // namespace

@@ -31,6 +31,11 @@ TEST(SimTool, ServesTheModelsAndFollowsControlLines) {
     EXPECT_TRUE(plat::WaitUntil([&] { return controller.Count() == 0; }, 2000));
     sim.write("plug\n");
     EXPECT_TRUE(plat::WaitUntil([&] { return controller.Count() == present; }, 2000));
+    // A model's own presence changes reach the client too.
+    sim.write("wireless\n");
+    EXPECT_TRUE(plat::WaitUntil([&] { return controller.Count() == present - 1; }, 2000));
+    sim.write("wired\n");
+    EXPECT_TRUE(plat::WaitUntil([&] { return controller.Count() == present; }, 2000));
     sim.write("no-such-command\n");
     EXPECT_TRUE(plat::WaitUntil(
         [&] { return sim.readAllStandardOutput().contains("unknown command"); }, 2000));
