@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "dialogs/UnitEdit.h"
 #include "macro/UnitSetup.h"
+#include "platform/system/termination_signals.h"
 #include "platform/ui/event_pump.h"
 #include "update/UnitUpdate.h"
 
@@ -30,6 +31,7 @@ int Run(QApplication& app, const CommandLine& commandLine) {
     form1->SetSecondaryWindows(formSetup.get(), formHint.get(), formEdit.get(), formUpdate.get());
 
     form1->StartRunning();
+    plat::TerminationSignals quitSignals([&form1](int) { form1->ExitClick(); });
     if (!plat::IsTerminating())
         app.exec();
     // The main window goes first: it frees the devices and deletes settings when asked.

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
@@ -242,6 +244,16 @@ TEST_F(Instance, OfTwoSimultaneousStartsOneStays) {
     EXPECT_EQ(running, 1) << Log(a).toStdString() << "\n----\n" << Log(b).toStdString();
     QProcess* winner = a->state() != QProcess::NotRunning ? a : b;
     EXPECT_TRUE(StillRunning(winner, 300));
+}
+
+TEST_F(Instance, SigtermEndsTheInstanceLikeItsExit) {
+    QProcess* first = StartFirst();
+    ::kill(static_cast<pid_t>(first->processId()), SIGTERM);
+    ASSERT_TRUE(first->waitForFinished(5000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_FALSE(fs::exists(runtime_ / (plat::InstanceFileName(kInstanceName) + ".socket")));
+    EXPECT_FALSE(fs::exists(runtime_ / (plat::InstanceFileName(kInstanceName) + ".lock")));
 }
 
 // The client side of the next test, run as another user.
