@@ -2,10 +2,10 @@
 #include <QMessageBox>
 
 #include "app/Unit1.h"
-#include "app/device_support.h"
+#include "device/device_base.h"
+#include "device/device_registry.h"
 
 bool TForm1::CreateDeviceObjects() {
-#ifdef HARROW_HAVE_DEVICES
     FreeDevices();
     registry_ = std::make_unique<TDeviceRegistry>();
     registry_->ShowSystemMessage = [](const QString& text) {
@@ -13,9 +13,6 @@ bool TForm1::CreateDeviceObjects() {
     };
     SetDeviceDirectory(registry_.get());
     return registry_->CreateDeviceObjects();
-#else
-    return true;
-#endif
 }
 
 void TForm1::FreeDevices() {

@@ -11,7 +11,6 @@
 #include "platform/system/paths.h"
 #include "platform/ui/posted_message.h"
 
-
 namespace {
 
 // Lines kept for a log sink that does not exist yet (start-up logs before the debug log
@@ -292,8 +291,7 @@ void PostButtonAction(int code, TClassDevice* device) {
         if (GetDevice(i) != device)
             continue;
         const auto wParam = static_cast<uintptr_t>((code & 0xFF) | (i << 8));
-        plat::PostMessage(GetMainFormHandle(), kMsgButtonAction, wParam,
-                          GetApplicationHandle());
+        plat::PostMessage(GetMainFormHandle(), kMsgButtonAction, wParam, GetApplicationHandle());
         return;
     }
 }
