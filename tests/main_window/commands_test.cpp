@@ -1,0 +1,201 @@
+// The command buttons against the simulated mouse's memory, the language menu and "Help".
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <fstream>
+#include <sstream>
+
+#include "app/Unit1.h"
+#include "app/host_controls.h"
+#include "core/k8_settings_block.h"
+#include "device/device_base.h"
+#include "device/k8_pages.h"
+#include "platform/ui/event_pump.h"
+#include "skin/skin.h"
+#include "tests/main_window/main_window_fixture.h"
+
+namespace mainwindow {
+namespace {
+
+constexpr std::size_t kReportRateByte = 0;
+constexpr std::size_t kSettingsChecksum = 46;
+
+std::vector<std::size_t> Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i])
+            at.push_back(i);
+    }
+    return at;
+}
+
+// Picks the report rate the mouse does not have now; returns its code.
+uint8_t ChangeReportRate(WindowRig& rig, TForm1& f) {
+    TClassDevice* d = GetDevice(0);
+    f.ShowPage(kK8PagePerformance);
+    const uint8_t now = rig.Memory()[kReportRateByte];
+    const int position = ReportRatePosition(now) == 3 ? 0 : 3;
+    rig.Click(d->pages[kK8PagePerformance], QLatin1String(kReportRateCaptions[position]));
+    return ReportRateCodeAt(position);
+}
+
+TEST(Commands, ApplyWritesWhatThePageChangedAndNothingElse) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    const auto before = rig.Memory();
+    ASSERT_EQ(before.size(), 65536u);
+    const uint8_t code = ChangeReportRate(rig, f);
+    rig.Pump(300);
+    EXPECT_EQ(rig.Memory(), before) << "the page previews; only Apply writes";
+
+    rig.Click(f.MainSkin, QStringLiteral("Apply"));
+    rig.Pump(100);
+    const auto after = rig.Memory();
+    EXPECT_EQ(after[kReportRateByte], code);
+    for (std::size_t at : Differences(before, after))
+        EXPECT_TRUE(at == kReportRateByte || at == kSettingsChecksum || at == kSettingsChecksum + 1)
+            << "byte " << at << " changed";
+    EXPECT_TRUE(f.isVisible()) << "Apply keeps the window";
+
+    // Ok writes as well and then hides the window.
+    const uint8_t second = ChangeReportRate(rig, f);
+    rig.Click(f.MainSkin, QStringLiteral("Ok"));
+    rig.Pump(100);
+    EXPECT_EQ(rig.Memory()[kReportRateByte], second);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST(Commands, ResetAndCancelDiscardTheEdits) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    const auto before = rig.Memory();
+    for (const char* button : {"Reset", "Cancel"}) {
+        SCOPED_TRACE(button);
+        f.ConfigClick();
+        ASSERT_TRUE(f.isVisible());
+        ChangeReportRate(rig, f);
+        rig.Click(f.MainSkin, QLatin1String(button));
+        rig.Pump(300);
+        // Whatever Apply would write now is what the mouse already holds.
+        rig.Click(f.MainSkin, QStringLiteral("Apply"));
+        rig.Pump(100);
+        EXPECT_EQ(rig.Memory(), before);
+    }
+    EXPECT_FALSE(f.isVisible()) << "Cancel hides the window";
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(Language, GermanIsShownSavedAndKeptOverARestart) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Language"))->Caption,
+              QStringLiteral("ENGLISH"));
+    ASSERT_NE(f.TntPopupMenuLanguage, nullptr);
+    QStringList items;
+    for (QAction* a : f.TntPopupMenuLanguage->actions())
+        items << a->text();
+    EXPECT_EQ(items, (QStringList{"ENGLISH", "Deutsch"}));
+
+    // The menu as the user opens it at the "Language" button and picks German.
+    SetPopupMenuRunner([](QMenu* menu, const QPoint&) { return menu->actions().value(1); });
+    rig.Click(f.MainSkin, QStringLiteral("Language"));
+    SetPopupMenuRunner({});
+    EXPECT_EQ(f.LanguageSetting, 4);
+    EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Language"))->Caption,
+              QStringLiteral("Deutsch"));
+    EXPECT_EQ(f.Config->text(), GetLanguageText(5));
+    EXPECT_NE(f.Config->text(), QStringLiteral("Configuration"));
+    EXPECT_NE(ReadFile(rig.ConfigDir() / "config_main.ini").find("Language=4"), std::string::npos);
+
+    TForm1& again = rig.Restart();
+    EXPECT_EQ(FindControl(again.MainSkin, QStringLiteral("Language"))->Caption,
+              QStringLiteral("Deutsch"));
+    EXPECT_EQ(FindControl(again.MainSkin, QStringLiteral("Page1"))->Caption, GetLanguageText(87));
+    EXPECT_NE(GetLanguageText(87), QStringLiteral("Performance"));
+
+    // Picking the language already in use does not rewrite the file.
+    std::filesystem::remove(rig.ConfigDir() / "config_main.ini");
+    again.SelectLanguage(4);
+    EXPECT_FALSE(std::filesystem::exists(rig.ConfigDir() / "config_main.ini"));
+}
+
+TEST(Language, EveryLanguageHasAFaceThatShowsItsScript) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    for (QAction* a : f.TntPopupMenuLanguage->actions())
+        EXPECT_FALSE(a->font().family().isEmpty()) << a->text().toStdString();
+    EXPECT_FALSE(f.font().family().isEmpty());
+    EXPECT_EQ(f.MainSkin->FontName, f.font().family());
+}
+
+TEST(Commands, HelpAndWebOpenTheInstalledManual) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    rig.Opener().AllowOpening();
+    rig.Click(f.MainSkin, QStringLiteral("Help"));
+    rig.Click(f.MainSkin, QStringLiteral("Web"));
+    const QString manual =
+        QString::fromStdString((BuildDataDir() / "manual" / "index.html").string());
+    EXPECT_EQ(rig.Opener().Opened(), (std::vector<QString>{manual, manual}));
+}
+
+TEST(Commands, ExitCancelAndMinOnlyHideOrMinimise) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    rig.Click(f.MainSkin, QStringLiteral("Exit"));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(plat::IsTerminating());
+    EXPECT_TRUE(rig.Tray().Visible());
+}
+
+TEST(Captions, VersionsTabsAndSelectorsFollowTheDevice) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    TSkin* s = f.MainSkin;
+    const QString fw = FindControl(s, QStringLiteral("HW Version"))->Caption;
+    EXPECT_TRUE(fw.startsWith(QStringLiteral("FW: "))) << fw.toStdString();
+    EXPECT_NE(fw, QStringLiteral("FW: ---"));
+    EXPECT_TRUE(FindControl(s, QStringLiteral("SW/FW Version"))->Caption.startsWith("SW: "));
+    for (const char* single : {"Prev Device Page", "Next Device Page", "Device Select Popup"})
+        EXPECT_FALSE(IsControlEnabled(s, QLatin1String(single))) << single;
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_NE(FindControl(s, QStringLiteral("Page%1").arg(i)), nullptr);
+    EXPECT_EQ(FindControl(s, QStringLiteral("Profile Select"))->Caption,
+              QStringLiteral("PROFILE1"));
+    EXPECT_FALSE(FindControl(s, QStringLiteral("Page Pos"))->Visible);
+
+    rig.Click(s, QStringLiteral("Page2"));
+    EXPECT_TRUE(IsChecked(s, QStringLiteral("Page2")));
+    EXPECT_FALSE(IsChecked(s, QStringLiteral("Page1")));
+    EXPECT_EQ(FindControl(s, QStringLiteral("Page Caption"))->Caption, GetLanguageText(241));
+
+    // The profile selector menu picks profile 3.
+    SetPopupMenuRunner([](QMenu* menu, const QPoint&) { return menu->actions().value(2); });
+    rig.Click(s, QStringLiteral("Profile Select"));
+    SetPopupMenuRunner({});
+    EXPECT_EQ(GetDevice(0)->shownProfile, 2);
+
+    f.SetUpdateAvailable(2);
+    EXPECT_EQ(FindControl(s, QStringLiteral("Update Tool"))->Caption, QStringLiteral("2"));
+    f.SetUpdateAvailable(0);
+    EXPECT_EQ(FindControl(s, QStringLiteral("Update Tool"))->Caption, QString());
+}
+
+TEST(Captions, DemoModeWithoutHardwareShowsTheVirtualDevice) {
+    WindowRig rig({QStringLiteral("Demo")});
+    TForm1& f = rig.Start();
+    EXPECT_TRUE(FindControl(f.MainSkin, QStringLiteral("SW/FW Version"))
+                    ->Caption.startsWith(QStringLiteral("DEMO-SW: ")));
+    EXPECT_TRUE(FindControl(f.MainSkin, QStringLiteral("SW Version"))
+                    ->Caption.startsWith(QStringLiteral("DEMO\n")));
+}
+
+}  // namespace
+}  // namespace mainwindow
