@@ -77,6 +77,14 @@ TEST_F(MainWindow, StartsConstructedHiddenWithItsConfigFolder) {
     EXPECT_TRUE(Logged("[Unit1] 5555"));
 }
 
+TEST_F(MainWindow, StartWritesTheMissingLanguageKey) {
+    fs::create_directories(root_ / "config");
+    const fs::path ini = root_ / "config" / "config_main.ini";
+    ASSERT_TRUE(plat::WriteFileAtomic(ini, std::string_view("[Setting]\r\nOther=1\r\n")));
+    Form();
+    EXPECT_EQ(plat::ReadTextFile(ini).value_or("?"), "[Setting]\r\nOther=1\r\nLanguage=-1\r\n");
+}
+
 TEST_F(MainWindow, ShowCommandCountsOnlyAfterStartAndWithItsGuard) {
     TForm1& f = Form();
     plat::PostMessage(f.MessageTarget(), kMsgShow, PlainCommandCode, MessageGuard);
