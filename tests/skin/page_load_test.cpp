@@ -154,3 +154,30 @@ TEST(PageLoad, OwnImageShowsThePageAtItsPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PageLoad, HostileControlLinesAreHarmless) {
+    SkinFolder f(100, 60);
+    f.WritePage({"Huge, 2147483647,2147483647,2147483647,2147483647", "Far, 5,-2147483648,10,10",
+                 "Slant, 5,5,40,20,2147483647,-2147483648",
+                 "Text, 5,5,40,20,2147483647,2147483647,2147483647,2147483647",
+                 "Wide, 0,0,2147483647,10", "Tiny, 99,59,1,1", "Ok, 10,10,20,20,-30"});
+    PagePtr page(f.Load());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(FindControl(page.get(), "Far"), nullptr);
+    EXPECT_EQ(FindControl(page.get(), "Wide")->Rect, (SkinRect{0, 0, 99, 10}));
+    for (const auto& c : page->Controls) {
+        MakeTrackBar(page.get(), c->Name, 0, 10, 3, false, true, false, 0, 0, 0, 0, false);
+    }
+    SetCaptionUniform(page.get(), "Slant", "Text", 0, 8, 0xFFFFFF, 0, false, true, true, {});
+    for (int y = -5; y < 70; y += 7) {
+        for (int x = -5; x < 110; x += 9) {
+            HandleMouse(page.get(), x, y, (x + y) % 2 == 0, true);
+        }
+    }
+    HandleMouse(page.get(), 0, 0, false, true);
+    Repaint(page.get(), "", true);
+}
+
+}  // namespace
