@@ -16,10 +16,17 @@ constexpr int kRowCancel = 82;
 constexpr TColorRef kWhite = 0xFFFFFF;
 constexpr TColorRef kMaskKey = 0xFFFFFF;
 
+// Line breaks of a message as the text layout of wrapped captions takes them.
+QString WithLineSeparators(QString text) {
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return text;
+}
+
 void SetLabel(TSkin* page, const char* name, const QString& text, int size, int style,
               bool wordWrap) {
-    SetCaptionUniform(page, QLatin1String(name), text, 0, size, kWhite, style, true, wordWrap,
-                      false, SkinRect{});
+    SetCaptionUniform(page, QLatin1String(name), WithLineSeparators(text), 0, size, kWhite, style,
+                      true, wordWrap, false, SkinRect{});
 }
 
 void SetButton(TSkin* page, const char* name, int row) {

@@ -371,9 +371,12 @@ TEST(K8Pages, ComboKeySwitchChangesTheProfile) {
 TEST(K8Pages, MessageBoxAnswers) {
     PagesRig rig;
     struct Case {
+        const char* skin;
         const char* button;
         int result;
-    } cases[] = {{"Ok", 1}, {"Cancel", 2}};
+    } cases[] = {{"skin_message.ini", "Ok", 1},
+                 {"skin_message.ini", "Cancel", 2},
+                 {"skin_message_hint.ini", "Exit", 2}};
     for (const Case& c : cases) {
         QString title;
         QTimer::singleShot(0, [&] {
@@ -382,9 +385,9 @@ TEST(K8Pages, MessageBoxAnswers) {
             title = FindControl(page, QStringLiteral("Caption Title"))->Caption;
             Click(page, QLatin1String(c.button));
         });
-        EXPECT_EQ(ShowMessageBox(QStringLiteral("skin_message.ini"), QStringLiteral("m"), QString(),
-                                 QString()),
-                  c.result);
+        EXPECT_EQ(ShowMessageBox(QLatin1String(c.skin), QStringLiteral("m"), QString(), QString()),
+                  c.result)
+            << c.button;
         EXPECT_EQ(title, QStringLiteral("Warning!"));
     }
     EXPECT_EQ(ShowMessageBox(QStringLiteral("no_such_skin.ini"), QStringLiteral("m"), QString(),
@@ -430,6 +433,13 @@ TEST(K8Pages, RenderPages) {
     });
     ShowMessageBox(QStringLiteral("skin_message_hint.ini"), GetLanguageText(240), QString(),
                    QString());
+    QTimer::singleShot(0, [&] {
+        TFormHint* hint = TFormHint::Instance();
+        hint->grab().toImage().save(dir + "/message_confirm.png");
+        Click(hint->Page(), QStringLiteral("Cancel"));
+    });
+    ShowMessageBox(QStringLiteral("skin_message.ini"), GetLanguageText(221) + "\n\n(FW: 1.02)",
+                   QStringLiteral("Harrow 800"), QStringLiteral("extra line"));
 }
 
 }  // namespace
