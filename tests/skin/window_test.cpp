@@ -127,6 +127,16 @@ TEST_F(PageWindow, LeavingTheWindowClearsHoverWithinATick) {
     EXPECT_FALSE(page->LeaveTimer.isActive());
 }
 
+TEST_F(PageWindow, HandCursorOnlyOverActiveControls) {
+    HandleMouse(page.get(), 20, 15, false, true);
+    EXPECT_EQ(page->Image->cursor().shape(), Qt::PointingHandCursor);
+    HandleMouse(page.get(), 100, 70, false, true);
+    EXPECT_EQ(page->Image->cursor().shape(), Qt::ArrowCursor);
+    SetControlEnabled(page.get(), "A", false);
+    HandleMouse(page.get(), 20, 15, false, true);
+    EXPECT_EQ(page->Image->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(PageWindow, SurfaceForwardsRealMouseEvents) {
     std::vector<QString> clicks;
     page->OnClick = [&](TSkin*, TSkinButton* c) { clicks.push_back(c->Name); };
