@@ -11,6 +11,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,6 +92,18 @@ bool SignalProcess(int pidFd, int64_t pid, int sig) {
     return pid > 0 && ::kill(static_cast<pid_t>(pid), sig) == 0;
 }
 
+// FNV-1a, 32 bits, as eight hex digits.
+std::string HexHash(std::string_view text) {
+    uint32_t h = 2166136261u;
+    for (char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", h);
+    return buf;
+}
+
 bool ProcessEnded(int pidFd, int64_t pid) {
     if (pidFd >= 0) {
         pollfd p{pidFd, POLLIN, 0};
@@ -137,17 +150,21 @@ std::string InstanceFileName(std::string_view name) {
 
 std::optional<std::filesystem::path> InstanceDir(std::string* why, std::size_t fileNameLength) {
     std::string reason;
+    std::string ownName = "harrow800-" + std::to_string(::geteuid());
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg != nullptr && xdg[0] == '/') {
-        if (std::strlen(xdg) + 1 + fileNameLength >= sizeof(sockaddr_un::sun_path))
+        if (TrustedDir(xdg, &reason)) {
+            if (std::strlen(xdg) + 1 + fileNameLength < sizeof(sockaddr_un::sun_path))
+                return std::filesystem::path(xdg);
+            // A stand-in of its own for this runtime folder, so that sessions (and test
+            // runs) with different runtime folders still stay apart.
             reason = "XDG_RUNTIME_DIR too long for a socket path";
-        else if (TrustedDir(xdg, &reason))
-            return std::filesystem::path(xdg);
+            ownName += "-" + HexHash(xdg);
+        }
     } else {
         reason = "XDG_RUNTIME_DIR not set";
     }
-    const std::filesystem::path own =
-        std::filesystem::path("/tmp") / ("harrow800-" + std::to_string(::geteuid()));
+    const std::filesystem::path own = std::filesystem::path("/tmp") / ownName;
     if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) {
         if (why)
             *why = reason + "; " + own.string() + ": cannot create";

@@ -42,7 +42,8 @@ std::string InstanceFileName(std::string_view name);
 
 // $XDG_RUNTIME_DIR when it is absolute, ours and closed to others, and short enough for
 // a socket path with a file name of fileNameLength characters; else a 0700 folder of our
-// own under /tmp named by uid. Nothing when neither can be trusted.
+// own under /tmp named by uid (and, for a runtime folder that is only too long, by a
+// hash of its path). Nothing when neither can be trusted.
 std::optional<std::filesystem::path> InstanceDir(std::string* why = nullptr,
                                                  std::size_t fileNameLength = 0);
 

@@ -80,8 +80,17 @@ TEST_F(RuntimeDir, ARuntimeDirTooLongForASocketPathIsPassedOver) {
     ::chmod(deep.c_str(), 0700);
     ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
     EXPECT_EQ(plat::InstanceDir(nullptr, 10).value_or("?"), deep);
-    EXPECT_EQ(plat::InstanceDir(nullptr, 40).value_or("?"),
-              fs::path("/tmp") / ("harrow800-" + std::to_string(::geteuid())));
+    const auto standIn = plat::InstanceDir(nullptr, 40).value_or("?").string();
+    const std::string prefix = "/tmp/harrow800-" + std::to_string(::geteuid()) + "-";
+    EXPECT_EQ(standIn.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(plat::InstanceDir(nullptr, 40).value_or("?"), standIn) << "stable for one folder";
+    const fs::path deeper = dir_ / std::string(61, 'd');
+    fs::create_directories(deeper);
+    ::chmod(deeper.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", deeper.c_str(), 1);
+    EXPECT_NE(plat::InstanceDir(nullptr, 40).value_or("?"), standIn)
+        << "another runtime folder has a stand-in of its own";
+    ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
     plat::SingleInstance first("A Name Of Some Length For The Socket");
     EXPECT_EQ(first.Acquire(), plat::SingleInstance::Role::First);
     plat::SingleInstance second("A Name Of Some Length For The Socket");
