@@ -6,6 +6,7 @@
 
 #include "app/Unit1.h"
 #include "app/host_controls.h"
+#include "app/instance_messages.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
@@ -105,6 +106,8 @@ bool TForm1::BuildMainWindow() {
             d->FreePages();
     }
 
+    // Dragging a skinned window tells the devices through message 1224 with our guard.
+    SetWindowMovedMessageCodes(PlainCommandCode, MessageGuard);
     if (Image1 == nullptr)
         Image1 = new TSkinSurface(this);
     MainSkin = CreateSkinPage(

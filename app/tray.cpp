@@ -46,8 +46,6 @@ void TForm1::CreateTray() {
         tray->SetEnabled(false);
         tray->SetVisible(false);
         tray->OnDoubleClick = [this] { CoolTrayIcon1DblClick(); };
-        if (!iconPlugged_.isNull())
-            tray->SetIcon(iconPlugged_);
     }
 }
 
@@ -55,9 +53,10 @@ void TForm1::ShowTrayAtStart() {
     plat::TrayIcon* tray = CoolTrayIcon1();
     if (tray == nullptr)
         return;
-    tray->SetVisible(true);
+    SetTrayIcon(false);
     tray->SetHint(QString::fromLatin1(kTrayTitle));
     tray->SetMenu(nullptr);
+    tray->SetVisible(true);
     if (!tray->TrayAvailable())
         DebugLog(QStringLiteral(
             "[Unit1] the desktop shows no tray icons; a second start of the program shows the "

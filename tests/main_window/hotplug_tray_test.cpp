@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QIcon>
+#include <QImage>
 #include <QMenu>
+#include <QTimer>
+#include <fstream>
+#include <iterator>
 
 #include "app/Unit1.h"
 #include "app/host_services.h"
@@ -33,6 +38,34 @@ TEST(HotPlug, FirstArrivalShowsTheWindowOnceAndUnplugHidesIt) {
 
     rig.Tray().SimulateDoubleClick();
     EXPECT_TRUE(f.isVisible());
+}
+
+QImage IconImage(const QIcon& icon) {
+    return icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+QImage IconFile(const char* name) {
+    return IconImage(QIcon(QString::fromStdString((BuildDataDir() / name).string())));
+}
+
+TEST(HotPlug, TrayIconFollowsThePresenceOfTheMouse) {
+    WindowRig rig;
+    rig.Start();
+    ASSERT_FALSE(IconFile("Icon.ico").isNull());
+    EXPECT_EQ(IconImage(rig.Tray().Icon()), IconFile("Icon.ico"));
+    rig.UnplugAll();
+    EXPECT_EQ(IconImage(rig.Tray().Icon()), IconFile("IconUnplug.ico"));
+    rig.PlugNewPair();
+    EXPECT_EQ(IconImage(rig.Tray().Icon()), IconFile("Icon.ico"));
+}
+
+TEST(HotPlug, StartWritesTheDefaultLightSyncFile) {
+    WindowRig rig;
+    rig.Start();
+    std::ifstream in(rig.ConfigDir() / "lightSyncData.bin", std::ios::binary);
+    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(bytes.size(), 50u);
+    EXPECT_EQ(bytes[48], 0xF0);
+    EXPECT_EQ(bytes[49], 0x64);
 }
 
 TEST(HotPlug, HideWordKeepsTheWindowHiddenOnArrival) {
@@ -124,6 +157,29 @@ TEST(ButtonAction, MessagesWithoutTheActionBitOrAForeignHandleAreIgnored) {
     // abort when used unasked).
     EXPECT_TRUE(f.ButtonActionMessage(0x81, GetApplicationHandle()));
     EXPECT_TRUE(f.ButtonActionMessage(0xC1, GetApplicationHandle()));
+}
+
+}  // namespace
+}  // namespace mainwindow
+
+namespace mainwindow {
+namespace {
+
+TEST(TickCount, ALockedWindowRetriesEverySecondUntilTheLockEnds) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    ASSERT_TRUE(f.TimerLightSyncSetTickCount->isActive());
+    EXPECT_EQ(f.TimerLightSyncSetTickCount->interval(), 10000);
+    SetMainFormEnabled(false);
+    f.TimerLightSyncSetTickCountTimer();
+    EXPECT_EQ(f.TimerLightSyncSetTickCount->interval(), 1000);
+    EXPECT_TRUE(f.TimerLightSyncSetTickCount->isActive());
+    f.TimerLightSyncSetTickCountTimer();
+    EXPECT_EQ(f.TimerLightSyncSetTickCount->interval(), 1000);
+    SetMainFormEnabled(true);
+    f.TimerLightSyncSetTickCountTimer();
+    EXPECT_EQ(f.TimerLightSyncSetTickCount->interval(), 10000);
+    EXPECT_TRUE(f.TimerLightSyncSetTickCount->isActive());
 }
 
 }  // namespace
