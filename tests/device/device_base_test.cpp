@@ -204,6 +204,19 @@ TEST(TransportTiming, AnswerJustInsideTheTimeoutSucceedsAndNoAnswerFailsAtIt) {
     EXPECT_LT(waited, 5200u);
 }
 
+TEST(DeviceLifecycle, ReconnectDuringAWaitEndsItAtOnce) {
+    Rig rig(false);
+    ASSERT_EQ(rig.device.PollConnection(), 1);
+    rig.mouse->echo = EchoModel::Echo::Delayed;
+    rig.mouse->echoDelayMs = 400;
+    // A hot-plug check inside the wait found the device anew.
+    QTimer::singleShot(100, [&] { ++rig.device.connectionCount; });
+    const uint32_t start = plat::TickCount();
+    EXPECT_FALSE(rig.device.SendCommand(2, 0, nullptr, 0));
+    EXPECT_LT(plat::TickCount() - start, 350u);
+    EXPECT_EQ(rig.device.transferConnection, rig.device.connectionCount);
+}
+
 TEST(DeviceLifecycle, FailedInitialReadReturnsTheDeviceAndRetries) {
     Rig rig(false);
     rig.device.readSucceeds = false;
