@@ -50,7 +50,18 @@ AuditMouse::AuditMouse() {
     identity_.reportDescriptor = Descriptor();
 }
 
+bool AuditMouse::Vanished() {
+    if (failAfter < 0)
+        return false;
+    if (failAfter == 0)
+        return true;
+    --failAfter;
+    return false;
+}
+
 int AuditMouse::WriteOutput(std::span<const uint8_t> report) {
+    if (Vanished())
+        return -ENODEV;
     log.push_back({'W', {report.begin(), report.end()}});
     if (report.size() != 64 || report[0] != 4)
         return -EINVAL;
@@ -83,6 +94,8 @@ void AuditMouse::Tick(uint32_t nowMs) {
 }
 
 int AuditMouse::SetFeature(std::span<const uint8_t> report) {
+    if (Vanished())
+        return -ENODEV;
     log.push_back({'S', {report.begin(), report.end()}});
     if (report.empty())
         return -EINVAL;
@@ -118,6 +131,8 @@ int AuditMouse::SetFeature(std::span<const uint8_t> report) {
 int AuditMouse::GetFeature(std::span<uint8_t> report) {
     if (report.empty())
         return -EINVAL;
+    if (Vanished())
+        return -ENODEV;
     const uint8_t id = report[0];
     log.push_back({'G',
                    {id, static_cast<uint8_t>(report.size() & 0xFF),

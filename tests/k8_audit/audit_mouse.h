@@ -49,8 +49,11 @@ public:
     bool shortEchoFirst = false;
     uint32_t delayMs = 0;
     bool fullEchoSent = false;
+    // After this many transfers every further one fails as on a vanished node; -1 never.
+    int failAfter = -1;
 
 private:
+    bool Vanished();
     sim::DeviceIdentity identity_;
     uint16_t readAddress_ = 0;
     uint16_t readCount_ = 0;
