@@ -66,6 +66,37 @@ TEST(Commands, ApplyWritesWhatThePageChangedAndNothingElse) {
     EXPECT_FALSE(f.isVisible());
 }
 
+// Page edits that Apply must write: the byte of the settings block that changes; every
+// other difference must stay inside the 48-byte block (its checksum).
+struct PageEdit {
+    int page;
+    const char* control;
+    std::size_t offset;
+};
+constexpr PageEdit kPageEdits[] = {
+    {kK8PageDpi, "DPI5 Mode", 1},
+    {kK8PageBacklight, "Backlight Effect ON", 2},
+};
+
+TEST(Commands, ApplyWritesEachPageEditIntoTheSettingsBlockOnly) {
+    for (const PageEdit& edit : kPageEdits) {
+        SCOPED_TRACE(edit.control);
+        WindowRig rig;
+        TForm1& f = rig.Start();
+        const auto before = rig.Memory();
+        f.ShowPage(edit.page);
+        rig.Click(GetDevice(0)->pages[edit.page], QLatin1String(edit.control));
+        rig.Pump(300);
+        EXPECT_EQ(rig.Memory(), before);
+        rig.Click(f.MainSkin, QStringLiteral("Apply"));
+        rig.Pump(100);
+        const auto after = rig.Memory();
+        EXPECT_NE(after[edit.offset], before[edit.offset]);
+        for (std::size_t at : Differences(before, after))
+            EXPECT_LT(at, core::SettingsBlock::kSize) << "byte " << at << " changed";
+    }
+}
+
 TEST(Commands, ResetAndCancelDiscardTheEdits) {
     WindowRig rig;
     TForm1& f = rig.Start();
