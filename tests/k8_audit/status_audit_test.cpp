@@ -142,3 +142,45 @@ TEST(StatusAudit, ShortEchoDoesNotEndAPendingCommand) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mirror takes the reported bytes but keeps its old checksum, so the next Apply
+// finds the settings block different and writes it, and nothing else.
+TEST(StatusAudit, ApplyAfterAStatusChangeWritesTheSettingsBlockOnly) {
+    AuditRig rig;
+    Start(rig);
+    rig.Mouse().Send(Status({1, 3, 1, 128, 3, 1, 255, 0, 0}));
+    rig.Pump(300);
+    rig.Mouse().log.clear();
+    rig.Device().ApplySettings(true);
+    std::vector<std::pair<uint16_t, uint16_t>> writes;
+    for (const auto& s : rig.Mouse().log)
+        if (s.kind == 'S' && s.Id() == 66)
+            writes.emplace_back(s.Word(1), s.Word(3));
+    EXPECT_EQ(writes, (std::vector<std::pair<uint16_t, uint16_t>>{{0, 48}}));
+    EXPECT_EQ(rig.Mouse().memory[1], 3);
+}
+
+TEST(StatusAudit, DiscardEndsThePreviewWithZeroMarks) {
+    for (bool closing : {false, true}) {
+        AuditRig rig;
+        Start(rig);
+        rig.Device().DiscardChanges(closing);
+        rig.Pump(300);
+        std::vector<std::vector<uint8_t>> previews;
+        for (const auto& s : rig.Mouse().log)
+            if (s.kind == 'S' && s.Id() == 32)
+                previews.push_back(s.bytes);
+        ASSERT_GE(previews.size(), 1u) << closing;
+        // The ending report goes out at once; with a reload, a deferred one may follow.
+        const auto& end = previews.front();
+        EXPECT_EQ(end[47], 0);
+        EXPECT_EQ(end[48], 0);
+        auto want = audit::DefaultSettingsBlock();
+        EXPECT_TRUE(std::equal(want.begin(), want.begin() + 46, end.begin() + 1));
+        EXPECT_FALSE(rig.Device().LedTimer()->isActive());
+    }
+}
+
+}  // namespace
