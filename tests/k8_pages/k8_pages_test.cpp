@@ -264,6 +264,20 @@ TEST(K8Pages, PickerLiesOverTheBacklightPageAndFollowsThePreset) {
     EXPECT_EQ(Ctl(p, "Color Preview G")->SpinValue, 255);
     EXPECT_TRUE(rig.Device().PreviewTimer()->isActive());
 
+    // The spin box's up arrow steps the blue component.
+    {
+        TSkinButton* spin = Ctl(p, "Color Preview B");
+        const int before = BlueOf(static_cast<TColorRef>(rig.Pointer().colorPresets[sel]));
+        ASSERT_LT(before, 255);
+        const int x = (spin->UpPart.left + spin->UpPart.right) / 2;
+        const int y = (spin->UpPart.top + spin->UpPart.bottom) / 2;
+        HandleMouse(p, x, y, false, true);
+        HandleMouse(p, x, y, true, true);
+        HandleMouse(p, x, y, false, true);
+        EXPECT_EQ(BlueOf(static_cast<TColorRef>(rig.Pointer().colorPresets[sel])), before + 1);
+        EXPECT_EQ(picker->Edits[2]->text(), QString::number(before + 1));
+    }
+
     // The multi-colour preset hides and disables everything that edits one colour.
     rig.ClickControl(kK8PageBacklight, "Basic ColorMulti");
     EXPECT_EQ(rig.Pointer().colorPreset, 8);
