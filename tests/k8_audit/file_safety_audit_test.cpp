@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "device/device_k8.h"
+#include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "tests/k8_audit/audit_mouse.h"
 #include "tests/k8_audit/audit_reference.h"
@@ -117,6 +124,29 @@ TEST(FileSafetyAudit, ExportThenImportIsByteExact) {
         const auto now = rig.Device().Profile(3).Encode();
         EXPECT_TRUE(std::equal(now.begin(), now.end(), CustomImage(1).begin())) << variant;
     }
+}
+
+// An import path or a profile file that is a named pipe must be refused, not waited on.
+// Opening one for reading blocks until a writer comes; the test plays that writer so
+// that it ends either way.
+TEST(FileSafetyAudit, DISABLED_NamedPipeIsRefusedWithoutWaiting) {
+    AuditRig rig;
+    const auto fifo = rig.ConfigDir() / "pipe.K8";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        (void)plat::ReadWholeFile(fifo, audit::kImageSize + 1);
+        done = true;
+    });
+    plat::WaitUntil([&] { return done.load(); }, 500);
+    const bool returned = done.load();
+    if (!returned) {
+        const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    reader.join();
+    EXPECT_TRUE(returned) << "reading a named pipe waited for a writer";
 }
 
 }  // namespace
