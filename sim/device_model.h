@@ -37,10 +37,19 @@ public:
     // the host queues them and delivers them after the transfer returns.
     void SetInputSink(InputSink sink) { inputSink_ = std::move(sink); }
 
+    // The host's hook to re-read TickIntervalMs; a model calls RequestTick when it has
+    // scheduled new work outside a transfer (a control line, a delayed answer).
+    void SetWakeSink(std::function<void()> sink) { wakeSink_ = std::move(sink); }
+    void RequestTick() {
+        if (wakeSink_)
+            wakeSink_();
+    }
+
     // Called by the host as time passes (milliseconds of a monotonic clock) so the model
     // can send periodic or delayed reports.
     virtual void Tick(uint32_t /*nowMs*/) {}
-    // How often the host calls Tick while the device is plugged in; 0 = never.
+    // Milliseconds until the model next wants Tick; 0 = nothing due. Hosts ask again
+    // after every transfer, control line and tick, so an idle model costs no wake-ups.
     virtual uint32_t TickIntervalMs() const { return 10; }
 
     // A control line from the simulator's operator ("battery 40", "button 3", ...).
@@ -55,6 +64,7 @@ protected:
 
 private:
     InputSink inputSink_;
+    std::function<void()> wakeSink_;
 };
 
 }  // namespace sim

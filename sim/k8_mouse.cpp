@@ -133,6 +133,7 @@ public:
     }
 
     void Tick(uint32_t) override { s_->Tick(); }
+    uint32_t TickIntervalMs() const override { return s_->NextTickMs(); }
 
     // Every line is the mouse's except the battery, which a paired receiver takes.
     bool Control(std::string_view line, std::string& reply) override {
@@ -186,6 +187,7 @@ public:
     int SetFeature(std::span<const uint8_t>) override { return Refuse(); }
     int GetFeature(std::span<uint8_t>) override { return Refuse(); }
     void Tick(uint32_t) override { s_->Tick(); }
+    uint32_t TickIntervalMs() const override { return s_->NextTickMs(); }
 
     // The receiver takes the battery line; everything else is the mouse's. A receiver
     // made on its own (no mouse model) answers the mouse's lines too.

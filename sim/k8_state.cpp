@@ -1,5 +1,7 @@
 // Transfer faults, timing, presence and the reports the firmware sends by itself.
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <thread>
 
 #include "core/k8_ids.h"
@@ -84,6 +86,7 @@ void K8State::Answer(std::vector<uint8_t> report) {
     if (faults.answerDelayMs > 0) {
         pending.push_back({Clock::now() + std::chrono::milliseconds(faults.answerDelayMs), false,
                            std::move(report)});
+        WakeHosts();
         return;
     }
     SendMouse(std::move(report));
@@ -94,6 +97,7 @@ void K8State::SetMousePresent(bool present, std::chrono::milliseconds after) {
     if (after.count() == 0)
         mousePresent = present;
     presenceChanges.push_back({Clock::now() + after, true, present});
+    WakeHosts();
     if (!present) {
         previewActive = false;
         readyPollsLeft = 0;
@@ -126,6 +130,7 @@ void K8State::SetBattery(uint8_t level) {
     if (wireless) {
         SendReceiver(ReceiverReport(core::K8ReceiverBatteryEvent, battery));
         lastBattery = Clock::now();
+        WakeHosts();
     }
 }
 
@@ -174,6 +179,32 @@ void K8State::Tick() {
     }
     if (wireless && now - lastBattery >= kBatteryInterval)
         SetBattery(battery);
+}
+
+void K8State::WakeHosts() {
+    if (mouseModel)
+        mouseModel->RequestTick();
+    if (receiverModel)
+        receiverModel->RequestTick();
+}
+
+uint32_t K8State::NextTickMs() const {
+    using namespace std::chrono;
+    std::optional<steady_clock::time_point> next;
+    auto consider = [&next](steady_clock::time_point t) {
+        if (!next || t < *next)
+            next = t;
+    };
+    for (const auto& p : pending)
+        consider(p.due);
+    for (const auto& c : presenceChanges)
+        consider(c.due);
+    if (wireless)
+        consider(lastBattery + kBatteryInterval);
+    if (!next)
+        return 0;
+    const auto left = duration_cast<milliseconds>(*next - steady_clock::now()).count();
+    return static_cast<uint32_t>(std::clamp<long long>(left, 1, 60000));
 }
 
 }  // namespace sim

@@ -104,6 +104,10 @@ struct K8State {
     int LoaderGet(std::span<uint8_t> report);
 
     void Tick();
+    // Milliseconds until Tick has work (a due report, a presence change, the next battery
+    // report while wireless); 0 when nothing is pending, so an idle host sleeps.
+    uint32_t NextTickMs() const;
+    void WakeHosts();
     bool Control(std::string_view line, std::string& reply);
     bool LoadMemory(const std::filesystem::path& file);
     bool DumpMemory(const std::filesystem::path& file, std::string& reply) const;

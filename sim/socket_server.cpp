@@ -36,12 +36,15 @@ void Append32(std::vector<uint8_t>& v, uint32_t x) {
 
 SocketServer::SocketServer(QObject* parent) : QObject(parent) {
     connect(&server_, &QLocalServer::newConnection, this, [this] { OnNewConnection(); });
+    // One shot, re-armed from what the models say they need (see UpdateTicker).
     ticker_.setTimerType(Qt::PreciseTimer);
+    ticker_.setSingleShot(true);
     connect(&ticker_, &QTimer::timeout, this, [this] {
         const uint32_t now = NowMs();
         const auto models = models_;
         for (auto& m : models)
             m->Tick(now);
+        UpdateTicker();
     });
 }
 
@@ -49,6 +52,7 @@ SocketServer::~SocketServer() {
     *alive_ = false;
     for (auto& m : models_) {
         m->SetInputSink(nullptr);
+        m->SetWakeSink(nullptr);
         WatchPresence(*m, nullptr);
     }
     for (auto& c : clients_) {
@@ -72,6 +76,7 @@ uint32_t SocketServer::Plug(std::shared_ptr<DeviceModel> model) {
     model->SetInputSink(
         [this, raw](std::vector<uint8_t> report) { OnModelInput(raw, std::move(report)); });
     WatchPresence(*model, [this, raw](bool present) { SetPresent(raw, present); });
+    model->SetWakeSink([this] { UpdateTicker(); });
     SetPresent(raw, ModelPresent(*model));
     UpdateTicker();
     return HandleOf(raw);
@@ -117,6 +122,7 @@ bool SocketServer::UnplugModel(const DeviceModel* model) {
     const auto keep = *it;
     SetPresent(keep.get(), false);
     keep->SetInputSink(nullptr);
+    keep->SetWakeSink(nullptr);
     WatchPresence(*keep, nullptr);
     models_.erase(it);
     UpdateTicker();
@@ -151,7 +157,7 @@ void SocketServer::UpdateTicker() {
     }
     if (interval == 0) {
         ticker_.stop();
-    } else if (!ticker_.isActive() || ticker_.interval() != static_cast<int>(interval)) {
+    } else if (!ticker_.isActive() || ticker_.remainingTime() > static_cast<int>(interval)) {
         ticker_.start(static_cast<int>(interval));
     }
 }
@@ -343,6 +349,7 @@ void SocketServer::ServeNext(Client* c) {
             result = fault.result;
         } else {
             result = Execute(c, r, data, fault.kind == Fault::Kind::WrongReportId);
+            UpdateTicker();
         }
         if (!Alive(c))
             return;

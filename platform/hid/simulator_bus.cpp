@@ -10,14 +10,21 @@
 namespace plat {
 
 SimulatorBus::SimulatorBus() {
+    // One shot, re-armed from what the models say they need: an idle model costs no
+    // wake-ups of the program.
     ticker_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticker_, &QTimer::timeout, &context_, [this] { TickModels(); });
+    ticker_.setSingleShot(true);
+    QObject::connect(&ticker_, &QTimer::timeout, &context_, [this] {
+        TickModels();
+        UpdateTicker();
+    });
 }
 
 SimulatorBus::~SimulatorBus() {
     *alive_ = false;
     for (auto& s : slots_) {
         s.model->SetInputSink(nullptr);
+        s.model->SetWakeSink(nullptr);
         sim::WatchPresence(*s.model, nullptr);
     }
 }
@@ -91,6 +98,7 @@ uint64_t SimulatorBus::Plug(std::shared_ptr<sim::DeviceModel> model) {
         });
     });
     sim::WatchPresence(*model, [this, raw](bool present) { SetPresent(raw, present); });
+    model->SetWakeSink([this] { UpdateTicker(); });
     SetPresent(raw, sim::ModelPresent(*model));
     UpdateTicker();
     const Slot* s = FindModel(raw);
@@ -131,6 +139,7 @@ bool SimulatorBus::Unplug(uint64_t id) {
     auto model = s->model;
     SetPresent(model.get(), false);
     model->SetInputSink(nullptr);
+    model->SetWakeSink(nullptr);
     sim::WatchPresence(*model, nullptr);
     slots_.erase(std::find_if(slots_.begin(), slots_.end(),
                               [&](const Slot& x) { return x.model == model; }));
@@ -179,7 +188,9 @@ int SimulatorBus::Write(uint64_t id, std::span<const uint8_t> report) {
     if (s == nullptr)
         return -ENODEV;
     auto model = s->model;  // the model may unplug itself through a control hook
-    return model->WriteOutput(report);
+    const int result = model->WriteOutput(report);
+    UpdateTicker();
+    return result;
 }
 
 int SimulatorBus::SetFeature(uint64_t id, std::span<const uint8_t> report) {
@@ -187,7 +198,9 @@ int SimulatorBus::SetFeature(uint64_t id, std::span<const uint8_t> report) {
     if (s == nullptr)
         return -ENODEV;
     auto model = s->model;
-    return model->SetFeature(report);
+    const int result = model->SetFeature(report);
+    UpdateTicker();
+    return result;
 }
 
 int SimulatorBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
@@ -195,7 +208,9 @@ int SimulatorBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
     if (s == nullptr)
         return -ENODEV;
     auto model = s->model;
-    return model->GetFeature(report);
+    const int result = model->GetFeature(report);
+    UpdateTicker();
+    return result;
 }
 
 void SimulatorBus::UpdateTicker() {
@@ -207,7 +222,7 @@ void SimulatorBus::UpdateTicker() {
     }
     if (interval == 0) {
         ticker_.stop();
-    } else if (!ticker_.isActive() || ticker_.interval() != static_cast<int>(interval)) {
+    } else if (!ticker_.isActive() || ticker_.remainingTime() > static_cast<int>(interval)) {
         ticker_.start(static_cast<int>(interval));
     }
 }

@@ -117,6 +117,7 @@ int main(int argc, char** argv) {
                 std::string reply;
                 if (m->Control(line, reply)) {
                     known = true;
+                    m->RequestTick();
                     if (!reply.empty())
                         std::cout << reply << std::endl;
                 }
