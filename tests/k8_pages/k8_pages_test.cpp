@@ -502,3 +502,60 @@ TEST(K8PageTable, FourPagesWithTheirRows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A main window in front, as the LED timer wants it.
+class FrontWindow final : public QWidget, public HostWindow {
+public:
+    plat::MessageReceiver* MessageTarget() override { return nullptr; }
+    QRect Bounds() const override { return geometry(); }
+    bool IsVisible() const override { return isVisible(); }
+    QString MainFontName() const override { return QString(); }
+    int MainFontCharset() const override { return 1; }
+    void BusyLockChanged(bool) override {}
+    void CloseSkinPopups() override {}
+    plat::BalloonHint* BalloonHint() override { return nullptr; }
+};
+
+TEST(K8Pages, LedTimerKeepsRunningOnlyWhileTheWindowIsInUse) {
+    PagesRig rig;
+    FrontWindow front;
+    SetHostWindow(&front);
+    front.show();
+    QApplication::setActiveWindow(&front);
+    rig.ShowPage(kK8PageDpi);
+    rig.Device().MapPageIndex(kK8PageDpi);
+    if (QApplication::activeWindow() != &front) {
+        SetHostWindow(nullptr);
+        GTEST_SKIP() << "the platform does not activate windows";
+    }
+    const int reads = static_cast<int>(rig.Rig().Log().size());
+    rig.Device().LedTimerTick();
+    EXPECT_TRUE(rig.Device().LedTimer()->isActive());
+    EXPECT_GT(static_cast<int>(rig.Rig().Log().size()), reads);  // report 19 was read
+
+    struct Case {
+        const char* what;
+        std::function<void()> apply, undo;
+    } cases[] = {
+        {"busy", [&] { rig.Device().busy = 1; }, [&] { rig.Device().busy = 0; }},
+        {"hidden", [&] { front.hide(); },
+         [&] {
+             front.show();
+             QApplication::setActiveWindow(&front);
+         }},
+        {"menu", [] { SetPopupMenuActive(1); }, [] { SetPopupMenuActive(0); }},
+        {"locked", [] { SetMainFormEnabled(false); }, [] { SetMainFormEnabled(true); }},
+    };
+    for (const Case& c : cases) {
+        c.apply();
+        rig.Device().LedTimer()->start();
+        rig.Device().LedTimerTick();
+        EXPECT_FALSE(rig.Device().LedTimer()->isActive()) << c.what;
+        c.undo();
+    }
+    SetHostWindow(nullptr);
+}
+
+}  // namespace
