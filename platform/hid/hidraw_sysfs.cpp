@@ -54,8 +54,9 @@ uint32_t MakeBusAddress(unsigned busnum, unsigned devnum) {
 QString HidrawOpenErrorText(const QString& node, int error) {
     if (error == EACCES || error == EPERM) {
         return QStringLiteral(
-                   "No permission to open %1. Install harrow800's udev rule (it gives the "
-                   "logged-in user access to the mouse) into /etc/udev/rules.d, then run "
+                   "No permission to open %1. Install harrow800's udev rule "
+                   "70-harrow800.rules (it gives the logged-in user access to the mouse; "
+                   "found in share/harrow800/udev) into /etc/udev/rules.d, then run "
                    "\"sudo udevadm control --reload && sudo udevadm trigger\" and plug the "
                    "mouse in again.")
             .arg(node);
