@@ -4,7 +4,9 @@
 
 #include "app/host_services.h"
 #include "device/device_k8.h"
+#include "platform/hid/socket_bus.h"
 #include "platform/ui/event_pump.h"
+#include "tests/k8_audit/audit_socket_server.h"
 
 namespace audit {
 namespace {
@@ -166,12 +168,20 @@ int AuditMouse::GetFeature(std::span<uint8_t> report) {
     return static_cast<int>(report.size());
 }
 
-AuditRig::AuditRig() {
+AuditRig::AuditRig(bool overSocket) {
     App();
     SetAppPaths(ConfigDir(), ConfigDir());
     mouse_ = std::make_shared<AuditMouse>();
-    auto bus = std::make_unique<plat::SimulatorBus>();
-    bus->Plug(mouse_);
+    std::unique_ptr<plat::HidBus> bus;
+    if (overSocket) {
+        const std::string path = (ConfigDir() / "hid.sock").string();
+        server_ = std::make_unique<AuditSocketServer>(mouse_, path);
+        bus = std::make_unique<plat::SocketBus>(QString::fromStdString(path));
+    } else {
+        auto simulator = std::make_unique<plat::SimulatorBus>();
+        simulator->Plug(mouse_);
+        bus = std::move(simulator);
+    }
     controller_ = std::make_unique<plat::HidController>(std::move(bus));
     controller_->OnDeviceData = [this](plat::HidDevice* d, uint8_t id, const uint8_t* data,
                                        uint16_t size) {
@@ -187,6 +197,7 @@ AuditRig::~AuditRig() {
     device_.reset();
     SetHidController(nullptr);
     controller_.reset();
+    server_.reset();
 }
 
 void AuditRig::CreateDevice() {

@@ -64,9 +64,12 @@ private:
 };
 
 // The device object on an in-process bus with only the audit mouse plugged in.
+class AuditSocketServer;
+
 class AuditRig {
 public:
-    AuditRig();
+    // overSocket: the bus is a socket client talking to the audit socket server.
+    explicit AuditRig(bool overSocket = false);
     ~AuditRig();
     // Builds the device object (reads Config_K8.ini); a test may write files before.
     void CreateDevice();
@@ -79,6 +82,7 @@ public:
 private:
     QTemporaryDir dir_;
     std::shared_ptr<AuditMouse> mouse_;
+    std::unique_ptr<AuditSocketServer> server_;
     std::unique_ptr<plat::HidController> controller_;
     plat::FakePointerSettings pointer_;
     std::unique_ptr<TClassDeviceK8> device_;

@@ -73,8 +73,10 @@ void ExpectRead(const std::vector<Seen>& log, std::size_t& i, uint16_t address, 
     i += 3;
 }
 
-TEST(TransferAudit, InitialReadIsCommandOneThenSeventeenReads) {
-    AuditRig rig;
+class TransferAuditBus : public ::testing::TestWithParam<bool> {};
+
+TEST_P(TransferAuditBus, InitialReadIsCommandOneThenSeventeenReads) {
+    AuditRig rig(GetParam());
     LoadDefaultsInto(rig.Mouse());
     ASSERT_EQ(rig.Connect(), 1);
     rig.Pump(300);
@@ -123,8 +125,8 @@ TEST(TransferAudit, DamagedMouseIsRewrittenInFull) {
                            rig.Mouse().memory.begin() + 0xE000));
 }
 
-TEST(TransferAudit, ApplyWithNothingChangedSendsOnlyTwoAndSeven) {
-    AuditRig rig;
+TEST_P(TransferAuditBus, ApplyWithNothingChangedSendsOnlyTwoAndSeven) {
+    AuditRig rig(GetParam());
     LoadDefaultsInto(rig.Mouse());
     ASSERT_EQ(rig.Connect(), 1);
     rig.Device().WindowShown();
@@ -170,8 +172,8 @@ TEST(TransferAudit, ApplyWritesOnlyTheChangedBlocks) {
     EXPECT_EQ(audit::Sum16(st, 46, 0x3EFF), st[46] | (st[47] << 8));
 }
 
-TEST(TransferAudit, ResetToDefaultsWritesEveryBlockEvenWhenEqual) {
-    AuditRig rig;
+TEST_P(TransferAuditBus, ResetToDefaultsWritesEveryBlockEvenWhenEqual) {
+    AuditRig rig(GetParam());
     LoadDefaultsInto(rig.Mouse());
     ASSERT_EQ(rig.Connect(), 1);
     rig.Device().WindowShown();
@@ -246,5 +248,8 @@ TEST(TransferAudit, MissingAndDamagedFilesBecomeTheReferenceImage) {
         EXPECT_EQ(file, audit::DefaultProfileImage(n)) << "Default" << n + 1 << ".K8";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Buses, TransferAuditBus, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Socket" : "InProcess"; });
 
 }  // namespace
