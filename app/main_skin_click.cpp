@@ -213,6 +213,7 @@ void TForm1::ExportProfile(int profile) {
     if (!ok)
         return;
     const QString file = dialog.selectedFiles().first();
+    DebugLog(QStringLiteral("[Unit1] export %1 to %2").arg(profile).arg(file));
     if (AllDevicesTakeFile(file))
         d->TransferProfile(false, profile, file);
 }
