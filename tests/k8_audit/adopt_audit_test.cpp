@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "device/device_k8.h"
 #include "platform/ui/event_pump.h"
 #include "tests/k8_audit/audit_mouse.h"
@@ -98,6 +100,22 @@ TEST(AdoptAudit, MouseVanishingMidWriteStopsTheRestAndStillMirrors) {
     EXPECT_LE(MemoryWrites(rig.Mouse().log).size(), 2u);
     const auto s = rig.Device().Profile(rig.Device().shownProfile).settings.Encode();
     EXPECT_TRUE(std::equal(s.begin(), s.end(), DeviceMirror().settings.begin()));
+}
+
+// A ready report that stalls is polled 500 times for a read request, each poll 1 ms
+// after the last plus the 2 ms transfer gap: the read fails in seconds, not minutes.
+TEST(AdoptAudit, StallingReadyReportEndsTheRead) {
+    AuditRig rig;
+    rig.Mouse().readyStalls = true;
+    const uint32_t start = plat::TickCount();
+    EXPECT_EQ(rig.Connect(), -100);
+    const uint32_t took = plat::TickCount() - start;
+    EXPECT_LT(took, 5000u);
+    std::size_t polls = 0;
+    for (const auto& s : rig.Mouse().log)
+        polls += (s.kind == 'G' && s.Id() == 64) ? 1 : 0;
+    EXPECT_EQ(polls, 500u);
+    std::printf("stalled read: %zu ready polls in %u ms\n", polls, took);
 }
 
 }  // namespace

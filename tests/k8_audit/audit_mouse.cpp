@@ -144,6 +144,8 @@ int AuditMouse::GetFeature(std::span<uint8_t> report) {
         case 64:
             if (report.size() != 2)
                 return -EINVAL;
+            if (readyStalls)
+                return -EPIPE;
             report[1] = pendingNotReady_ > 0 ? 0 : 1;
             if (pendingNotReady_ > 0)
                 --pendingNotReady_;

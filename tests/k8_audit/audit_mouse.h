@@ -45,6 +45,8 @@ public:
     std::vector<Seen> log;
     // Ready answers with 0 before the flag is set, to exercise the poll.
     int notReadyPolls = 0;
+    // The ready report stalls (-EPIPE) instead of answering.
+    bool readyStalls = false;
     // Commands answered first by a report one byte short, the real echo after delayMs.
     bool shortEchoFirst = false;
     uint32_t delayMs = 0;
