@@ -205,6 +205,7 @@ private:
     bool busyLocked_ = false;
     TForm1Services services_;
     std::unique_ptr<TWmInput> wmInput_;
+    plat::BalloonHint* balloonHint_ = nullptr;
     bool showingMainWindow_ = false;
 
     TFormSetup* formSetup_ = nullptr;

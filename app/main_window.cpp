@@ -10,6 +10,7 @@
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "platform/ui/balloon_hint.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
@@ -249,7 +250,10 @@ int TForm1::MainFontCharset() const {
     return 1;
 }
 plat::BalloonHint* TForm1::BalloonHint() {
-    return nullptr;
+    // One balloon for the hints of every skin page; a top-level tool window of its own.
+    if (balloonHint_ == nullptr)
+        balloonHint_ = new plat::BalloonHint(this);
+    return balloonHint_;
 }
 
 void TForm1::BusyLockChanged(bool locked) {
