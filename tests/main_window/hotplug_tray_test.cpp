@@ -13,6 +13,7 @@
 #include "app/host_services.h"
 #include "core/k8_ids.h"
 #include "device/device_base.h"
+#include "device/device_k8.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace mainwindow {
@@ -180,6 +181,44 @@ TEST(TickCount, ALockedWindowRetriesEverySecondUntilTheLockEnds) {
     f.TimerLightSyncSetTickCountTimer();
     EXPECT_EQ(f.TimerLightSyncSetTickCount->interval(), 10000);
     EXPECT_TRUE(f.TimerLightSyncSetTickCount->isActive());
+}
+
+}  // namespace
+}  // namespace mainwindow
+
+namespace mainwindow {
+namespace {
+
+void Put(std::span<char16_t> slot, std::u16string_view text) {
+    std::fill(slot.begin(), slot.end(), u'\0');
+    std::copy(text.begin(), text.end(), slot.begin());
+}
+
+TEST(ButtonAction, AButtonTypesItsTextOrLaunchesItsProgram) {
+    WindowRig rig;
+    rig.Start();
+    auto* k8 = TClassDeviceK8::Instance();
+    ASSERT_NE(k8, nullptr);
+    core::ProfileImage& active = k8->Profile(k8->activeProfile);
+    Put(active.sendTexts[1], u"gg wp \u00e4");
+    Put(active.launchPaths[2], u"/usr/bin/true");
+    rig.Typer().AllowTyping();
+    rig.Opener().AllowOpening();
+
+    // From the mouse itself: a button event report (bit 6: send the text of button 1).
+    rig.Control("button 0xC1");
+    rig.Pump(200);
+    // And posted the way the receiver's events are.
+    PostButtonAction(0x82, k8);
+    rig.Pump(100);
+    EXPECT_EQ(rig.Typer().Typed(), (std::vector<QString>{QStringLiteral("gg wp \u00e4")}));
+    EXPECT_EQ(rig.Opener().Opened(), (std::vector<QString>{QStringLiteral("/usr/bin/true")}));
+
+    // A session that cannot type says so in the log.
+    rig.Typer().AllowTyping(false);
+    PostButtonAction(0xC1, k8);
+    rig.Pump(100);
+    EXPECT_TRUE(rig.Logged(QStringLiteral("could not be typed")));
 }
 
 }  // namespace
