@@ -125,6 +125,9 @@ private:
     static int ProfileArg(int profile, int shown);
 
     std::unique_ptr<std::array<core::ProfileImage, core::kK8ProfileCount>> profiles_;
+    // Profiles read from their file, reset or imported since start. Only these are saved:
+    // the defaults the others hold until their first load must not replace the user's files.
+    std::array<bool, core::kK8ProfileCount> profileLoaded_{};
     plat::PointerSettings* pointerSettings_ = nullptr;
     core::MacroStore* macroStore_ = nullptr;
     QTimer previewTimer_;

@@ -21,6 +21,7 @@ bool TClassDeviceK8::TransferProfile(bool import, int profile, const QString& pa
     if (!loaded)
         return false;
     image = std::move(*loaded);
+    profileLoaded_[static_cast<std::size_t>(profile)] = true;
     RefreshPages();
     return true;
 }

@@ -1,6 +1,8 @@
 // The five profiles in memory and in their files, the active profile setting, the
 // accessors through which pages and dialogs reach a profile's parts.
 #include <QString>
+#include <charconv>
+#include <string_view>
 #include <system_error>
 
 #include "app/host_services.h"
@@ -43,6 +45,7 @@ void TClassDeviceK8::LoadProfiles(int index) {
         auto image = bytes ? core::ProfileImage::FromFileBytes(*bytes) : std::nullopt;
         if (image) {
             Profile(n) = std::move(*image);
+            profileLoaded_[static_cast<std::size_t>(n)] = true;
         } else {
             DefaultProfile(n);
             SaveProfiles(n);
@@ -57,6 +60,8 @@ void TClassDeviceK8::SaveProfiles(int index) {
     std::error_code ec;
     std::filesystem::create_directories(GetConfigPath(), ec);
     ForProfiles(index, [this](int n) {
+        if (!profileLoaded_[static_cast<std::size_t>(n)])
+            return;
         core::ProfileImage& image = Profile(n);
         image.UpdateChecksum();
         const auto bytes = image.Encode();
@@ -68,7 +73,10 @@ void TClassDeviceK8::SaveProfiles(int index) {
 }
 
 void TClassDeviceK8::DefaultProfile(int index) {
-    ForProfiles(index, [this](int n) { Profile(n) = core::ProfileImage::Default(n); });
+    ForProfiles(index, [this](int n) {
+        Profile(n) = core::ProfileImage::Default(n);
+        profileLoaded_[static_cast<std::size_t>(n)] = true;
+    });
 }
 
 void TClassDeviceK8::SetActiveProfile(int profile) {
@@ -86,20 +94,30 @@ int TClassDeviceK8::ReadActiveProfileSetting() {
     if (!std::filesystem::exists(path, ec))
         return 0;
     auto text = plat::ReadTextFile(path);
-    core::IniFile ini = core::IniFile::Parse(text.value_or(std::string()));
+    if (!text)
+        return 0;  // unreadable: keep the file and its other keys as they are
+    core::IniFile ini = core::IniFile::Parse(*text);
     const auto value = ini.Read(kSection, kKey);
     if (!value || value->empty()) {
         ini.WriteString(kSection, kKey, "0");
         plat::WriteFileAtomic(path, ini.Serialize());
         return 0;
     }
-    const int n = ini.ReadInteger(kSection, kKey, 0);
+    // Only a whole number counts: "2x", "1.5" or a value beyond int are taken as 0.
+    int n = 0;
+    const std::string_view digits = *value;
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (parsed.ec != std::errc{} || parsed.ptr != digits.data() + digits.size())
+        return 0;
     return (n >= 0 && n < core::kK8ProfileCount) ? n : 0;
 }
 
 void TClassDeviceK8::WriteActiveProfileSetting() {
     const auto path = ConfigIniPath();
     auto text = plat::ReadTextFile(path);
+    std::error_code existsError;
+    if (!text && std::filesystem::exists(path, existsError))
+        return;  // unreadable: do not replace it with a file that has only our key
     core::IniFile ini = core::IniFile::Parse(text.value_or(std::string()));
     ini.WriteString(kSection, kKey, std::to_string(activeProfile));
     std::error_code ec;

@@ -31,8 +31,10 @@ bool TClassDeviceK8::FeatureRequest(uint8_t reportId, const uint8_t* data, uint1
             if (plat::IsTerminating())
                 return false;
             // A node that answers "no such device" is gone, even before its removal
-            // event arrives: polling it on would only spin out the count.
-            if (!IsConnected() || (hidDevice && hidDevice->LastError() == -ENODEV))
+            // event arrives, and one that timed out will not answer the next poll
+            // either: polling on would only spin out the count, a second per poll.
+            if (!IsConnected() || (hidDevice && (hidDevice->LastError() == -ENODEV ||
+                                                 hidDevice->LastError() == -ETIMEDOUT)))
                 return false;
             plat::WaitUntil([this] { return !IsConnected(); }, 1);
         } else if (ready != 0) {

@@ -6,6 +6,7 @@
 
 #include "k8_fixture.h"
 #include "platform/system/atomic_file.h"
+#include "sim/socket_server.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ TEST(K8Vanish, AtEveryTransferOfAFullWrite) {
         k8test::Rig rig;
         ASSERT_EQ(rig.Connect(), 1);
         auto& dev = rig.Device();
+        dev.LoadProfiles(-1);  // as the pages do when the window is built
         dev.Profile(dev.shownProfile).settings.lightBrightness = 1;
         rig.Control("fault vanish " + std::to_string(n));
         QElapsedTimer clock;
@@ -66,6 +68,7 @@ TEST(K8Vanish, OverTheSocketDuringAFullWrite) {
         k8test::Rig rig({}, k8test::Bus::Socket);
         ASSERT_EQ(rig.Connect(), 1);
         auto& dev = rig.Device();
+        dev.LoadProfiles(-1);
         rig.Control("fault vanish " + std::to_string(n));
         QElapsedTimer clock;
         clock.start();
@@ -79,6 +82,24 @@ TEST(K8Vanish, OverTheSocketDuringAFullWrite) {
                 << n << " profile " << p;
         }
     }
+}
+
+// A peer that stops answering the ready poll: each poll times out after a second, so
+// the request must end at the first time-out instead of polling thousands of times.
+TEST(K8Vanish, UnansweredReadyPollEndsTheWrite) {
+    k8test::Rig rig({}, k8test::Bus::Socket);
+    ASSERT_EQ(rig.Connect(), 1);
+    auto& dev = rig.Device();
+    dev.LoadProfiles(-1);
+    rig.Server()->faultHook = [](const sim::ServerRequest& r) {
+        const bool readyPoll = r.type == 0x14 && r.body.size() >= 3 && r.body[2] == 64;
+        return readyPoll ? sim::Fault{sim::Fault::Kind::NoAnswer} : sim::Fault{};
+    };
+    QElapsedTimer clock;
+    clock.start();
+    dev.ResetShownProfile();
+    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_TRUE(IsMainFormEnabled());
 }
 
 }  // namespace

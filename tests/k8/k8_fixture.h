@@ -70,6 +70,7 @@ public:
     TClassDeviceK8& Device() { return *device_; }
     plat::FakePointerSettings& Pointer() { return pointer_; }
     bool MousePlugged() const { return mouseId_ != 0; }
+    sim::SocketServer* Server() { return server_.get(); }  // Bus::Socket only
 
 private:
     QTemporaryDir config_;

@@ -88,7 +88,7 @@ TEST(ActiveProfileAudit, ReadingRules) {
 
 // Values with trailing garbage or beyond 32 bits are not numbers of 0..4; the INI
 // reader takes their numeric prefix or wraps them today. Enable once that is fixed.
-TEST(ActiveProfileAudit, DISABLED_PartialOrWrappingNumbersGiveZero) {
+TEST(ActiveProfileAudit, PartialOrWrappingNumbersGiveZero) {
     const IniCase cases[] = {
         {"[Setting]\r\nActiveProfile=2x\r\n", 0, nullptr},
         {"[Setting]\r\nActiveProfile=1.5\r\n", 0, nullptr},

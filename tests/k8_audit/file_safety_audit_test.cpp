@@ -51,7 +51,7 @@ void WriteCustomProfiles(AuditRig& rig) {
 // saves all five profile files, and the four that were never loaded must keep their
 // contents. The program's pages load all five when they are built, so this bites a
 // device object without pages only.
-TEST(FileSafetyAudit, DISABLED_RewriteAtConnectionKeepsProfilesNotYetLoaded) {
+TEST(FileSafetyAudit, RewriteAtConnectionKeepsProfilesNotYetLoaded) {
     AuditRig rig;
     WriteCustomProfiles(rig);
     ASSERT_EQ(rig.Connect(), 1);  // memory all zero: the checksums fail
@@ -63,7 +63,7 @@ TEST(FileSafetyAudit, DISABLED_RewriteAtConnectionKeepsProfilesNotYetLoaded) {
 }
 
 // The same through a profile switch before the window was ever shown.
-TEST(FileSafetyAudit, DISABLED_ApplyBeforeWindowShownKeepsOtherProfiles) {
+TEST(FileSafetyAudit, ApplyBeforeWindowShownKeepsOtherProfiles) {
     AuditRig rig;
     WriteCustomProfiles(rig);
     const auto img = audit::DefaultProfileImage(0);
@@ -129,7 +129,7 @@ TEST(FileSafetyAudit, ExportThenImportIsByteExact) {
 // An import path or a profile file that is a named pipe must be refused, not waited on.
 // Opening one for reading blocks until a writer comes; the test plays that writer so
 // that it ends either way.
-TEST(FileSafetyAudit, DISABLED_NamedPipeIsRefusedWithoutWaiting) {
+TEST(FileSafetyAudit, NamedPipeIsRefusedWithoutWaiting) {
     AuditRig rig;
     const auto fifo = rig.ConfigDir() / "pipe.K8";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
