@@ -11,11 +11,11 @@
 #include "app/host_services.h"
 #include "components/WmInput.h"
 #include "core/light_sync_data.h"
+#include "platform/system/paths.h"
 #include "platform/system/shell_open.h"
 #include "platform/system/type_text.h"
-#include "platform/ui/tray_icon.h"
-#include "platform/system/paths.h"
 #include "platform/ui/posted_message.h"
+#include "platform/ui/tray_icon.h"
 
 class QTimer;
 class QCloseEvent;
