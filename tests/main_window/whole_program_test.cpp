@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <fstream>
 #include <iterator>
 
@@ -24,6 +25,14 @@ namespace {
 
 const QString kProgram = QStringLiteral(HARROW_BIN_DIR "/harrow800");
 const QString kSimulator = QStringLiteral(HARROW_BIN_DIR "/harrow800-sim");
+
+// Waits for a condition that no event of this process announces (another process's
+// files and output): a short timer keeps the wait looking.
+bool Poll(const std::function<bool()>& condition, uint32_t timeoutMs) {
+    QTimer tick;
+    tick.start(20);
+    return plat::WaitUntil(condition, timeoutMs);
+}
 
 // x, y, w, h of a control in a skin file of the build's data folder.
 QRect SkinControl(const QString& iniFile, const QString& name) {
@@ -75,9 +84,8 @@ protected:
                              QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
                              QStringLiteral("tcp")});
             if (x_.waitForStarted(3000) &&
-                plat::WaitUntil(
-                    [&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
-                    5000))
+                Poll([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
+                     5000))
                 return;
             x_.kill();
             x_.waitForFinished(1000);
@@ -116,7 +124,7 @@ protected:
     std::vector<uint8_t> DumpMemory(const QString& name) {
         const QString file = Path(name);
         sim_.write(QStringLiteral("dump-memory %1\n").arg(file).toLocal8Bit());
-        plat::WaitUntil([&] { return QFileInfo(file).size() == 65536; }, 3000);
+        Poll([&] { return QFileInfo(file).size() == 65536; }, 3000);
         Pump(100);
         std::ifstream in(file.toStdString(), std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
@@ -132,7 +140,7 @@ TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
     sim_.setProcessChannelMode(QProcess::MergedChannels);
     sim_.start(kSimulator, {QStringLiteral("--socket"), socket});
     ASSERT_TRUE(sim_.waitForStarted(5000));
-    ASSERT_TRUE(plat::WaitUntil([&] { return QFileInfo::exists(socket); }, 5000));
+    ASSERT_TRUE(Poll([&] { return QFileInfo::exists(socket); }, 5000));
 
     program_.setProcessEnvironment(Env());
     program_.setProcessChannelMode(QProcess::MergedChannels);
@@ -140,7 +148,7 @@ TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
                               QStringLiteral("--config-dir"), Path("config")});
     ASSERT_TRUE(program_.waitForStarted(5000));
     QByteArray log;
-    const bool shown = plat::WaitUntil(
+    const bool shown = Poll(
         [&] {
             log += program_.readAll();
             return log.contains("ShowMainWindow(1, 1)");
