@@ -8,9 +8,12 @@
 
 #include "app/Unit1.h"
 #include "app/host_controls.h"
+#include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
 #include "device/device_base.h"
+#include "device/device_k8.h"
 #include "device/k8_pages.h"
+#include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
 #include "tests/main_window/main_window_fixture.h"
@@ -226,6 +229,37 @@ TEST(Captions, DemoModeWithoutHardwareShowsTheVirtualDevice) {
                     ->Caption.startsWith(QStringLiteral("DEMO-SW: ")));
     EXPECT_TRUE(FindControl(f.MainSkin, QStringLiteral("SW Version"))
                     ->Caption.startsWith(QStringLiteral("DEMO\n")));
+}
+
+}  // namespace
+}  // namespace mainwindow
+
+namespace mainwindow {
+namespace {
+
+TEST(Commands, AMouseThatVanishesDuringApplyLeavesTheWindowResponsiveAndTheFilesValid) {
+    for (int after : {1, 3, 6}) {
+        SCOPED_TRACE(after);
+        WindowRig rig;
+        TForm1& f = rig.Start();
+        ChangeReportRate(rig, f);
+        rig.Control("fault vanish " + std::to_string(after));
+        rig.Click(f.MainSkin, QStringLiteral("Apply"));
+        rig.Pump(500);
+        auto* k8 = TClassDeviceK8::Instance();
+        ASSERT_NE(k8, nullptr);
+        for (int n = 0; n < 5; ++n) {
+            const auto bytes = plat::ReadWholeFile(k8->ProfileFilePath(n), 1 << 20);
+            ASSERT_TRUE(bytes.has_value()) << "profile " << n;
+            EXPECT_TRUE(core::ProfileImage::FromFileBytes(*bytes).has_value()) << "profile " << n;
+        }
+        // The program still answers: the state follows what is plugged in now.
+        rig.Control("fault clear");
+        f.ConfigClick();
+        EXPECT_EQ(f.isVisible(), f.Config->isEnabled());
+        rig.Click(f.MainSkin, QStringLiteral("Apply"));
+        rig.Pump(100);
+    }
 }
 
 }  // namespace
