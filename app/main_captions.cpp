@@ -117,13 +117,13 @@ void TForm1::SetUpdateAvailable(int count) {
             SetControlImages(MainSkin, tool, paths_.skinDir,
                              QStringLiteral("Main_UpdateToolButton_normal.bmp"),
                              QStringLiteral("Main_UpdateToolButton_over.bmp"),
-                             QStringLiteral("Main_UpdateToolButton_down.bmp"), QString(), true);
+                             QStringLiteral("Main_UpdateToolButton_down.bmp"), QString(), false);
             SetCaption(MainSkin, tool, QString());
         } else {
             SetControlImages(MainSkin, tool, paths_.skinDir,
                              QStringLiteral("Main_UpdateToolButton-1_normal.bmp"),
                              QStringLiteral("Main_UpdateToolButton-1_over.bmp"),
-                             QStringLiteral("Main_UpdateToolButton-1_down.bmp"), QString(), true);
+                             QStringLiteral("Main_UpdateToolButton-1_down.bmp"), QString(), false);
             SetCaption(MainSkin, tool, QString::number(count));
             SetControlEnabled(MainSkin, tool, true);
         }

@@ -21,6 +21,10 @@ TEST(MainWindowRender, EnglishAndGermanFacesAreDrawn) {
     EXPECT_EQ(en.size(), QSize(960, 640));
     if (out)
         en.save(QString::fromLocal8Bit(out) + QStringLiteral("/main_en.png"));
+    f.SetUpdateAvailable(2);
+    if (out)
+        f.grab().toImage().save(QString::fromLocal8Bit(out) + QStringLiteral("/main_update.png"));
+    f.SetUpdateAvailable(0);
     f.SelectLanguage(4);
     const QImage de = f.grab().toImage();
     if (out)
