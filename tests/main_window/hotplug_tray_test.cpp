@@ -11,6 +11,7 @@
 
 #include "app/Unit1.h"
 #include "app/host_services.h"
+#include "app/main_host.h"
 #include "core/k8_ids.h"
 #include "device/device_base.h"
 #include "device/device_k8.h"
@@ -219,6 +220,30 @@ TEST(ButtonAction, AButtonTypesItsTextOrLaunchesItsProgram) {
     PostButtonAction(0xC1, k8);
     rig.Pump(100);
     EXPECT_TRUE(rig.Logged(QStringLiteral("could not be typed")));
+}
+
+}  // namespace
+}  // namespace mainwindow
+
+namespace mainwindow {
+namespace {
+
+TEST(HostServices, TheMainWindowServicesReachTheWindowAndAnswerNeutrallyWithout) {
+    EXPECT_EQ(GetMainForm(), nullptr);
+    EXPECT_EQ(GetLightSyncDeviceMask(), 0);
+    EXPECT_EQ(GetLightSyncData(), nullptr);
+    SendTickCount(-1);
+    {
+        WindowRig rig;
+        TForm1& f = rig.Start();
+        EXPECT_EQ(GetMainForm(), &f);
+        EXPECT_EQ(GetLightSyncData(), &f.LightSync);
+        // The K8 does not synchronise its lighting.
+        EXPECT_EQ(GetLightSyncDeviceMask(), 0);
+        ::SetUpdateAvailable(1);
+        EXPECT_EQ(f.UpdateCount, 1);
+    }
+    EXPECT_EQ(GetMainForm(), nullptr);
 }
 
 }  // namespace
