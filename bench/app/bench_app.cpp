@@ -291,8 +291,12 @@ private:
 
     bool StartupRun(Kind kind) {
         auto c = Launch(kind);
-        if (!c || !WaitReady(*c))
+        if (!c)
             return false;
+        if (!WaitReady(*c)) {
+            Stop(std::move(c));
+            return false;
+        }
         Pause(o_.memoryDelayMs);
         const ProcSample s = Sample(c->pid);
         StartupFigures& f = startup_[kind];
@@ -316,9 +320,15 @@ private:
         std::vector<std::unique_ptr<Child>> kids;
         for (Kind k : {Kind::Floor, Kind::Hidden, Kind::Shown}) {
             auto c = Launch(k);
-            if (!c || !WaitReady(*c))
+            if (!c)
                 return false;
+            const bool ready = WaitReady(*c);
             kids.push_back(std::move(c));
+            if (!ready) {
+                for (auto& kid : kids)
+                    Stop(std::move(kid));
+                return false;
+            }
         }
         Pause(o_.settleMs);
         std::vector<ProcSample> before;
@@ -328,13 +338,15 @@ private:
         window.start();
         Pause(o_.idleSeconds * 1000);
         const double seconds = window.nsecsElapsed() / 1e9;
+        bool ok = true;
         for (size_t i = 0; i < kids.size(); ++i) {
             const ProcSample after = Sample(kids[i]->pid);
             if (!before[i].ok || !after.ok) {
                 std::fprintf(stderr,
                              "bench_app: %s ended during the idle window; its output:\n%s\n",
                              KindName(kids[i]->kind), kids[i]->log.constData());
-                return false;
+                ok = false;
+                break;
             }
             IdleFigures& f = idle_[kids[i]->kind];
             const double tick = sysconf(_SC_CLK_TCK);
@@ -347,7 +359,7 @@ private:
         }
         for (auto& c : kids)
             Stop(std::move(c));
-        return true;
+        return ok;
     }
 
     static double Median(std::vector<double> v) {
