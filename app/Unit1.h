@@ -11,7 +11,10 @@
 #include "app/host_services.h"
 #include "components/WmInput.h"
 #include "core/light_sync_data.h"
+#include "core/macro_store.h"
+#include "platform/system/file_io_adapter.h"
 #include "platform/system/paths.h"
+#include "platform/system/pointer_settings.h"
 #include "platform/system/shell_open.h"
 #include "platform/system/type_text.h"
 #include "platform/ui/posted_message.h"
@@ -48,6 +51,7 @@ struct TForm1Services {
     std::unique_ptr<plat::TrayIcon> trayIcon;
     std::unique_ptr<plat::TextTyper> textTyper;
     std::unique_ptr<plat::ShellOpener> shellOpener;
+    std::unique_ptr<plat::PointerSettings> pointerSettings;
 };
 
 class TForm1 : public QWidget, public HostWindow {
@@ -193,12 +197,18 @@ private:
     void CreateWmInput();
     void FreeMainSkin();
     void ChooseLanguageTable();
+    // The macro store and the session's pointer settings, handed to the device objects.
+    void ConnectDeviceServices();
 
     CommandLine commandLine_;
     plat::AppPaths paths_;
     Receiver receiver_{this};
     std::unique_ptr<plat::SingleInstance> InstanceSemaphore;
     std::unique_ptr<plat::HidController> HidCtrl;
+    // Declared before the registry: the device objects use them until they are freed.
+    plat::FileIoAdapter macroFileIo_;
+    std::unique_ptr<core::MacroStore> macroStore_;
+    std::unique_ptr<plat::PointerSettings> pointerSettings_;
     std::unique_ptr<TDeviceRegistry> registry_;
     QIcon iconPlugged_;
     QIcon iconUnplugged_;

@@ -23,6 +23,12 @@ void ShowException(const QString& text) {
 
 int Run(QApplication& app, const CommandLine& commandLine) {
     auto form1 = std::make_unique<TForm1>(commandLine);
+    // Before the late start: its first device scan and window show run nested event
+    // loops, and a SIGTERM then must end the program cleanly too.
+    plat::TerminationSignals quitSignals([&form1](int) {
+        if (form1)
+            form1->ExitClick();
+    });
     auto formSetup = std::make_unique<TFormSetup>();
     auto formHint = std::make_unique<TFormHint>();
     auto formEdit = std::make_unique<TFormEdit>();
@@ -31,7 +37,6 @@ int Run(QApplication& app, const CommandLine& commandLine) {
     form1->SetSecondaryWindows(formSetup.get(), formHint.get(), formEdit.get(), formUpdate.get());
 
     form1->StartRunning();
-    plat::TerminationSignals quitSignals([&form1](int) { form1->ExitClick(); });
     if (!plat::IsTerminating())
         app.exec();
     // The main window goes first: it frees the devices and deletes settings when asked.

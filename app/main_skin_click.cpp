@@ -4,6 +4,8 @@
 
 #include "app/Unit1.h"
 #include "app/host_controls.h"
+#include "core/button_assignment.h"
+#include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "platform/system/shell_open.h"
@@ -235,6 +237,14 @@ void TForm1::ImportProfile(int profile) {
     const QString file = dialog.selectedFiles().first();
     if (!QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
         return;
-    if (d->TransferProfile(true, profile, file))
-        SelectProfile(-1, -1);
+    if (!d->TransferProfile(true, profile, file))
+        return;
+    // The imported buttons' macros join the macro store under their own names.
+    if (macroStore_) {
+        for (int k = 0; core::MacroRecord* record = d->GetButtonRecord(k, profile); ++k) {
+            if ((record->assignment.type & 0x7F) == core::kAssignMacro)
+                macroStore_->AdoptNamedMacro(*record);
+        }
+    }
+    SelectProfile(-1, -1);
 }

@@ -9,6 +9,7 @@
 #include "app/Unit1.h"
 #include "app/instance_messages.h"
 #include "core/language_tables.h"
+#include "device/device_k8.h"
 #include "device/device_registry.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
@@ -177,7 +178,21 @@ bool TForm1::InitDevicesAndSettings() {
         Terminate();
         return false;
     }
+    ConnectDeviceServices();
     return true;
+}
+
+void TForm1::ConnectDeviceServices() {
+    macroStore_ = std::make_unique<core::MacroStore>(macroFileIo_, paths_.configDir / "macro.kiv");
+    macroStore_->LoadStore(false);
+    pointerSettings_ = services_.pointerSettings
+                           ? std::move(services_.pointerSettings)
+                           : plat::MakeSessionPointerSettings(
+                                 [](const QString& text) { DebugLog("[Unit1] " + text); });
+    if (TClassDeviceK8* k8 = TClassDeviceK8::Instance()) {
+        k8->SetMacroStore(macroStore_.get());
+        k8->SetPointerSettings(pointerSettings_.get());
+    }
 }
 
 void TForm1::LoadLanguageSettingAndChooseTable() {

@@ -1,7 +1,4 @@
 // The memory interface, the initial read and writing the shown profile to the mouse.
-// Before any Qt header: the macro store names a member "slots", which Qt defines away.
-#include "core/macro_store.h"
-// clang-format off
 #include <algorithm>
 #include <cerrno>
 
@@ -9,10 +6,10 @@
 #include "core/button_menu.h"
 #include "core/byte_order.h"
 #include "core/k8_ids.h"
+#include "core/macro_store.h"
 #include "device/device_k8.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/ui/event_pump.h"
-// clang-format on
 
 namespace {
 constexpr int kReadPolls = 500;

@@ -317,7 +317,7 @@ void SingleInstance::OnNewConnection() {
             socket->disconnectFromServer();
         });
         if (socket->bytesAvailable() > 0)
-            emit socket->readyRead();
+            Q_EMIT socket->readyRead();
     }
 }
 

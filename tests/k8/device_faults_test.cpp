@@ -1,15 +1,12 @@
 // A mouse that answers badly at connection: stalls, slow ready flags, assignments the
 // menu does not know, and macros that come into the macro store.
-// The macro store names a member "slots", which Qt defines away: included before Qt.
-#include "core/macro_store.h"
-// clang-format off
 #include <gtest/gtest.h>
 
 #include "core/action_catalogue.h"
 #include "core/k8_ids.h"
+#include "core/macro_store.h"
 #include "k8_fixture.h"
 #include "platform/system/file_io_adapter.h"
-// clang-format on
 
 namespace {
 

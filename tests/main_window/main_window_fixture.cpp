@@ -78,6 +78,10 @@ TForm1& WindowRig::Start() {
     services.trayIcon = std::move(tray);
     services.textTyper = std::move(typer);
     services.shellOpener = std::move(opener);
+    auto pointer = std::make_unique<plat::FakePointerSettings>();
+    pointer->Allow();
+    pointer_ = pointer.get();
+    services.pointerSettings = std::move(pointer);
     form_ = std::make_unique<TForm1>(cmd_, nullptr, std::move(services));
     form_->StartRunning();
     Pump(50);

@@ -10,6 +10,7 @@
 
 #include "app/Unit1.h"
 #include "platform/hid/simulator_bus.h"
+#include "platform/system/pointer_settings.h"
 
 namespace mainwindow {
 
@@ -38,6 +39,7 @@ public:
     plat::FakeTrayIcon& Tray() { return *tray_; }
     plat::FakeTextTyper& Typer() { return *typer_; }
     plat::FakeShellOpener& Opener() { return *opener_; }
+    plat::FakePointerSettings& Pointer() { return *pointer_; }
     plat::SimulatorBus& Bus();
 
     // The mouse and the receiver leave the bus / come back (a new pair with its own state).
@@ -62,6 +64,7 @@ private:
     plat::FakeTrayIcon* tray_ = nullptr;
     plat::FakeTextTyper* typer_ = nullptr;
     plat::FakeShellOpener* opener_ = nullptr;
+    plat::FakePointerSettings* pointer_ = nullptr;
 };
 
 // Data folder of the build tree (skins, icons, manual).

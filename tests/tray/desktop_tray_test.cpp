@@ -31,7 +31,7 @@ public:
     QStringList Items() const { return items; }
     QStringList items;
     QString lastSender;
-public slots:
+public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString& service) { items.push_back(service); }
     void RegisterStatusNotifierHost(const QString&) {}
 };

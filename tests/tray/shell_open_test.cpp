@@ -20,7 +20,7 @@ public:
     UrlCatcher() { QDesktopServices::setUrlHandler("file", this, "Open"); }
     ~UrlCatcher() override { QDesktopServices::unsetUrlHandler("file"); }
     QList<QUrl> urls;
-public slots:
+public Q_SLOTS:
     void Open(const QUrl& url) { urls.push_back(url); }
 };
 
