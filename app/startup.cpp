@@ -8,6 +8,7 @@
 
 #include "app/Unit1.h"
 #include "app/instance_messages.h"
+#include "app/tray_state.h"
 #include "core/language_tables.h"
 #include "device/device_k8.h"
 #include "device/device_registry.h"
@@ -22,7 +23,6 @@ constexpr int kLightSyncIntervalMs = 10000;
 constexpr uint32_t kCloseAnswerTimeoutMs = 1000;
 constexpr uint32_t kDestroyWaitMs = 5000;
 constexpr uint32_t kShowGraceMs = 200;
-const char* const kApplicationTitle = "Nyxon Harrow 800";
 
 plat::HidBackendOptions BackendOptions(const CommandLine& c) {
     plat::HidBackendOptions o;

@@ -54,7 +54,7 @@ void TForm1::ShowTrayAtStart() {
     if (tray == nullptr)
         return;
     SetTrayIcon(false);
-    tray->SetHint(QString::fromLatin1(kTrayTitle));
+    tray->SetHint(QString::fromLatin1(kApplicationTitle));
     tray->SetMenu(nullptr);
     tray->SetVisible(true);
     if (!tray->TrayAvailable())

@@ -55,7 +55,7 @@ ReceiverReportOutcome WmInputHidDataIn(uint16_t vendorId, uint16_t productId, ui
         const uint8_t code = item[5];
         const uint8_t value = item[6];
 
-        QString itemHint = QString::fromLatin1(kTrayTitle);
+        QString itemHint = QString::fromLatin1(kApplicationTitle);
         bool keep = false;
         for (const auto& d : devices) {
             if (!d.wantsRawInput || !d.matchesRawInputDevice ||

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-// The tray hint without a battery line.
-inline constexpr char kTrayTitle[] = "Nyxon Harrow 800";
+// The program's title: the tray hint without a battery line, and the application name.
+inline constexpr char kApplicationTitle[] = "Nyxon Harrow 800";
 
 // Tray menu, in order; separators have no caption row.
 struct TrayMenuItem {

@@ -21,7 +21,7 @@ class BmpDepths : public ::testing::TestWithParam<DepthCase> {};
 
 TEST_P(BmpDepths, DecodesEveryPixel) {
     const DepthCase& p = GetParam();
-    BmpSpec s;
+    BmpLayout s;
     s.width = 5;
     s.height = 3;
     s.depth = p.depth;
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(All, BmpDepths,
                                            DepthCase{32, true, false}));
 
 std::vector<uint8_t> Small24() {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 4;
     s.height = 4;
     return MakeBmp(s, Pattern);
@@ -118,7 +118,7 @@ TEST(BmpDecoder, RejectsDamagedHeaders) {
 }
 
 TEST(BmpDecoder, PaletteIndexBeyondPaletteIsBlack) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 2;
     s.height = 1;
     s.depth = 8;

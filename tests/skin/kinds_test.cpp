@@ -9,7 +9,7 @@ class Kinds : public ::testing::Test {
 protected:
     void Load(const std::vector<std::string>& lines) {
         // 10 x 10 thumbs for horizontal (up) and vertical (left) track bars.
-        BmpSpec s;
+        BmpLayout s;
         s.width = 10;
         s.height = 10;
         const auto thumb = MakeBmp(s, [](int x, int y) {
@@ -34,7 +34,7 @@ TEST_F(Kinds, SpinBoxRangeAndParts) {
     Load({"SP, 10,10,60,20"});
     MakeSpinBox(page.get(), "SP", 0, 129, 129, true, "");
     const TSkinButton* sp = C("SP");
-    // No text area: value part 16 pixels short, arrows split in the 16-pixel column.
+    // No text area: the value area is 16 pixels short, arrows split in the 16-pixel column.
     EXPECT_EQ(sp->ValuePart.Rect(), (SkinRect{10, 10, 54, 30}));
     EXPECT_EQ(sp->TextRect, (SkinRect{10, 10, 54, 30}));
     EXPECT_EQ(sp->UpPart.Rect(), (SkinRect{54, 10, 70, 20}));
@@ -198,7 +198,7 @@ TEST_F(Kinds, SwatchesAndOverlays) {
 
 TEST_F(Kinds, PictureLoadsOnceAndFallsBackToBackground) {
     Load({"PIC, 10,10,40,30", "SRC, 5,5,20,10"});
-    BmpSpec s;
+    BmpLayout s;
     s.width = 60;
     s.height = 40;
     WriteFile(folder.Path() / "pics" / "p.bmp",

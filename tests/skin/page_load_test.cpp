@@ -92,7 +92,7 @@ TEST(PageLoad, SubfolderBitmapsButArrowsFromSkinFolder) {
     const auto root = f.Path();
     WriteSolidBmp(root / "K8" / "n.bmp", 60, 40, 0x00AA00);
     WriteSolidBmp(root / "n.bmp", 60, 40, 0xAA0000);  // must not be taken
-    BmpSpec s;
+    BmpLayout s;
     s.width = 6;
     s.height = 4;
     WriteFile(root / "scroll_arrow_up.bmp",

@@ -13,7 +13,7 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
 }
 }  // namespace
 
-std::vector<uint8_t> MakeBmp(const BmpSpec& s, const std::function<uint32_t(int, int)>& pixel) {
+std::vector<uint8_t> MakeBmp(const BmpLayout& s, const std::function<uint32_t(int, int)>& pixel) {
     const bool fields = s.depth == 16 && s.bitfields565;
     const uint32_t paletteSize = s.depth <= 8 ? static_cast<uint32_t>(s.palette.size()) * 4 : 0;
     const uint32_t headerEnd = 14 + 40 + (fields ? 12 : 0) + paletteSize;
@@ -104,7 +104,7 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
 }
 
 void WriteSolidBmp(const std::filesystem::path& path, int w, int h, TColorRef color) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = w;
     s.height = h;
     WriteFile(path, MakeBmp(s, [color](int, int) { return color; }));

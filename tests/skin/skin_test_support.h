@@ -19,7 +19,7 @@ inline QApplication* TestApp() {
     return app;
 }
 
-struct BmpSpec {
+struct BmpLayout {
     int width = 1;
     int height = 1;
     int depth = 24;  // 1, 4, 8, 16, 24, 32
@@ -29,7 +29,8 @@ struct BmpSpec {
 };
 
 // pixel(x, y) gives a COLORREF for 16/24/32 bits, a palette index for <= 8 bits.
-std::vector<uint8_t> MakeBmp(const BmpSpec& spec, const std::function<uint32_t(int, int)>& pixel);
+std::vector<uint8_t> MakeBmp(const BmpLayout& layout,
+                             const std::function<uint32_t(int, int)>& pixel);
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 void WriteFile(const std::filesystem::path& path, const std::string& text);
 // A 24-bit bitmap of one colour.

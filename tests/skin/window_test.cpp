@@ -19,7 +19,7 @@ constexpr TColorRef K = 0x202020;
 TEST(WindowShape, RunsOfKeptPixelsPerRow) {
     const TColorRef rows[2][5] = {{W, K, K, W, K}, {K, K, K, K, K}};
     for (int depth : {8, 16, 24, 32}) {
-        BmpSpec s;
+        BmpLayout s;
         s.width = 5;
         s.height = 2;
         s.depth = depth;
@@ -40,7 +40,7 @@ TEST(WindowShape, RunsOfKeptPixelsPerRow) {
 }
 
 TEST(WindowShape, SixteenBitFiveFiveFiveWhiteIsKey) {
-    BmpSpec s;
+    BmpLayout s;
     s.width = 3;
     s.height = 1;
     s.depth = 16;
@@ -54,7 +54,7 @@ class PageWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         folder.WritePage({"A, 10,10,30,20"}, "Mask=mask.bmp\n");
-        BmpSpec s;
+        BmpLayout s;
         s.width = 120;
         s.height = 80;
         WriteFile(folder.Path() / "mask.bmp",

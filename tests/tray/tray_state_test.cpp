@@ -56,7 +56,7 @@ RawInputDeviceAnswers K8(bool connected, int index = 0) {
     return d;
 }
 
-const QString kTitle = QString::fromLatin1(kTrayTitle);
+const QString kTitle = QString::fromLatin1(kApplicationTitle);
 const QString kBattery40 = kTitle + "\nBAT: 40%";
 
 ReceiverReportOutcome Feed(const std::vector<uint8_t>& items, const QString& hint,

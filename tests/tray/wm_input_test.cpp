@@ -209,7 +209,7 @@ TEST_F(WmInputTest, SimulatedReceiverGivesBatteryHintAndButtonAction) {
     std::string reply;
     ASSERT_TRUE(k8.Control("battery 40", reply)) << reply;
     ASSERT_TRUE(k8.Control("button 0x83", reply)) << reply;
-    QString hint = kTrayTitle;
+    QString hint = kApplicationTitle;
     std::vector<ButtonActionPost> actions;
     QTimer poll;
     poll.start(10);
@@ -227,7 +227,7 @@ TEST_F(WmInputTest, SimulatedReceiverGivesBatteryHintAndButtonAction) {
             return hint.contains("BAT") && !actions.empty();
         },
         2000);
-    EXPECT_EQ(hint.toStdString(), std::string(kTrayTitle) + "\nBAT: 40%");
+    EXPECT_EQ(hint.toStdString(), std::string(kApplicationTitle) + "\nBAT: 40%");
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0].code, 0x83);
 }
