@@ -13,7 +13,8 @@
 //                the program's first top-level window (not override-redirect).
 // Idle figures come from /proc over the idle window, a few seconds after start-up: CPU from
 // utime+stime (clock ticks) and from schedstat (ns, all threads), wake-ups as voluntary
-// context switches of all threads. Memory is VmRSS and VmHWM one second after start-up.
+// context switches of all threads. Memory (VmRSS, VmHWM) and the CPU time start-up used are
+// read one second after the markers.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -92,15 +93,39 @@ void Pause(int ms) {
     loop.exec();
 }
 
+struct ThreadCounts {
+    long long runNs = 0;  // schedstat run time
+    long long voluntary = 0, involuntary = 0;
+};
+
 struct ProcSample {
     bool ok = false;
-    long long ticks = 0;      // utime + stime
-    long long runNs = 0;      // sum of the threads' schedstat run time
-    long long voluntary = 0;  // context switches, all threads
-    long long involuntary = 0;
+    long long ticks = 0;  // utime + stime
+    std::map<QString, ThreadCounts> threadCounts;
     long long rssKb = 0, hwmKb = 0;
     int threads = 0;
+
+    long long RunNs() const {
+        long long sum = 0;
+        for (const auto& [tid, c] : threadCounts)
+            sum += c.runNs;
+        return sum;
+    }
 };
+
+// What the threads did between two samples. A thread that ended in between (Qt's pooled
+// threads expire after 30 s) is left out instead of subtracting its whole history.
+ThreadCounts Between(const ProcSample& before, const ProcSample& after) {
+    ThreadCounts d;
+    for (const auto& [tid, a] : after.threadCounts) {
+        const auto it = before.threadCounts.find(tid);
+        const ThreadCounts b = it != before.threadCounts.end() ? it->second : ThreadCounts{};
+        d.runNs += a.runNs - b.runNs;
+        d.voluntary += a.voluntary - b.voluntary;
+        d.involuntary += a.involuntary - b.involuntary;
+    }
+    return d;
+}
 
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
@@ -137,9 +162,10 @@ ProcSample Sample(qint64 pid) {
     for (const QString& tid : QDir(base + "/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString task = base + "/task/" + tid;
         const QByteArray ts = ReadAll(task + "/status");
-        s.voluntary += StatusField(ts, "voluntary_ctxt_switches");
-        s.involuntary += StatusField(ts, "nonvoluntary_ctxt_switches");
-        s.runNs += ReadAll(task + "/schedstat").split(' ').value(0).toLongLong();
+        ThreadCounts& c = s.threadCounts[tid];
+        c.voluntary = StatusField(ts, "voluntary_ctxt_switches");
+        c.involuntary = StatusField(ts, "nonvoluntary_ctxt_switches");
+        c.runNs = ReadAll(task + "/schedstat").split(' ').value(0).toLongLong();
     }
     s.ok = true;
     return s;
@@ -186,7 +212,7 @@ public:
 
 private:
     struct StartupFigures {
-        std::vector<double> ready, showLog, map, floorOwn, rss, hwm;
+        std::vector<double> ready, showLog, map, floorOwn, rss, hwm, cpu;
     };
     struct IdleFigures {
         double cpuPercent = 0, runMsPerS = 0, wakeupsPerS = 0, involuntaryPerS = 0;
@@ -310,6 +336,7 @@ private:
         if (s.ok) {
             f.rss.push_back(s.rssKb / 1024.0);
             f.hwm.push_back(s.hwmKb / 1024.0);
+            f.cpu.push_back(s.RunNs() / 1e6);
         }
         Stop(std::move(c));
         return true;
@@ -351,9 +378,10 @@ private:
             IdleFigures& f = idle_[kids[i]->kind];
             const double tick = sysconf(_SC_CLK_TCK);
             f.cpuPercent = 100.0 * (after.ticks - before[i].ticks) / tick / seconds;
-            f.runMsPerS = (after.runNs - before[i].runNs) / 1e6 / seconds;
-            f.wakeupsPerS = (after.voluntary - before[i].voluntary) / seconds;
-            f.involuntaryPerS = (after.involuntary - before[i].involuntary) / seconds;
+            const ThreadCounts d = Between(before[i], after);
+            f.runMsPerS = d.runNs / 1e6 / seconds;
+            f.wakeupsPerS = d.voluntary / seconds;
+            f.involuntaryPerS = d.involuntary / seconds;
             f.rssMb = after.rssKb / 1024.0;
             f.threads = after.threads;
         }
@@ -393,6 +421,9 @@ private:
         Row("floor's own print, ms", "floor", fl.floorOwn, nullptr);
         Row("window shown (log line), ms", "program", sh.showLog, &fl.ready);
         Row("window shown (X MapNotify), ms", "program", sh.map, &fl.ready);
+        Row("CPU used by start-up, ms", "floor", fl.cpu, nullptr);
+        Row("CPU used by start-up, ms", "program", sh.cpu, &fl.cpu);
+        Row("CPU used by start-up, ms", "program Hide", hd.cpu, &fl.cpu);
         Row("VmRSS after start-up, MiB", "floor", fl.rss, nullptr);
         Row("VmRSS after start-up, MiB", "program", sh.rss, &fl.rss);
         Row("VmRSS after start-up, MiB", "program Hide", hd.rss, &fl.rss);
@@ -430,7 +461,8 @@ private:
             "written when the show after the first arrival begins;\nMapNotify is the X "
             "server mapping the program's first top-level window (--xvfb only).\n"
             "Times run from just before the child is started to the marker reaching "
-            "bench_app.\n");
+            "bench_app.\nCPU used by start-up and memory are read one second after the "
+            "markers (schedstat of the threads still alive).\n");
         std::fflush(stdout);
     }
 
