@@ -199,6 +199,8 @@ private:
     void ChooseLanguageTable();
     // The macro store and the session's pointer settings, handed to the device objects.
     void ConnectDeviceServices();
+    // One pass of the device-change handling (HidCtrlDeviceChange guards re-entry).
+    void ScanDevices();
 
     CommandLine commandLine_;
     plat::AppPaths paths_;
@@ -217,6 +219,8 @@ private:
     std::unique_ptr<TWmInput> wmInput_;
     plat::BalloonHint* balloonHint_ = nullptr;
     bool showingMainWindow_ = false;
+    bool scanningDevices_ = false;
+    bool rescanPending_ = false;
 
     TFormSetup* formSetup_ = nullptr;
     TFormHint* formHint_ = nullptr;

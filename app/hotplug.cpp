@@ -10,6 +10,22 @@
 void TForm1::HidCtrlDeviceChange() {
     if (!Started || plat::IsTerminating())
         return;
+    // A change reported while a scan runs (a device's initial read runs the event loop)
+    // must not poll the device being started: that would reset it in the middle of its
+    // read. The scan is run again once the current one has ended.
+    if (scanningDevices_) {
+        rescanPending_ = true;
+        return;
+    }
+    scanningDevices_ = true;
+    do {
+        rescanPending_ = false;
+        ScanDevices();
+    } while (rescanPending_ && !plat::IsTerminating());
+    scanningDevices_ = false;
+}
+
+void TForm1::ScanDevices() {
     const bool wasConnected = AnyDeviceConnected();
 
     int notStarted = 0;

@@ -37,6 +37,10 @@ TEST(HotPlug, FirstArrivalShowsTheWindowOnceAndUnplugHidesIt) {
     rig.PlugNewPair();
     EXPECT_TRUE(f.Config->isEnabled());
     EXPECT_FALSE(f.isVisible()) << "a later arrival does not show the window again";
+    // The receiver's arrival is reported while the mouse's initial read runs; that
+    // change must not reset the mouse being started.
+    EXPECT_EQ(TClassDeviceK8::Instance()->firmwareVersion, 0x18);
+    EXPECT_TRUE(TClassDeviceK8::Instance()->IsAvailable(true));
 
     rig.Tray().SimulateDoubleClick();
     EXPECT_TRUE(f.isVisible());
