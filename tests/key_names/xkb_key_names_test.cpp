@@ -90,13 +90,16 @@ TEST(XkbKeyNamesTest, MultimediaVirtualKeyReachesItsTableCell) {
     EXPECT_EQ(us->ScanCodeFromVirtualKey(0x41), 0u);
 }
 
-TEST(XkbKeyNamesTest, SessionWithoutDisplayUsesTheEnvironmentLayout) {
+TEST(XkbKeyNamesTest, SessionWithoutReachableDisplayUsesTheEnvironmentLayout) {
     const char* display = std::getenv("DISPLAY");
     const std::string savedDisplay = display ? display : "";
     unsetenv("DISPLAY");
     setenv("XKB_DEFAULT_LAYOUT", "de", 1);
     auto session = MakeSessionKeyNames();
     EXPECT_EQ(session->LayoutKeyName(44, false), u"Y");
+    setenv("DISPLAY", ":4999", 1);  // no server there
+    EXPECT_EQ(MakeSessionKeyNames()->LayoutKeyName(44, false), u"Y");
+    unsetenv("DISPLAY");
     setenv("XKB_DEFAULT_LAYOUT", "no-such-layout", 1);
     EXPECT_EQ(MakeSessionKeyNames()->LayoutKeyName(44, false), u"Z");
     unsetenv("XKB_DEFAULT_LAYOUT");
