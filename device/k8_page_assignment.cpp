@@ -1,5 +1,6 @@
 // The assignment page: the function shown on each of the eight buttons, the compound-key
 // switch, and the rule that some other button always keeps "Left Click".
+#include <memory>
 #include <string_view>
 
 #include "app/host_controls.h"
@@ -9,6 +10,7 @@
 #include "device/device_k8.h"
 #include "device/k8_page_style.h"
 #include "device/k8_pages.h"
+#include "platform/system/xkb_key_names.h"
 
 using namespace k8_style;
 
@@ -55,7 +57,8 @@ void K8Pages::SetupAssignment(TSkin* page) {
 
 void K8Pages::RefreshButtonCaptions(int key) {
     TSkin* page = Page(kK8PageAssignment);
-    static const core::NoSystemKeyNames kNoKeyNames;
+    // Key names follow the session's keyboard layout, read once when first needed.
+    static const std::unique_ptr<core::SystemKeyNames> kKeyNames = plat::MakeSessionKeyNames();
     const int first = key < 0 ? 0 : key;
     const int last = key < 0 ? core::kK8KeyCount - 1 : key;
     for (int k = first; k <= last && k < core::kK8KeyCount; ++k) {
@@ -67,8 +70,7 @@ void K8Pages::RefreshButtonCaptions(int key) {
         const std::u16string caption = core::GetAssignmentCaption(
             dev_.GetButtonRecord(k, profile),
             BufferText(dev_.GetLaunchPath(k, &unused, profile), core::kProfileTextUnits),
-            BufferText(dev_.GetSendText(k, &unused, profile), core::kProfileTextUnits),
-            kNoKeyNames);
+            BufferText(dev_.GetSendText(k, &unused, profile), core::kProfileTextUnits), *kKeyNames);
         SetCaption(page, Name("Btn%1", k + 1), QString::fromStdU16String(caption));
     }
     SetCaption(page, QStringLiteral("Key FN PageSel"), GetLanguageText(116));
