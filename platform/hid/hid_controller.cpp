@@ -28,16 +28,22 @@ bool HidDevice::HasValueCap(HidReportType type, uint8_t reportId) const {
     return r != nullptr && r->hasValue;
 }
 
-bool HidDevice::WriteFile(const void* buffer, uint32_t bytesToWrite, uint32_t& bytesWritten) {
-    bytesWritten = 0;
+bool HidDevice::ReadyFor(const void* buffer, uint32_t size) {
     if (!pluggedIn_ || !checkedOut_ || !opened_) {
         lastError_ = pluggedIn_ ? -EBADF : -ENODEV;
         return false;
     }
-    if (buffer == nullptr || bytesToWrite == 0) {
+    if (buffer == nullptr || size == 0) {
         lastError_ = -EINVAL;
         return false;
     }
+    return true;
+}
+
+bool HidDevice::WriteFile(const void* buffer, uint32_t bytesToWrite, uint32_t& bytesWritten) {
+    bytesWritten = 0;
+    if (!ReadyFor(buffer, bytesToWrite))
+        return false;
     const int r = owner_->bus_->Write(id_, {static_cast<const uint8_t*>(buffer), bytesToWrite});
     if (r < 0) {
         lastError_ = r;
@@ -49,14 +55,8 @@ bool HidDevice::WriteFile(const void* buffer, uint32_t bytesToWrite, uint32_t& b
 }
 
 bool HidDevice::GetFeature(void* buffer, uint32_t size) {
-    if (!pluggedIn_ || !checkedOut_ || !opened_) {
-        lastError_ = pluggedIn_ ? -EBADF : -ENODEV;
+    if (!ReadyFor(buffer, size))
         return false;
-    }
-    if (buffer == nullptr || size == 0) {
-        lastError_ = -EINVAL;
-        return false;
-    }
     const int r = owner_->bus_->GetFeature(id_, {static_cast<uint8_t*>(buffer), size});
     if (r <= 0) {
         lastError_ = r < 0 ? r : -EIO;
@@ -67,14 +67,8 @@ bool HidDevice::GetFeature(void* buffer, uint32_t size) {
 }
 
 bool HidDevice::SetFeature(const void* buffer, uint32_t size) {
-    if (!pluggedIn_ || !checkedOut_ || !opened_) {
-        lastError_ = pluggedIn_ ? -EBADF : -ENODEV;
+    if (!ReadyFor(buffer, size))
         return false;
-    }
-    if (buffer == nullptr || size == 0) {
-        lastError_ = -EINVAL;
-        return false;
-    }
     const int r = owner_->bus_->SetFeature(id_, {static_cast<const uint8_t*>(buffer), size});
     if (r < 0) {
         lastError_ = r;

@@ -68,6 +68,8 @@ public:
     uint64_t BusId() const { return id_; }
 
 private:
+    // The device can take a transfer of this buffer; sets lastError_ when not.
+    bool ReadyFor(const void* buffer, uint32_t size);
     friend class HidController;
     HidDevice(HidController* owner, uint64_t id, const HidBusDeviceInfo& info);
 
