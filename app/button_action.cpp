@@ -1,6 +1,6 @@
 // Message 1138: a mouse button asks this PC to launch a program or to type a text into
 // the window that has the keyboard focus.
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "app/tray_state.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"

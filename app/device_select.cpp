@@ -1,8 +1,8 @@
 // Choosing the device and the profile the main window shows.
 #include <QMenu>
 
-#include "app/Unit1.h"
-#include "app/host_controls.h"
+#include "app/main_window.h"
+#include "host/host_controls.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 

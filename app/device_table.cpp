@@ -1,7 +1,7 @@
 // The device registry behind the main window.
 #include <QMessageBox>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 

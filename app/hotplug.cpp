@@ -2,7 +2,7 @@
 // input reports of opened devices.
 #include <QTimer>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "platform/ui/event_pump.h"

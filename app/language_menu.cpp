@@ -7,7 +7,7 @@
 #include <QMenu>
 #include <array>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "core/ini_file.h"
 #include "core/language_tables.h"
 #include "device/device_base.h"

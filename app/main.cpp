@@ -5,15 +5,15 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/DebugInfo.h"
-#include "app/Unit1.h"
-#include "app/UnitHint.h"
+#include "app/debug_log.h"
+#include "app/main_window.h"
+#include "host/hint_window.h"
 #include "app/command_line.h"
-#include "dialogs/UnitEdit.h"
-#include "macro/UnitSetup.h"
+#include "dialogs/setting_dialog.h"
+#include "macro/macro_editor.h"
 #include "platform/system/termination_signals.h"
 #include "platform/ui/event_pump.h"
-#include "update/UnitUpdate.h"
+#include "update/update_window.h"
 
 namespace {
 

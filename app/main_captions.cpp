@@ -2,7 +2,7 @@
 // device selector, the update buttons and the profile selector.
 #include <QMenu>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"

@@ -1,6 +1,6 @@
 #include "app/main_host.h"
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 
 TForm1* GetMainForm() {
     return dynamic_cast<TForm1*>(GetHostWindow());

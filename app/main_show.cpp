@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "platform/ui/event_pump.h"

@@ -2,8 +2,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "app/Unit1.h"
-#include "app/host_controls.h"
+#include "app/main_window.h"
+#include "host/host_controls.h"
 #include "core/button_assignment.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"

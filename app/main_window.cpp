@@ -4,9 +4,9 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "app/Unit1.h"
-#include "app/host_controls.h"
-#include "app/instance_messages.h"
+#include "app/main_window.h"
+#include "host/host_controls.h"
+#include "host/instance_messages.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"

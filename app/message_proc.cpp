@@ -2,8 +2,8 @@
 // window-moved notice and device changes.
 #include <QTimer>
 
-#include "app/Unit1.h"
-#include "app/instance_messages.h"
+#include "app/main_window.h"
+#include "host/instance_messages.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 

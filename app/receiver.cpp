@@ -1,7 +1,7 @@
 // The wireless receiver's reports: battery level in the tray hint and button events that
 // ask this PC to launch a program or type a text.
-#include "app/Unit1.h"
-#include "app/instance_messages.h"
+#include "app/main_window.h"
+#include "host/instance_messages.h"
 #include "app/tray_state.h"
 #include "core/k8_ids.h"
 #include "device/device_base.h"

@@ -3,16 +3,16 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
-#include "app/Unit1.h"
-#include "app/UnitHint.h"
+#include "app/main_window.h"
+#include "host/hint_window.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
-#include "dialogs/UnitEdit.h"
-#include "macro/UnitSetup.h"
+#include "dialogs/setting_dialog.h"
+#include "macro/macro_editor.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
-#include "update/UnitUpdate.h"
+#include "update/update_window.h"
 
 void TForm1::ExitClick() {
     ClosingForReal = 1;

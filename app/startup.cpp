@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <system_error>
 
-#include "app/Unit1.h"
-#include "app/instance_messages.h"
+#include "app/main_window.h"
+#include "host/instance_messages.h"
 #include "app/tray_state.h"
 #include "core/language_tables.h"
 #include "device/device_k8.h"

@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "app/tray_state.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"

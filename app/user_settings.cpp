@@ -1,7 +1,7 @@
 // The settings files of the main window: the language setting and their deletion.
 #include <system_error>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "core/ini_file.h"
 #include "platform/system/atomic_file.h"
 

@@ -5,7 +5,7 @@
 namespace core {
 namespace {
 
-struct ActionSpec {
+struct ActionRow {
     uint8_t type;
     uint8_t actionId;
     uint8_t repeatCount;
@@ -13,7 +13,7 @@ struct ActionSpec {
 };
 
 // Entry order is the catalogue's order; menu items refer to entries by position.
-const ActionSpec kActions[kActionCount] = {
+const ActionRow kActions[kActionCount] = {
     {8, 7, 1, {}},                                         // 0 MacroManagement, MacroSelect
     {4, 17, 0, {}},                                        // 1 KeyboardRepeat
     {2, 18, 0, {}},                                        // 2 MouseBtnRepeat
@@ -89,7 +89,7 @@ constexpr MacroEvent kTemplateFill = 0xC00A;
 std::array<ButtonAssignment, kActionCount> BuildTable() {
     std::array<ButtonAssignment, kActionCount> table{};
     for (std::size_t i = 0; i < kActionCount; ++i) {
-        const ActionSpec& s = kActions[i];
+        const ActionRow& s = kActions[i];
         ButtonAssignment& a = table[i];
         a.type = s.type;
         a.actionId = s.actionId;

@@ -5,7 +5,7 @@
 namespace core {
 namespace {
 
-struct ScanSpec {
+struct ScanRow {
     uint8_t scanCode;
     ScanKeyCell plain;
     ScanKeyCell extended;
@@ -14,7 +14,7 @@ struct ScanSpec {
 
 constexpr ScanKeyCell kNone{};
 
-constexpr ScanSpec kScanSpecs[] = {
+constexpr ScanRow kScanRows[] = {
     {0x01, {"Esc", 0x29}, kNone, kNone},
     {0x02, {"1", 0x1E}, kNone, kNone},
     {0x03, {"2", 0x1F}, kNone, kNone},
@@ -128,7 +128,7 @@ constexpr ScanSpec kScanSpecs[] = {
 
 constexpr std::array<ScanKeyRow, 128> BuildScanTable() {
     std::array<ScanKeyRow, 128> table{};
-    for (const ScanSpec& s : kScanSpecs)
+    for (const ScanRow& s : kScanRows)
         table[s.scanCode] = {s.plain, s.extended, s.injected};
     return table;
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "core/byte_order.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/ui/event_pump.h"

@@ -1,6 +1,6 @@
 #include "device/device_k8.h"
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "core/k8_ids.h"
 #include "platform/hid/hid_controller.h"
 

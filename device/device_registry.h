@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "device/device_base.h"
 
 inline constexpr int DEVICE_MAX_COUNT = 32;

@@ -2,8 +2,8 @@
 
 #include <QMenu>
 
-#include "app/host_controls.h"
-#include "app/host_services.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
 #include "device/k8_pages.h"

@@ -1,7 +1,7 @@
 // The K8's stored firmware file and the version in firmware file names.
 #include <QFileInfo>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "device/device_k8.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // What the mouse reports by itself: its status and button actions.
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "core/k8_ids.h"
 #include "device/device_k8.h"
 

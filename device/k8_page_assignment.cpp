@@ -3,8 +3,8 @@
 #include <memory>
 #include <string_view>
 
-#include "app/host_controls.h"
-#include "app/host_services.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "core/assignment_caption.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"

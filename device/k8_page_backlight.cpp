@@ -3,8 +3,8 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "app/host_controls.h"
-#include "app/host_services.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "components/CenterEdit.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"

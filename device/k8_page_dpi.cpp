@@ -1,8 +1,8 @@
 // The DPI page: five stages with their DPI, colour and enable switch, one current.
 #include <algorithm>
 
-#include "app/host_controls.h"
-#include "app/host_services.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
 #include "device/k8_page_style.h"

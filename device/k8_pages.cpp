@@ -3,8 +3,8 @@
 
 #include <QMenu>
 
-#include "app/host_controls.h"
-#include "app/host_services.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "components/CenterEdit.h"
 #include "device/device_k8.h"
 #include "device/k8_effect_menu.h"

@@ -1,5 +1,5 @@
 // The pointer settings of a profile applied to the session.
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "device/device_k8.h"
 #include "platform/system/pointer_settings.h"
 

@@ -1,5 +1,5 @@
 // Live preview of the shown profile's settings block, debounced by PreviewTimer.
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "core/k8_ids.h"
 #include "device/device_k8.h"
 

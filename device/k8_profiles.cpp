@@ -5,7 +5,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "core/ini_file.h"
 #include "device/device_k8.h"
 #include "platform/system/atomic_file.h"

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "core/button_menu.h"
 #include "core/byte_order.h"
 #include "core/k8_ids.h"

@@ -1,6 +1,6 @@
 // Owner operations on controls: enabled, visible, checked, captions, hints, pictures in
 // the page looks, partners.
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "platform/system/paths.h"
 #include "skin/bitmap_loader.h"
 #include "skin/skin.h"

@@ -3,7 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "platform/ui/balloon_hint.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"

@@ -3,7 +3,7 @@
 #include <QString>
 #include <cstdio>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "core/ini_file.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/paths.h"

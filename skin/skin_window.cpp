@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/posted_message.h"
 #include "skin/bitmap_loader.h"

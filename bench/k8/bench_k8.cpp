@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "device/device_k8.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/simulator_bus.h"

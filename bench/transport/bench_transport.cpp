@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/hid/socket_bus.h"
 #include "sim/socket_server.h"

@@ -1,10 +1,10 @@
-#include "app/host_services.h"
+#include "host/host_services.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "app/instance_messages.h"
+#include "host/instance_messages.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/posted_message.h"
 #include "test_app.h"

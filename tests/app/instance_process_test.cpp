@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/instance_messages.h"
+#include "host/instance_messages.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Unit1.h"
-#include "app/instance_messages.h"
+#include "app/main_window.h"
+#include "host/instance_messages.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "short_temp_dir.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "platform/system/atomic_file.h"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/hid/socket_bus.h"
 #include "sim/socket_server.h"

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "device/device_k8.h"
 #include "platform/hid/socket_bus.h"
 #include "platform/ui/event_pump.h"

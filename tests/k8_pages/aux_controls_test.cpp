@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "app/host_controls.h"
+#include "host/host_controls.h"
 #include "components/CenterEdit.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/host_controls.h"
+#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/language_tables.h"
 #include "skin/skin_surface.h"

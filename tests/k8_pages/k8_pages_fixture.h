@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "device/k8_pages.h"
 #include "skin/skin.h"
 #include "tests/k8/k8_fixture.h"

@@ -6,8 +6,8 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "app/UnitHint.h"
-#include "app/host_controls.h"
+#include "host/hint_window.h"
+#include "host/host_controls.h"
 #include "components/CenterEdit.h"
 #include "core/k8_profile.h"
 #include "device/k8_effect_menu.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Unit1.h"
-#include "app/host_controls.h"
+#include "app/main_window.h"
+#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
 #include "device/device_base.h"

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/Unit1.h"
-#include "app/host_services.h"
+#include "app/main_window.h"
+#include "host/host_services.h"
 #include "app/main_host.h"
 #include "core/k8_ids.h"
 #include "device/device_base.h"

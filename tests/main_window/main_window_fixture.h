@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
 

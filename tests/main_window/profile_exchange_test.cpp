@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTimer>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "core/k8_profile.h"
 #include "device/device_base.h"
 #include "platform/system/atomic_file.h"

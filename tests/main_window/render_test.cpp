@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "app/Unit1.h"
+#include "app/main_window.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 #include "tests/main_window/main_window_fixture.h"

@@ -56,7 +56,7 @@ private:
     QTemporaryDir dir_;
 };
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "platform/ui/balloon_hint.h"
 #include "platform/ui/posted_message.h"
 

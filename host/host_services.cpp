@@ -1,4 +1,4 @@
-#include "app/host_services.h"
+#include "host/host_services.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -6,7 +6,7 @@
 #include <deque>
 #include <utility>
 
-#include "app/instance_messages.h"
+#include "host/instance_messages.h"
 #include "core/language_tables.h"
 #include "platform/system/paths.h"
 #include "platform/ui/posted_message.h"

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 
 class QPlainTextEdit;
 class QPushButton;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "components/WmInput.h"
 #include "core/light_sync_data.h"
 #include "core/macro_store.h"

@@ -1,4 +1,4 @@
-#include "app/UnitHint.h"
+#include "host/hint_window.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

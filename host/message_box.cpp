@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/UnitHint.h"
-#include "app/host_controls.h"
-#include "app/host_services.h"
+#include "host/hint_window.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 

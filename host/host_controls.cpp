@@ -1,4 +1,4 @@
-#include "app/host_controls.h"
+#include "host/host_controls.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/host_services.h"
+#include "host/host_services.h"
 #include "components/CenterEdit.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"

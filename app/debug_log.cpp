@@ -1,4 +1,4 @@
-#include "app/DebugInfo.h"
+#include "app/debug_log.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
