@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/system/atomic_file.h"
+#include "skin/bitmap_rle.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b) {
     uint32_t bitCount = 0;
     uint32_t compression = 0;
     uint32_t colorsUsed = 0;
+    uint32_t imageSize = 0;
     if (core) {
         width = U16(b, kFileHeader + 4);
         height = U16(b, kFileHeader + 6);  // unsigned: core bitmaps are bottom-up
@@ -96,6 +98,7 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b) {
         height = I32(b, kFileHeader + 8);
         bitCount = U16(b, kFileHeader + 14);
         compression = U32(b, kFileHeader + 16);
+        imageSize = U32(b, kFileHeader + 20);
         colorsUsed = U32(b, kFileHeader + 32);
     }
     const bool topDown = height < 0;
@@ -110,6 +113,8 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b) {
     }
 
     constexpr uint32_t kRgb = 0;
+    constexpr uint32_t kRle8 = 1;
+    constexpr uint32_t kRle4 = 2;
     constexpr uint32_t kBitFields = 3;
     constexpr uint32_t kAlphaBitFields = 6;
     std::size_t afterHeader = kFileHeader + headerSize;
@@ -144,8 +149,12 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b) {
             green = Channel(0x0000FF00);
             blue = Channel(0x000000FF);
         }
+    } else if (compression == kRle8 || compression == kRle4) {
+        // Run-length bitmaps are bottom-up only, 8 or 4 bits as the compression names.
+        if (topDown || bitCount != (compression == kRle8 ? 8u : 4u))
+            return std::nullopt;
     } else {
-        return std::nullopt;  // run-length and embedded formats are not used by skins
+        return std::nullopt;  // embedded JPEG/PNG streams are not skin bitmaps
     }
 
     // Palette.
@@ -166,6 +175,32 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b) {
             const std::size_t at = afterHeader + i * entrySize;
             palette.push_back(MakeRgb(b[at + 2], b[at + 1], b[at]));
         }
+    }
+
+    if (compression == kRle8 || compression == kRle4) {
+        if (offBits < afterHeader || offBits >= b.size())
+            return std::nullopt;
+        std::size_t streamSize = b.size() - offBits;
+        if (imageSize != 0 && imageSize < streamSize)
+            streamSize = imageSize;
+        const int w = static_cast<int>(width);
+        const int h = static_cast<int>(height);
+        const std::vector<uint8_t> indices =
+            DecodeRle(b.subspan(offBits, streamSize), w, h, static_cast<int>(bitCount));
+        DecodedBmp out;
+        out.bitCount = static_cast<int>(bitCount);
+        out.bitmap = Bitmap24(w, h);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* dst = out.bitmap.Row(y);
+            const uint8_t* src = indices.data() + static_cast<std::size_t>(y) * w;
+            for (int x = 0; x < w; ++x, dst += 3) {
+                const TColorRef c = src[x] < palette.size() ? palette[src[x]] : 0;
+                dst[0] = static_cast<uint8_t>(BlueOf(c));
+                dst[1] = static_cast<uint8_t>(GreenOf(c));
+                dst[2] = static_cast<uint8_t>(RedOf(c));
+            }
+        }
+        return out;
     }
 
     const uint64_t stride = ((static_cast<uint64_t>(width) * bitCount + 31) / 32) * 4;

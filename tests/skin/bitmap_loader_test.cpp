@@ -107,7 +107,8 @@ TEST(BmpDecoder, RejectsDamagedHeaders) {
         {"height huge", [](auto& b) { PutU32(b, 22, 1u << 30); }},
         {"height most negative", [](auto& b) { PutU32(b, 22, 0x80000000u); }},
         {"depth 7", [](auto& b) { b[28] = 7; }},
-        {"run-length", [](auto& b) { PutU32(b, 30, 1); }},
+        {"run-length on 24 bits", [](auto& b) { PutU32(b, 30, 1); }},
+        {"embedded PNG", [](auto& b) { PutU32(b, 30, 5); }},
         {"bit fields on 24 bits", [](auto& b) { PutU32(b, 30, 3); }},
     };
     for (const Case& c : cases) {

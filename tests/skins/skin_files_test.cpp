@@ -11,6 +11,7 @@
 
 #include "core/ini_file.h"
 #include "platform/system/atomic_file.h"
+#include "skin/bitmap_loader.h"
 #include "tools/skingen/required_names.h"
 
 namespace fs = std::filesystem;
@@ -45,20 +46,15 @@ struct BitmapInfo {
     int width = 0, height = 0, bits = 0;
 };
 
+// Read through the program's own decoder, so a file it cannot use fails here too.
 std::optional<BitmapInfo> ReadBitmapInfo(const fs::path& path) {
     auto bytes = plat::ReadWholeFile(path);
-    if (!bytes || bytes->size() < 54 || (*bytes)[0] != 'B' || (*bytes)[1] != 'M')
+    if (!bytes)
         return std::nullopt;
-    auto le32 = [&](std::size_t at) {
-        return static_cast<int32_t>((*bytes)[at] | ((*bytes)[at + 1] << 8) |
-                                    ((*bytes)[at + 2] << 16) |
-                                    (static_cast<uint32_t>((*bytes)[at + 3]) << 24));
-    };
-    BitmapInfo info{le32(18), std::abs(le32(22)), (*bytes)[28] | ((*bytes)[29] << 8)};
-    const std::size_t stride = ((static_cast<std::size_t>(info.width) * info.bits + 31) / 32) * 4;
-    if (bytes->size() < static_cast<std::size_t>(le32(10)) + stride * info.height)
+    const auto decoded = DecodeBmp(*bytes);
+    if (!decoded)
         return std::nullopt;
-    return info;
+    return BitmapInfo{decoded->bitmap.Width(), decoded->bitmap.Height(), decoded->bitCount};
 }
 
 skingen::RequiredNames LoadRequired() {
@@ -126,7 +122,7 @@ TEST(SkinPages, EveryPageLoadsWithItsRequiredControls) {
         ASSERT_FALSE(normalName.empty());
         auto normal = ReadBitmapInfo(dir / normalName);
         ASSERT_TRUE(normal) << "unreadable " << normalName;
-        EXPECT_EQ(normal->bits, 24) << normalName;
+        EXPECT_TRUE(normal->bits == 8 || normal->bits == 24) << normalName;
         for (const char* key : {"Over", "Down", "Disable", "Hide", "Mask", "ColorMask"}) {
             const std::string name = file.ReadString("SCREEN", key);
             if (name.empty()) {
@@ -136,7 +132,7 @@ TEST(SkinPages, EveryPageLoadsWithItsRequiredControls) {
             }
             auto info = ReadBitmapInfo(dir / name);
             ASSERT_TRUE(info) << key << ": unreadable " << name;
-            EXPECT_EQ(info->bits, 24) << name;
+            EXPECT_TRUE(info->bits == 8 || info->bits == 24) << name;
             EXPECT_EQ(info->width, normal->width) << name;
             EXPECT_EQ(info->height, normal->height) << name;
         }
@@ -169,7 +165,7 @@ TEST(SkinFiles, SharedBitmapsAndIconsExist) {
     for (const std::string& name : required.skinFiles) {
         auto info = ReadBitmapInfo(kSkinDir / name);
         ASSERT_TRUE(info) << "missing or unreadable " << name;
-        EXPECT_EQ(info->bits, 24) << name;
+        EXPECT_TRUE(info->bits == 8 || info->bits == 24) << name;
     }
     // The list-box scroll bars need the full 8 x 3 grid of 18-pixel cells.
     auto grid = ReadBitmapInfo(kSkinDir / "ScrollBar.bmp");

@@ -11,6 +11,7 @@
 
 #include "core/ini_file.h"
 #include "platform/system/atomic_file.h"
+#include "skin/bitmap_loader.h"
 
 namespace fs = std::filesystem;
 
@@ -18,39 +19,28 @@ namespace {
 
 const fs::path kSkinDir = fs::path(HARROW_BUILD_DATA_DIR) / "skins";
 
+// A skin bitmap as the program decodes it, whatever form the generator chose.
 struct Bitmap {
     int width = 0, height = 0;
-    std::vector<uint8_t> bytes;
-    std::size_t offset = 0, stride = 0;
-    bool bottomUp = true;
+    Bitmap24 pixels;
     // 0x00RRGGBB
     uint32_t Pixel(int x, int y) const {
-        const int row = bottomUp ? height - 1 - y : y;
-        const uint8_t* p = bytes.data() + offset + stride * row + 3 * x;
+        const uint8_t* p = pixels.Row(y) + 3 * x;
         return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
     }
 };
 
-std::optional<Bitmap> Load24(const fs::path& path) {
+std::optional<Bitmap> LoadBitmap(const fs::path& path) {
     auto bytes = plat::ReadWholeFile(path);
-    if (!bytes || bytes->size() < 54)
+    if (!bytes)
         return std::nullopt;
-    auto le32 = [&](std::size_t at) {
-        return int32_t(uint32_t((*bytes)[at]) | (uint32_t((*bytes)[at + 1]) << 8) |
-                       (uint32_t((*bytes)[at + 2]) << 16) | (uint32_t((*bytes)[at + 3]) << 24));
-    };
-    if (((*bytes)[28] | ((*bytes)[29] << 8)) != 24)
+    auto decoded = DecodeBmp(*bytes);
+    if (!decoded)
         return std::nullopt;
     Bitmap b;
-    b.width = le32(18);
-    const int h = le32(22);
-    b.height = std::abs(h);
-    b.bottomUp = h > 0;
-    b.offset = static_cast<std::size_t>(le32(10));
-    b.stride = ((static_cast<std::size_t>(b.width) * 3 + 3) / 4) * 4;
-    if (bytes->size() < b.offset + b.stride * b.height)
-        return std::nullopt;
-    b.bytes = std::move(*bytes);
+    b.width = decoded->bitmap.Width();
+    b.height = decoded->bitmap.Height();
+    b.pixels = std::move(decoded->bitmap);
     return b;
 }
 
@@ -82,8 +72,8 @@ TEST(SkinPixels, EveryLedOverlayHasKeyPixels) {
         const core::IniFile page = Page(ini);
         const std::string maskName = page.ReadString("SCREEN", "ColorMask");
         ASSERT_FALSE(maskName.empty());
-        auto mask = Load24(kSkinDir / "K8" / maskName);
-        auto normal = Load24(kSkinDir / "K8" / page.ReadString("SCREEN", "Normal"));
+        auto mask = LoadBitmap(kSkinDir / "K8" / maskName);
+        auto normal = LoadBitmap(kSkinDir / "K8" / page.ReadString("SCREEN", "Normal"));
         ASSERT_TRUE(mask && normal);
         for (int i = 1; i <= 10; ++i) {
             auto r = ControlRect(page, "Led Sim" + std::to_string(i));
@@ -123,7 +113,7 @@ TEST(SkinPixels, ThumbsKeepTheirKeyAroundTheKnob) {
         for (const char* suffix : {"", "_dis"}) {
             const std::string name = std::string("scroll_arrow_") + dir + suffix + ".bmp";
             SCOPED_TRACE(name);
-            auto b = Load24(kSkinDir / name);
+            auto b = LoadBitmap(kSkinDir / name);
             ASSERT_TRUE(b);
             const std::string d = dir;
             const int kx = d == "up" ? 0 : d == "down" ? b->width - 1 : b->width / 2;
@@ -158,7 +148,7 @@ TEST(SkinPixels, PicturesCoverTheControlsTheyArePaintedInto) {
         SCOPED_TRACE(c.picture);
         auto r = ControlRect(Page(c.ini), c.control);
         ASSERT_TRUE(r);
-        auto b = Load24(kSkinDir / c.picture);
+        auto b = LoadBitmap(kSkinDir / c.picture);
         ASSERT_TRUE(b);
         EXPECT_GE(b->width, r->w);
         EXPECT_GE(b->height, r->h);
@@ -167,7 +157,7 @@ TEST(SkinPixels, PicturesCoverTheControlsTheyArePaintedInto) {
 
 TEST(SkinPixels, ShapedWindowsCutOnlyTheirCorners) {
     const core::IniFile page = Page("skin_main.ini");
-    auto mask = Load24(kSkinDir / page.ReadString("SCREEN", "Mask"));
+    auto mask = LoadBitmap(kSkinDir / page.ReadString("SCREEN", "Mask"));
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->Pixel(0, 0), 0xFFFFFFu);
     EXPECT_EQ(mask->Pixel(mask->width - 1, mask->height - 1), 0xFFFFFFu);

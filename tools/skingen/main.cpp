@@ -1,6 +1,7 @@
 // skingen: renders every skin page of the product into the data folder, and on request
 // the contact sheets for review.
 //   skingen --data DIR --names required_names.txt --logo harrow800.svg [--contact-sheet DIR]
+//           [--bitmaps compact|24]   (24: every bitmap at 24 bits, the reference rendering)
 #include <QGuiApplication>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "tools/skingen/contact_sheet.h"
 #include "tools/skingen/icons.h"
+#include "tools/skingen/image_io.h"
 #include "tools/skingen/pages/pages.h"
 #include "tools/skingen/required_names.h"
 #include "tools/skingen/shared_files.h"
@@ -113,11 +115,15 @@ int main(int argc, char** argv) {
             logo = argv[i + 1];
         else if (key == "--contact-sheet")
             sheetDir = argv[i + 1];
+        else if (key == "--bitmaps")
+            skingen::SetPlainBitmaps(std::string(argv[i + 1]) == "24");
         else
             return Fail("unknown option " + key);
     }
     if (dataDir.empty() || namesFile.empty() || logo.empty()) {
-        return Fail("usage: skingen --data DIR --names FILE --logo SVG [--contact-sheet DIR]");
+        return Fail(
+            "usage: skingen --data DIR --names FILE --logo SVG [--contact-sheet DIR]\n"
+            "               [--bitmaps compact|24]");
     }
     std::ifstream in(namesFile, std::ios::binary);
     std::stringstream text;

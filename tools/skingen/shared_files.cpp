@@ -159,7 +159,7 @@ bool WriteSharedFiles(const std::vector<Page>& pages, const std::string& dataDir
     std::error_code ec;
     fs::create_directories(skins / "K8", ec);
     auto bmp = [&](const QImage& img, const std::string& name) {
-        if (SaveBmp24(img, (skins / name).string()))
+        if (SaveBmp(img, (skins / name).string()))
             return true;
         *error = "cannot write " + (skins / name).string();
         return false;

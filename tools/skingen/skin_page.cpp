@@ -1,5 +1,11 @@
 #include "tools/skingen/skin_page.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include <QPainterPath>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +118,53 @@ std::string BitmapName(const Page& page, const char* suffix) {
 
 }  // namespace
 
+namespace {
+
+// Keeps a state picture within the 256 colours of an 8-bit palette bitmap: the most used
+// colours stay exact (backgrounds, keys, fills), the rarest anti-aliasing shades go to
+// their nearest kept colour.
+void LimitColours(QImage& img) {
+    constexpr std::size_t kMax = 256;
+    std::unordered_map<QRgb, std::size_t> uses;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            ++uses[row[x]];
+    }
+    if (uses.size() <= kMax)
+        return;
+    std::vector<std::pair<QRgb, std::size_t>> byUse(uses.begin(), uses.end());
+    std::sort(byUse.begin(), byUse.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    std::unordered_map<QRgb, QRgb> remap;
+    for (std::size_t i = kMax; i < byUse.size(); ++i) {
+        const QRgb c = byUse[i].first;
+        QRgb best = byUse[0].first;
+        int bestDistance = INT32_MAX;
+        for (std::size_t k = 0; k < kMax; ++k) {
+            const QRgb t = byUse[k].first;
+            const int dr = qRed(c) - qRed(t), dg = qGreen(c) - qGreen(t), db = qBlue(c) - qBlue(t);
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = t;
+            }
+        }
+        remap.emplace(c, best);
+    }
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const auto it = remap.find(row[x]);
+            if (it != remap.end())
+                row[x] = it->second;
+        }
+    }
+}
+
+}  // namespace
+
 RenderedPage Render(const Page& page) {
     RenderedPage out;
     QImage base(page.size, QImage::Format_RGB32);
@@ -127,6 +180,7 @@ RenderedPage Render(const Page& page) {
         for (const Control& c : page.controls)
             DrawLook(p, c, kStates[s]);
         p.end();
+        LimitColours(img);
         out.states[s] = img;
     }
     if (page.shaped) {
@@ -187,7 +241,7 @@ bool Write(const Page& page, const RenderedPage& rendered, const std::string& sk
     fs::create_directories(dir, ec);
     auto save = [&](const QImage& img, const char* suffix) {
         std::string path = (dir / BitmapName(page, suffix)).string();
-        if (!SaveBmp24(img, path)) {
+        if (!SaveBmp(img, path)) {
             *error = "cannot write " + path;
             return false;
         }
