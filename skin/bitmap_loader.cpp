@@ -71,7 +71,7 @@ std::string LowerExtension(const std::filesystem::path& p) {
 
 }  // namespace
 
-std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b) {
+std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b, IndexedPixels* indexed) {
     constexpr std::size_t kFileHeader = 14;
     if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M')
         return std::nullopt;
@@ -185,10 +185,15 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b) {
             streamSize = imageSize;
         const int w = static_cast<int>(width);
         const int h = static_cast<int>(height);
-        const std::vector<uint8_t> indices =
+        std::vector<uint8_t> indices =
             DecodeRle(b.subspan(offBits, streamSize), w, h, static_cast<int>(bitCount));
         DecodedBmp out;
         out.bitCount = static_cast<int>(bitCount);
+        if (indexed != nullptr) {
+            *indexed = IndexedPixels{w, h, {}, std::move(indices)};
+            std::copy(palette.begin(), palette.end(), indexed->palette.begin());
+            return out;
+        }
         out.bitmap = Bitmap24(w, h);
         for (int y = 0; y < h; ++y) {
             uint8_t* dst = out.bitmap.Row(y);
@@ -207,6 +212,23 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> b) {
     const uint64_t need = stride * static_cast<uint64_t>(height);
     if (offBits < afterHeader || offBits > b.size() || need > b.size() - offBits) {
         return std::nullopt;
+    }
+
+    if (indexed != nullptr && bitCount == 8) {
+        const int w = static_cast<int>(width);
+        const int h = static_cast<int>(height);
+        *indexed = IndexedPixels{w, h, {}, {}};
+        std::copy(palette.begin(), palette.end(), indexed->palette.begin());
+        indexed->indices.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            const int fileRow = topDown ? y : h - 1 - y;
+            std::memcpy(indexed->indices.data() + static_cast<std::size_t>(y) * w,
+                        b.data() + offBits + static_cast<uint64_t>(fileRow) * stride,
+                        static_cast<std::size_t>(w));
+        }
+        DecodedBmp out;
+        out.bitCount = 8;
+        return out;
     }
 
     DecodedBmp out;
@@ -300,4 +322,43 @@ std::optional<Bitmap24> LoadSkinBitmap(const std::filesystem::path& path, int ma
         return std::nullopt;
     result->CutTo(maxWidth, maxHeight);
     return result;
+}
+
+std::optional<PageLook> LoadSkinLook(const std::filesystem::path& path, int maxWidth,
+                                     int maxHeight) {
+    const std::string ext = LowerExtension(path);
+    if (ext != ".jpg" && ext != ".jpeg" && path.has_filename() && !path.extension().empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec))
+            return std::nullopt;
+        const auto bytes = plat::ReadWholeFile(path);
+        if (!bytes)
+            return std::nullopt;
+        IndexedPixels indexed;
+        const auto decoded = DecodeBmp(*bytes, &indexed);
+        if (!decoded)
+            return std::nullopt;
+        if (!indexed.indices.empty()) {
+            const int w = (maxWidth > 0 && maxWidth < indexed.width) ? maxWidth : indexed.width;
+            const int h =
+                (maxHeight > 0 && maxHeight < indexed.height) ? maxHeight : indexed.height;
+            if (w != indexed.width || h != indexed.height) {
+                std::vector<uint8_t> cut(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+                for (int y = 0; y < h; ++y) {
+                    std::memcpy(
+                        cut.data() + static_cast<std::size_t>(y) * w,
+                        indexed.indices.data() + static_cast<std::size_t>(y) * indexed.width,
+                        static_cast<std::size_t>(w));
+                }
+                indexed.indices = std::move(cut);
+                indexed.width = w;
+                indexed.height = h;
+            }
+            return PageLook(std::move(indexed));
+        }
+    }
+    auto full = LoadSkinBitmap(path, maxWidth, maxHeight);
+    if (!full)
+        return std::nullopt;
+    return PageLook(std::move(*full));
 }

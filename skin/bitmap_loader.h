@@ -8,6 +8,7 @@
 #include <span>
 
 #include "skin/bitmap24.h"
+#include "skin/page_look.h"
 
 struct DecodedBmp {
     Bitmap24 bitmap;
@@ -21,7 +22,10 @@ struct DecodedBmp {
 // Largest side accepted from a file; a skin page is a few hundred pixels.
 inline constexpr int kMaxBitmapSide = 16384;
 
-std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> bytes);
+// With `indexed` given, an 8-bit file's pixels go there as palette indices instead of
+// into the bitmap (which is then left empty).
+std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> bytes,
+                                    IndexedPixels* indexed = nullptr);
 
 // The loading rules of a skin page: nothing for an empty name, a name without extension
 // or a missing file; ".jpg"/".jpeg" (any case) as JPEG, anything else as a bitmap;
@@ -29,3 +33,7 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> bytes);
 // (0 = no limit).
 std::optional<Bitmap24> LoadSkinBitmap(const std::filesystem::path& path, int maxWidth = 0,
                                        int maxHeight = 0);
+
+// A state picture under the same rules; 8-bit files are kept as palette indices.
+std::optional<PageLook> LoadSkinLook(const std::filesystem::path& path, int maxWidth = 0,
+                                     int maxHeight = 0);

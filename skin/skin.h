@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "skin/bitmap24.h"
+#include "skin/page_look.h"
 #include "skin/skin_button.h"
 #include "skin/skin_types.h"
 
@@ -41,7 +42,8 @@ public:
     TSkin(const TSkin&) = delete;
     TSkin& operator=(const TSkin&) = delete;
 
-    std::unique_ptr<Bitmap24> Normal, Over, Down, Disable, Hide, ColorMask;
+    std::unique_ptr<Bitmap24> Normal, ColorMask;
+    std::unique_ptr<PageLook> Over, Down, Disable, Hide;
     TSkinClickEvent OnClick;
     std::array<std::unique_ptr<Bitmap24>, kArrowBitmapCount> ArrowBitmaps;
     std::array<std::optional<TColorRef>, kArrowBitmapCount> ArrowKeys;

@@ -6,9 +6,24 @@ namespace skin_detail {
 
 namespace {
 
-const Bitmap24* LookOf(const TSkin* page, const TSkinButton* c, const TSkinArea& area) {
+// The picture a control shows: the page's normal one or one of its state pictures.
+struct Look {
+    const Bitmap24* normal = nullptr;
+    const PageLook* state = nullptr;
+    Look(const Bitmap24* n) : normal(n) {}
+    Look(const PageLook* s) : state(s) {}
+};
+
+// A state picture, or the normal one where the page has none.
+Look StateOr(const TSkin* page, const std::unique_ptr<PageLook>& state) {
+    if (state)
+        return state.get();
+    return page->Normal.get();
+}
+
+Look LookOf(const TSkin* page, const TSkinButton* c, const TSkinArea& area) {
     if (!c->Visible)
-        return page->Hide ? page->Hide.get() : page->Normal.get();
+        return StateOr(page, page->Hide);
     if (c->Checked && !c->KeepLookWhenChecked)
         return page->Down.get();
     if (c->IsEffectivelyEnabled()) {
@@ -20,16 +35,35 @@ const Bitmap24* LookOf(const TSkin* page, const TSkinButton* c, const TSkinArea&
             return page->Normal.get();
         return page->Over.get();
     }
-    return page->Disable ? page->Disable.get() : page->Normal.get();
+    return StateOr(page, page->Disable);
 }
 
-const Bitmap24* HiddenLook(const TSkin* page) {
-    return page->Hide ? page->Hide.get() : page->Normal.get();
+Look HiddenLook(const TSkin* page) {
+    return StateOr(page, page->Hide);
 }
 
-void CopyLook(TSkin* page, const Bitmap24* look, const SkinRect& r) {
-    if (look != nullptr)
-        page->WorkBitmap.CopySame(*look, r);
+void CopyLook(TSkin* page, Look look, const SkinRect& r) {
+    if (look.normal != nullptr)
+        page->WorkBitmap.CopySame(*look.normal, r);
+    else if (look.state != nullptr)
+        look.state->CopyTo(page->WorkBitmap, r);
+}
+
+void CopySlantedLook(TSkin* page, Look look, const SkinRect& r, int slantLeft, int slantRight) {
+    if (look.normal != nullptr) {
+        CopySlanted(page->WorkBitmap, *look.normal, r, slantLeft, slantRight);
+    } else if (look.state != nullptr) {
+        if (slantLeft == 0 && slantRight == 0) {
+            look.state->CopyTo(page->WorkBitmap, r);
+            return;
+        }
+        for (int y = r.top; y < r.bottom; ++y) {
+            int left = 0;
+            int right = 0;
+            SlantedColumns(r, slantLeft, slantRight, y, &left, &right);
+            look.state->CopyTo(page->WorkBitmap, {left, y, right, y + 1});
+        }
+    }
 }
 
 int OverlayAlphaOf(const TSkinButton* c) {
@@ -132,7 +166,7 @@ void DrawProgressBar(TSkin* page, TSkinButton* c) {
         }
     }
     CopyLook(page, page->Normal.get(), c->Rect);
-    CopyLook(page, c->OverThreshold < p ? page->Over.get() : page->Down.get(), bar);
+    CopyLook(page, (c->OverThreshold < p ? page->Over : page->Down).get(), bar);
     if (!c->Caption.isEmpty()) {
         DrawOutlinedText(page, c->HitArea, c->Caption, c->Fonts[FontIndexFor(c)]);
     }
@@ -143,7 +177,7 @@ void DrawPartner(TSkin* page, TSkinButton* c) {
     TSkinButton* partner = c->PartnerName.isEmpty() ? nullptr : c->Partner;
     if (partner == nullptr)
         return;
-    const Bitmap24* look = nullptr;
+    Look look = static_cast<const Bitmap24*>(nullptr);
     if (c->Checked && !partner->KeepLookWhenChecked) {
         look = page->Down.get();
     } else if (!c->IsEffectivelyEnabled() || !c->HitArea.Hovered) {
@@ -183,10 +217,7 @@ void Draw(TSkin* page, TSkinButton* c, bool hiding) {
     } else if (c->Kind == skProgressBar) {
         DrawProgressBar(page, c);
     } else {
-        const Bitmap24* look = LookOf(page, c, c->HitArea);
-        if (look != nullptr) {
-            CopySlanted(page->WorkBitmap, *look, c->Rect, c->SlantLeft, c->SlantRight);
-        }
+        CopySlantedLook(page, LookOf(page, c, c->HitArea), c->Rect, c->SlantLeft, c->SlantRight);
         DrawCaption(page, c);
         if (c->Kind == skColorSwatch)
             DrawSwatch(page, c);

@@ -3,8 +3,8 @@
 #include <QString>
 #include <cstdio>
 
-#include "host/host_services.h"
 #include "core/ini_file.h"
+#include "host/host_services.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/paths.h"
 #include "skin/bitmap_loader.h"
@@ -30,6 +30,17 @@ std::unique_ptr<Bitmap24> LoadState(const std::filesystem::path& dir, const core
     if (!bmp)
         return nullptr;
     return std::make_unique<Bitmap24>(std::move(*bmp));
+}
+
+std::unique_ptr<PageLook> LoadLook(const std::filesystem::path& dir, const core::IniFile& ini,
+                                   const char* key, int maxWidth, int maxHeight) {
+    const std::string name = ini.ReadString("SCREEN", key);
+    if (name.empty())
+        return nullptr;
+    auto look = LoadSkinLook(plat::JoinRelative(dir, name), maxWidth, maxHeight);
+    if (!look)
+        return nullptr;
+    return std::make_unique<PageLook>(std::move(*look));
 }
 
 // "%d,%d,%d" with missing parts -1.
@@ -155,10 +166,10 @@ TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniNam
     const std::string mask = ini.ReadString("SCREEN", "Mask");
     if (!mask.empty())
         page->MaskFile = plat::JoinRelative(dir, mask);
-    page->Over = LoadState(dir, ini, "Over", maxWidth, maxHeight);
-    page->Down = LoadState(dir, ini, "Down", maxWidth, maxHeight);
-    page->Disable = LoadState(dir, ini, "Disable", maxWidth, maxHeight);
-    page->Hide = LoadState(dir, ini, "Hide", maxWidth, maxHeight);
+    page->Over = LoadLook(dir, ini, "Over", maxWidth, maxHeight);
+    page->Down = LoadLook(dir, ini, "Down", maxWidth, maxHeight);
+    page->Disable = LoadLook(dir, ini, "Disable", maxWidth, maxHeight);
+    page->Hide = LoadLook(dir, ini, "Hide", maxWidth, maxHeight);
     page->ColorMask = LoadState(dir, ini, "ColorMask", maxWidth, maxHeight);
     page->OffsetX = ini.ReadInteger("SCREEN", "OffsetX", 0);
     page->OffsetY = ini.ReadInteger("SCREEN", "OffsetY", 0);

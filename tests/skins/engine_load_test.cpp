@@ -34,7 +34,7 @@ TEST(SkinEngine, LoadsEveryGeneratedPage) {
         TSkin* page =
             CreateSkinPageOwnImage(skins, QString::fromStdString(ini), &owner, {}, 0, 0, 0, 0);
         ASSERT_NE(page, nullptr);
-        for (const auto* bitmap :
+        for (const PageLook* bitmap :
              {page->Over.get(), page->Down.get(), page->Disable.get(), page->Hide.get()}) {
             EXPECT_NE(bitmap, nullptr);
         }
