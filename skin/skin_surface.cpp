@@ -11,47 +11,81 @@ TSkinSurface::TSkinSurface(QWidget* parent) : QWidget(parent) {
 }
 
 TSkinSurface::~TSkinSurface() {
+    source_ = nullptr;
     if (page_ != nullptr && page_->Image == this)
         page_->Image = nullptr;
+}
+
+void TSkinSurface::SetPage(TSkin* page) {
+    if (page != page_)
+        KeepOwnCopy();
+    page_ = page;
+}
+
+void TSkinSurface::KeepOwnCopy() {
+    if (source_ == nullptr)
+        return;
+    picture_ = Picture().convertToFormat(QImage::Format_RGB32);
+    source_ = nullptr;
+}
+
+QImage TSkinSurface::Picture() const {
+    if (source_ == nullptr || source_->IsEmpty())
+        return picture_;
+    return QImage(source_->Row(0), source_->Width(), source_->Height(), source_->Stride(),
+                  QImage::Format_BGR888);
 }
 
 void TSkinSurface::TakePicture(const Bitmap24& work, const SkinRect& rect,
                                std::optional<TColorRef> transparent) {
     if (work.IsEmpty())
         return;
-    const QImage::Format format =
-        transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
     SkinRect r = rect;
-    if (picture_.isNull() || picture_.width() != work.Width() ||
-        picture_.height() != work.Height() || picture_.format() != format) {
-        picture_ = QImage(work.Width(), work.Height(), format);
-        r = work.Bounds();
-        if (transparent)
+    if (!transparent) {
+        if (source_ != &work || pictureSize_ != QSize(work.Width(), work.Height())) {
+            r = work.Bounds();
+            source_ = &work;
+            setAttribute(Qt::WA_OpaquePaintEvent, true);
+        }
+        picture_ = QImage();
+        // Remember the size so a later size change of the work bitmap repaints it whole.
+        pictureSize_ = QSize(work.Width(), work.Height());
+    } else {
+        source_ = nullptr;
+        const QImage::Format format = QImage::Format_ARGB32_Premultiplied;
+        if (picture_.isNull() || picture_.width() != work.Width() ||
+            picture_.height() != work.Height() || picture_.format() != format) {
+            picture_ = QImage(work.Width(), work.Height(), format);
+            r = work.Bounds();
             setAttribute(Qt::WA_OpaquePaintEvent, false);
+        }
+        r = r.Intersected(work.Bounds());
+        for (int y = r.top; y < r.bottom; ++y) {
+            const uint8_t* src = work.Row(y) + r.left * 3;
+            auto* dst = reinterpret_cast<QRgb*>(picture_.scanLine(y)) + r.left;
+            for (int x = r.left; x < r.right; ++x, src += 3, ++dst) {
+                const TColorRef c = MakeRgb(src[2], src[1], src[0]);
+                *dst = c == *transparent ? 0u : qRgb(src[2], src[1], src[0]);
+            }
+        }
+        pictureSize_ = picture_.size();
     }
     r = r.Intersected(work.Bounds());
-    for (int y = r.top; y < r.bottom; ++y) {
-        const uint8_t* src = work.Row(y) + r.left * 3;
-        auto* dst = reinterpret_cast<QRgb*>(picture_.scanLine(y)) + r.left;
-        for (int x = r.left; x < r.right; ++x, src += 3, ++dst) {
-            const TColorRef c = MakeRgb(src[2], src[1], src[0]);
-            *dst = (transparent && c == *transparent) ? 0u : qRgb(src[2], src[1], src[0]);
-        }
-    }
-    if (size() != picture_.size())
-        resize(picture_.size());
+    if (size() != pictureSize_)
+        resize(pictureSize_);
     if (!r.IsEmpty())
         update(QRect(r.left, r.top, r.Width(), r.Height()));
 }
 
 void TSkinSurface::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    if (picture_.isNull())
+    const QImage picture = Picture();
+    if (picture.isNull())
         return;
     const QRect r = event->rect();
-    if (picture_.hasAlphaChannel())
+    if (picture.hasAlphaChannel())
         p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(r.topLeft(), picture_, r);
+    p.drawImage(r.topLeft(), picture, r);
 }
 
 void TSkinSurface::Forward(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
-// The widget that shows a skin page: it keeps its own copy of the composed page (so it
-// may outlive the page) and hands its mouse events to the page.
+// The widget that shows a skin page and hands its mouse events to the page. An opaque
+// page is painted straight from its work bitmap; the surface takes a copy only when the
+// page leaves it (so it may outlive the page) and for pages with a transparent colour.
 #include <QImage>
 #include <QWidget>
 #include <optional>
@@ -14,15 +15,16 @@ public:
     explicit TSkinSurface(QWidget* parent = nullptr);
     ~TSkinSurface() override;
 
-    void SetPage(TSkin* page) { page_ = page; }
+    void SetPage(TSkin* page);
     TSkin* Page() const { return page_; }
 
     // Takes the part rect of the work bitmap into the picture; sizes the widget to the
     // bitmap (auto size). Pixels of the transparent colour become see-through.
     void TakePicture(const Bitmap24& work, const SkinRect& rect,
                      std::optional<TColorRef> transparent);
-    const QImage& Picture() const { return picture_; }
-    bool HasPicture() const { return !picture_.isNull(); }
+    // What the surface shows (a view of the page's work bitmap while it paints from it).
+    QImage Picture() const;
+    bool HasPicture() const { return source_ != nullptr || !picture_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +37,10 @@ protected:
 private:
     void Forward(QMouseEvent* event);
 
+    void KeepOwnCopy();
+
     TSkin* page_ = nullptr;
+    const Bitmap24* source_ = nullptr;  // the page's work bitmap, painted without a copy
     QImage picture_;
+    QSize pictureSize_;
 };
