@@ -1,8 +1,8 @@
 #pragma once
-// A state picture of a skin page (Over, Down, Disable, Hide). The engine only ever copies
-// rectangles out of it into the work bitmap, and the skins store these pictures with a
-// palette, so they are kept as palette indices (a third of the 24-bit size) and turned
-// into pixels one rectangle at a time. Pictures with more colours stay 24-bit.
+// A picture of a skin page (Normal, Over, Down, Disable, Hide). The engine only ever
+// copies rectangles out of it into the work bitmap, and the skins store these pictures
+// with a palette, so they are kept as palette indices (a third of the 24-bit size) and
+// turned into pixels one rectangle at a time. Pictures with more colours stay 24-bit.
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -42,8 +42,8 @@ public:
     TSkin(const TSkin&) = delete;
     TSkin& operator=(const TSkin&) = delete;
 
-    std::unique_ptr<Bitmap24> Normal, ColorMask;
-    std::unique_ptr<PageLook> Over, Down, Disable, Hide;
+    std::unique_ptr<PageLook> Normal, Over, Down, Disable, Hide;
+    std::unique_ptr<Bitmap24> ColorMask;
     TSkinClickEvent OnClick;
     std::array<std::unique_ptr<Bitmap24>, kArrowBitmapCount> ArrowBitmaps;
     std::array<std::optional<TColorRef>, kArrowBitmapCount> ArrowKeys;

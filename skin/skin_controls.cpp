@@ -202,16 +202,15 @@ bool SetControlImages(TSkin* page, const QString& name, const std::filesystem::p
     const QString disabled = disableFile.isEmpty() ? normalFile : disableFile;
     struct Target {
         const QString& file;
-        Bitmap24* normal;
-        PageLook* state;
+        PageLook* look;
         std::filesystem::path& remembered;
     };
     // ImageFiles order is normal, over, down, disabled; painting goes normal, disabled,
     // over, down.
-    Target targets[4] = {{normalFile, page->Normal.get(), nullptr, c->ImageFiles[0]},
-                         {disabled, nullptr, page->Disable.get(), c->ImageFiles[3]},
-                         {overFile, nullptr, page->Over.get(), c->ImageFiles[1]},
-                         {downFile, nullptr, page->Down.get(), c->ImageFiles[2]}};
+    Target targets[4] = {{normalFile, page->Normal.get(), c->ImageFiles[0]},
+                         {disabled, page->Disable.get(), c->ImageFiles[3]},
+                         {overFile, page->Over.get(), c->ImageFiles[1]},
+                         {downFile, page->Down.get(), c->ImageFiles[2]}};
     bool copied = false;
     for (auto& t : targets) {
         if (t.file.isEmpty())
@@ -221,12 +220,9 @@ bool SetControlImages(TSkin* page, const QString& name, const std::filesystem::p
             continue;
         t.remembered = path;
         const auto picture = LoadSkinBitmap(path);
-        if (!picture || (t.normal == nullptr && t.state == nullptr))
+        if (!picture || t.look == nullptr)
             continue;
-        if (t.normal != nullptr)
-            t.normal->CopyFrom(*picture, src, c->HitArea.left, c->HitArea.top);
-        else
-            t.state->PasteFrom(*picture, src, c->HitArea.left, c->HitArea.top);
+        t.look->PasteFrom(*picture, src, c->HitArea.left, c->HitArea.top);
         copied = true;
     }
     if (copied && c->Visible)

@@ -6,19 +6,11 @@ namespace skin_detail {
 
 namespace {
 
-// The picture a control shows: the page's normal one or one of its state pictures.
-struct Look {
-    const Bitmap24* normal = nullptr;
-    const PageLook* state = nullptr;
-    Look(const Bitmap24* n) : normal(n) {}
-    Look(const PageLook* s) : state(s) {}
-};
+using Look = const PageLook*;
 
 // A state picture, or the normal one where the page has none.
 Look StateOr(const TSkin* page, const std::unique_ptr<PageLook>& state) {
-    if (state)
-        return state.get();
-    return page->Normal.get();
+    return state ? state.get() : page->Normal.get();
 }
 
 Look LookOf(const TSkin* page, const TSkinButton* c, const TSkinArea& area) {
@@ -43,26 +35,22 @@ Look HiddenLook(const TSkin* page) {
 }
 
 void CopyLook(TSkin* page, Look look, const SkinRect& r) {
-    if (look.normal != nullptr)
-        page->WorkBitmap.CopySame(*look.normal, r);
-    else if (look.state != nullptr)
-        look.state->CopyTo(page->WorkBitmap, r);
+    if (look != nullptr)
+        look->CopyTo(page->WorkBitmap, r);
 }
 
 void CopySlantedLook(TSkin* page, Look look, const SkinRect& r, int slantLeft, int slantRight) {
-    if (look.normal != nullptr) {
-        CopySlanted(page->WorkBitmap, *look.normal, r, slantLeft, slantRight);
-    } else if (look.state != nullptr) {
-        if (slantLeft == 0 && slantRight == 0) {
-            look.state->CopyTo(page->WorkBitmap, r);
-            return;
-        }
-        for (int y = r.top; y < r.bottom; ++y) {
-            int left = 0;
-            int right = 0;
-            SlantedColumns(r, slantLeft, slantRight, y, &left, &right);
-            look.state->CopyTo(page->WorkBitmap, {left, y, right, y + 1});
-        }
+    if (look == nullptr)
+        return;
+    if (slantLeft == 0 && slantRight == 0) {
+        look->CopyTo(page->WorkBitmap, r);
+        return;
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        int left = 0;
+        int right = 0;
+        SlantedColumns(r, slantLeft, slantRight, y, &left, &right);
+        look->CopyTo(page->WorkBitmap, {left, y, right, y + 1});
     }
 }
 
@@ -177,7 +165,7 @@ void DrawPartner(TSkin* page, TSkinButton* c) {
     TSkinButton* partner = c->PartnerName.isEmpty() ? nullptr : c->Partner;
     if (partner == nullptr)
         return;
-    Look look = static_cast<const Bitmap24*>(nullptr);
+    Look look = nullptr;
     if (c->Checked && !partner->KeepLookWhenChecked) {
         look = page->Down.get();
     } else if (!c->IsEffectivelyEnabled() || !c->HitArea.Hovered) {

@@ -383,7 +383,7 @@ void LoadPicture(TSkin* page, const QString& name, const std::filesystem::path& 
             *picture, {src.left, src.top, src.left + dest.Width(), src.top + dest.Height()},
             dest.left, dest.top);
     } else {
-        page->WorkBitmap.CopySame(*page->Normal, dest);
+        page->Normal->CopyTo(page->WorkBitmap, dest);
     }
     page->MarkDirty(dest);
     Flush(page, true);

@@ -150,7 +150,7 @@ TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniNam
     auto page = std::make_unique<TSkin>();
     page->OnClick = std::move(onClick);
     page->Owner = owner;
-    page->Normal = LoadState(dir, ini, "Normal", maxWidth, maxHeight);
+    page->Normal = LoadLook(dir, ini, "Normal", maxWidth, maxHeight);
     if (!page->Normal)
         return nullptr;
     page->WorkBitmap = Bitmap24(page->Normal->Width(), page->Normal->Height());
@@ -200,7 +200,7 @@ TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniNam
         AddControl(raw, value);
     }
 
-    page->WorkBitmap = *page->Normal;
+    page->WorkBitmap = page->Normal->ToBitmap();
     const QString mainFont = GetMainFontName();
     if (!mainFont.isEmpty() && mainFont != page->FontName)
         page->FontName = mainFont;

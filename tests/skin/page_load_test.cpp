@@ -43,7 +43,7 @@ TEST(PageLoad, ControlLinesFromThePageFile) {
     // Inverse of the centre pixel of Normal.
     EXPECT_EQ(FindControl(page.get(), "Close")->BaseColor, SkinFolder::kNormal);
     EXPECT_EQ(FindControl(page.get(), "Close")->Fonts[3].Color, SkinFolder::kNormal ^ 0xFFFFFFu);
-    EXPECT_EQ(page->WorkBitmap, *page->Normal);
+    EXPECT_EQ(page->WorkBitmap, page->Normal->ToBitmap());
 }
 
 TEST(PageLoad, OffsetsMoveRectanglesButNotTextAreas) {
