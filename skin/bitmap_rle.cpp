@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 
 std::vector<uint8_t> DecodeRle(std::span<const uint8_t> s, int width, int height,
                                int bitsPerPixel) {
@@ -10,6 +11,10 @@ std::vector<uint8_t> DecodeRle(std::span<const uint8_t> s, int width, int height
     // The stream runs bottom-up: file row 0 is the last row of the picture.
     int x = 0;
     int row = 0;
+    auto RowAt = [&](int r) {
+        return out.data() +
+               static_cast<std::size_t>(height - 1 - r) * static_cast<std::size_t>(width);
+    };
     auto put = [&](uint8_t index) {
         if (x < width && row < height) {
             const std::size_t y = static_cast<std::size_t>(height - 1 - row);
@@ -24,8 +29,16 @@ std::vector<uint8_t> DecodeRle(std::span<const uint8_t> s, int width, int height
         at += 2;
         if (first > 0) {
             // Encoded run: RLE4 alternates the two nibbles, high first.
-            for (int k = 0; k < first && x < width; ++k)
-                put(four ? ((k & 1) ? (second & 0x0F) : (second >> 4)) : second);
+            if (!four) {
+                if (row < height && x < width) {
+                    const int n = std::min<int>(first, width - x);
+                    std::memset(RowAt(row) + x, second, static_cast<std::size_t>(n));
+                    x += n;
+                }
+            } else {
+                for (int k = 0; k < first && x < width; ++k)
+                    put(four ? ((k & 1) ? (second & 0x0F) : (second >> 4)) : second);
+            }
             continue;
         }
         if (second == 0) {  // end of line
@@ -47,9 +60,17 @@ std::vector<uint8_t> DecodeRle(std::span<const uint8_t> s, int width, int height
             const std::size_t padded = (bytes + 1u) & ~std::size_t{1};
             if (s.size() - at < bytes)
                 break;
-            for (int k = 0; k < second; ++k) {
-                const uint8_t b = s[at + static_cast<std::size_t>(four ? k / 2 : k)];
-                put(four ? ((k & 1) ? (b & 0x0F) : (b >> 4)) : b);
+            if (!four) {
+                if (row < height && x < width) {
+                    const int n = std::min<int>(second, width - x);
+                    std::memcpy(RowAt(row) + x, s.data() + at, static_cast<std::size_t>(n));
+                }
+                x += second;
+            } else {
+                for (int k = 0; k < second; ++k) {
+                    const uint8_t b = s[at + static_cast<std::size_t>(k / 2)];
+                    put((k & 1) ? (b & 0x0F) : (b >> 4));
+                }
             }
             at += std::min(padded, s.size() - at);
         }

@@ -1,12 +1,19 @@
 #include "skin/page_look.h"
 
+#include <cstring>
 #include <utility>
 
 PageLook::PageLook(Bitmap24 full)
     : width_(full.Width()), height_(full.Height()), full_(std::move(full)) {}
 
 PageLook::PageLook(IndexedPixels indexed)
-    : width_(indexed.width), height_(indexed.height), indexed_(std::move(indexed)) {}
+    : width_(indexed.width), height_(indexed.height), indexed_(std::move(indexed)) {
+    for (std::size_t i = 0; i < bgr_.size(); ++i) {
+        const TColorRef c = indexed_.palette[i];
+        bgr_[i] = {static_cast<uint8_t>(BlueOf(c)), static_cast<uint8_t>(GreenOf(c)),
+                   static_cast<uint8_t>(RedOf(c))};
+    }
+}
 
 void PageLook::CopyTo(Bitmap24& dst, const SkinRect& rect) const {
     if (!IsIndexed()) {
@@ -19,12 +26,8 @@ void PageLook::CopyTo(Bitmap24& dst, const SkinRect& rect) const {
     for (int y = r.top; y < r.bottom; ++y) {
         const uint8_t* src = indexed_.indices.data() + static_cast<std::size_t>(y) * width_;
         uint8_t* out = dst.Row(y) + r.left * 3;
-        for (int x = r.left; x < r.right; ++x, out += 3) {
-            const TColorRef c = indexed_.palette[src[x]];
-            out[0] = static_cast<uint8_t>(BlueOf(c));
-            out[1] = static_cast<uint8_t>(GreenOf(c));
-            out[2] = static_cast<uint8_t>(RedOf(c));
-        }
+        for (int x = r.left; x < r.right; ++x, out += 3)
+            std::memcpy(out, bgr_[src[x]].data(), 3);
     }
 }
 

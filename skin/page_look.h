@@ -36,4 +36,5 @@ private:
     int height_ = 0;
     Bitmap24 full_;
     IndexedPixels indexed_;
+    std::array<std::array<uint8_t, 3>, 256> bgr_{};  // the palette in pixel byte order
 };

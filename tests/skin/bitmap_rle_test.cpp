@@ -41,6 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {3, 4, 5, 6, 1, 2, 1, 2}},
         RleCase{
             "run past the row end is cut", 8, {9, 4, 0, 0, 1, 5, 0, 1}, {5, 0, 0, 0, 4, 4, 4, 4}},
+        RleCase{"absolute run past the row end, then a run",
+                8,
+                {0, 5, 1, 2, 3, 4, 5, 0, 2, 9, 0, 0, 4, 6, 0, 1},
+                {6, 6, 6, 6, 1, 2, 3, 4}},
         RleCase{"delta skips pixels", 8, {0, 2, 2, 1, 1, 8, 0, 1}, {0, 0, 8, 0, 0, 0, 0, 0}},
         RleCase{
             "delta past the image stops", 8, {1, 3, 0, 2, 0, 9, 1, 4}, {0, 0, 0, 0, 3, 0, 0, 0}},
