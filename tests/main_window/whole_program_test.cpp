@@ -52,7 +52,7 @@ QRect SkinControl(const QString& iniFile, const QString& name) {
 class WholeProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApp();
         if (!QFileInfo::exists(kProgram) || !QFileInfo::exists(kSimulator))
             GTEST_SKIP() << "harrow800 or harrow800-sim not built";
         xvfb_ = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
