@@ -22,16 +22,20 @@ function(harrow_library name)
   endif()
 endfunction()
 
-# harrow_test(NAME DIR LIBS ...): one GoogleTest program from every .cpp in the folder.
-# Tests run offscreen with their own temporary folders.
+# harrow_test(NAME [EXCLUDE regex ...] LIBS ...): one GoogleTest program from every .cpp in
+# the folder (those matching EXCLUDE left out). Tests run offscreen with their own
+# temporary folders.
 function(harrow_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "${ex}")
+  endforeach()
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} harrow_test_support GTest::gtest GTest::gmock)
   if(NOT ";${ARG_LIBS};" MATCHES ";GTest::gtest_main;")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()

@@ -15,6 +15,8 @@ struct ControlLine {
     int fieldsScanned = 0;  // conversions that matched, 0..10
 
     bool IsOnce() const { return flags.find("ONCE,") != std::string::npos; }
+    // A line without a name or without a positive width and height makes no control.
+    bool CreatesControl() const { return !name.empty() && values[2] > 0 && values[3] > 0; }
 };
 
 ControlLine ParseControlLine(std::string_view line);

@@ -84,9 +84,9 @@ void LoadArrows(TSkin* page, const std::filesystem::path& folder) {
 
 void AddControl(TSkin* page, const std::string& value) {
     const ControlLine line = ParseControlLine(value);
-    const auto& v = line.values;
-    if (line.name.empty() || v[2] <= 0 || v[3] <= 0)
+    if (!line.CreatesControl())
         return;
+    const auto& v = line.values;
     const int pageW = page->Normal->Width();
     const int pageH = page->Normal->Height();
     const long long x = static_cast<long long>(v[0]) + page->OffsetX;

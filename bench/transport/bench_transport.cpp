@@ -10,7 +10,8 @@
 #include "platform/hid/socket_bus.h"
 #include "sim/socket_server.h"
 #include "tests/device/test_device.h"
-#include "tests/hid/test_support.h"
+#include "tests/support/echo_model.h"
+#include "tests/support/test_core_app.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void RoundTrips(const char* name, bool socket) {
 }  // namespace
 
 int main() {
-    TestApp();
+    TestCoreApp();
     {
         Setup s(false);
         s.mouse->echo = EchoModel::Echo::None;

@@ -7,7 +7,7 @@
 #include "host/instance_messages.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/posted_message.h"
-#include "test_app.h"
+#include "tests/support/test_app.h"
 
 namespace {
 

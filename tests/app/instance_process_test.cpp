@@ -16,8 +16,8 @@
 #include "platform/system/atomic_file.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
-#include "short_temp_dir.h"
-#include "test_app.h"
+#include "tests/support/short_temp_dir.h"
+#include "tests/support/test_app.h"
 
 namespace fs = std::filesystem;
 

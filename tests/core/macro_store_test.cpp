@@ -5,7 +5,7 @@
 #include "core/action_catalogue.h"
 #include "core/byte_order.h"
 #include "core/checksum.h"
-#include "fake_file_io.h"
+#include "tests/support/memory_file_io.h"
 
 namespace core {
 namespace {
@@ -40,7 +40,7 @@ ButtonAssignment MacroWithEvents(std::initializer_list<MacroEvent> events) {
 
 class MacroStoreTest : public ::testing::Test {
 protected:
-    testing::FakeFileIo io;
+    MemoryFileIo io;
     RecordingList list;
     MacroStore store{io, kStorePath};
 

@@ -7,7 +7,8 @@
 #include "platform/hid/socket_bus.h"
 #include "sim/socket_server.h"
 #include "tests/device/test_device.h"
-#include "tests/hid/test_support.h"
+#include "tests/support/echo_model.h"
+#include "tests/support/test_core_app.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ namespace {
 // either in this process or behind a socket server.
 struct Rig {
     explicit Rig(bool throughSocket, uint16_t firmware = 0x0099) {
-        TestApp();
+        TestCoreApp();
         mouse = std::make_shared<EchoModel>(0x1D57, 0x38D5, firmware);
         if (throughSocket) {
             path = TempSocketPath(dir);
@@ -257,7 +258,7 @@ TEST(DeviceLifecycle, TickReportCarriesTheTickCount) {
 }
 
 TEST(DeviceLifecycle, DemoDeviceIsAvailableButNotReadyWithoutHardware) {
-    TestApp();
+    TestCoreApp();
     SetHidController(nullptr);
     TTestDevice device;
     device.readSucceeds = false;
@@ -275,7 +276,7 @@ TEST(DeviceLifecycle, DemoDeviceIsAvailableButNotReadyWithoutHardware) {
 }
 
 TEST(DeviceLifecycle, VirtualDeviceWithSuccessfulReadIsPresent) {
-    TestApp();
+    TestCoreApp();
     SetHidController(nullptr);
     TTestDevice device;
     device.SetVirtual(true);
@@ -285,7 +286,7 @@ TEST(DeviceLifecycle, VirtualDeviceWithSuccessfulReadIsPresent) {
 }
 
 TEST(DevicePages, ProfilesPagesAndPageTable) {
-    TestApp();
+    TestCoreApp();
     TTestDevice device;
     EXPECT_EQ(device.ShowProfile(3), 3);
     EXPECT_EQ(device.shownProfile, 3);
@@ -303,7 +304,7 @@ TEST(DevicePages, ProfilesPagesAndPageTable) {
 }
 
 TEST(DevicePages, LinkedProfileComparesPathsIgnoringCase) {
-    TestApp();
+    TestCoreApp();
     TTestDevice device;
     const std::u16string path = u"C:\\Games\\Game.exe";
     std::copy(path.begin(), path.end(), device.linkedPaths[1]);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/device/test_device.h"
-#include "tests/hid/test_support.h"
+#include "tests/support/test_core_app.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ std::vector<TDeviceRegistry::DeviceFactory> Factories(int n) {
 }
 
 TEST(DeviceRegistry, CreatesOneObjectPerFactory) {
-    TestApp();
+    TestCoreApp();
     SetCommandLineModes(false, false);
     TDeviceRegistry registry(Factories(2));
     ASSERT_TRUE(registry.CreateDeviceObjects());
@@ -31,7 +31,7 @@ TEST(DeviceRegistry, CreatesOneObjectPerFactory) {
 }
 
 TEST(DeviceRegistry, TableChecksAndTheirMessages) {
-    TestApp();
+    TestCoreApp();
     struct Case {
         int factories;
         bool nullObject;
@@ -61,7 +61,7 @@ TEST(DeviceRegistry, TableChecksAndTheirMessages) {
 }
 
 TEST(DeviceRegistry, DemoModeMakesEveryObjectVirtualAndAvailable) {
-    TestApp();
+    TestCoreApp();
     SetCommandLineModes(true, false);
     TDeviceRegistry registry(Factories(2));
     ASSERT_TRUE(registry.CreateDeviceObjects());

@@ -4,7 +4,7 @@
 
 #include "core/macro_files.h"
 #include "core/macro_store.h"
-#include "memory_file_io.h"
+#include "tests/support/memory_file_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);

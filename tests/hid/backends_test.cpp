@@ -4,12 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/hid/test_support.h"
+#include "tests/support/echo_model.h"
+#include "tests/support/test_core_app.h"
 
 namespace {
 
 TEST(HidBackends, SimulatorPlugsTheModelsInAtEnumeration) {
-    TestApp();
+    TestCoreApp();
     auto controller = plat::MakeHidController({plat::HidBackendKind::Simulator, {}});
     ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(controller->Enumerate());
@@ -25,7 +26,7 @@ TEST(HidBackends, SimulatorPlugsTheModelsInAtEnumeration) {
 }
 
 TEST(HidBackends, SocketWithoutPeerFailsToEnumerateWithAMessage) {
-    TestApp();
+    TestCoreApp();
     QTemporaryDir dir;
     auto controller = plat::MakeHidController({plat::HidBackendKind::Socket, TempSocketPath(dir)});
     QStringList messages;
@@ -42,7 +43,7 @@ namespace {
 // The K8 mouse leaves the bus when it goes wireless and comes back, as a new device,
 // when it is wired again; the hosts follow it without being told.
 TEST(HidBackends, HostsFollowModelsThatComeAndGoByThemselves) {
-    TestApp();
+    TestCoreApp();
     auto controller = plat::MakeHidController({plat::HidBackendKind::Simulator, {}});
     controller->Enumerate();
     const auto models = plat::MakeSimulatedDevices();

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/hid/simulator_bus.h"
-#include "tests/hid/test_support.h"
+#include "tests/support/echo_model.h"
+#include "tests/support/test_core_app.h"
 
 namespace {
 
 struct Fixture : ::testing::Test {
     void SetUp() override {
-        TestApp();
+        TestCoreApp();
         auto owned = std::make_unique<plat::SimulatorBus>();
         bus = owned.get();
         mouse = std::make_shared<EchoModel>();
@@ -153,7 +154,7 @@ TEST_F(Fixture, ListenerGetsWholeReportsOfAnyDevice) {
 }
 
 TEST(HidControllerDescriptor, UnparsableDescriptorLeavesCapsEmpty) {
-    TestApp();
+    TestCoreApp();
     auto bus = std::make_unique<plat::SimulatorBus>();
     auto model = std::make_shared<EchoModel>();
     model->identity_.reportDescriptor = {0xA1, 0x01};  // unbalanced

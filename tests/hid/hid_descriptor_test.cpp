@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/hid/test_support.h"
+#include "tests/support/echo_model.h"
 
 using core::HidReportType;
 using core::ParseHidDescriptor;

@@ -5,12 +5,13 @@
 
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/socket_bus.h"
-#include "tests/hid/test_support.h"
+#include "tests/support/echo_model.h"
+#include "tests/support/test_core_app.h"
 
 namespace {
 
 TEST(SimTool, ServesTheModelsAndFollowsControlLines) {
-    TestApp();
+    TestCoreApp();
     const QString exe = QStringLiteral(HARROW_BIN_DIR "/harrow800-sim");
     if (!QFileInfo::exists(exe))
         GTEST_SKIP() << "harrow800-sim not built";

@@ -7,7 +7,8 @@
 #include "core/byte_order.h"
 #include "platform/hid/hid_controller.h"
 #include "sim/socket_server.h"
-#include "tests/hid/test_support.h"
+#include "tests/support/echo_model.h"
+#include "tests/support/test_core_app.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ public:
 
 struct RawFixture : ::testing::Test {
     void SetUp() override {
-        TestApp();
+        TestCoreApp();
         path = TempSocketPath(dir);
         peer = std::make_unique<RawPeer>(path);
         peer->onConnect = [this] {
@@ -226,7 +227,7 @@ struct ProtocolErrorCase {
 };
 
 TEST(SocketBusProtocol, ErrorsCloseTheConnectionAndRemoveEveryDevice) {
-    TestApp();
+    TestCoreApp();
     const ProtocolErrorCase cases[] = {
         {"size zero", {0, 0, 0, 0}},
         {"size too large", {0x01, 0x00, 0x01, 0x00, 0x04}},
@@ -259,7 +260,7 @@ TEST(SocketBusProtocol, ErrorsCloseTheConnectionAndRemoveEveryDevice) {
 }
 
 TEST(SocketBusProtocol, WrongVersionOrMissingHelloFailsTheStart) {
-    TestApp();
+    TestCoreApp();
     for (const Bytes& greeting : {Frame(0x01, U16(2)), Added(1, "x", {})}) {
         QTemporaryDir dir;
         const QString path = TempSocketPath(dir);
@@ -273,7 +274,7 @@ TEST(SocketBusProtocol, WrongVersionOrMissingHelloFailsTheStart) {
 }
 
 TEST(SocketBusProtocol, NoServerIsReported) {
-    TestApp();
+    TestCoreApp();
     QTemporaryDir dir;
     plat::SocketBus bus(TempSocketPath(dir));
     RecordingListener listener;
@@ -285,7 +286,7 @@ TEST(SocketBusProtocol, NoServerIsReported) {
 // Client and server of this tree together, through the controller.
 struct ServerFixture : ::testing::Test {
     void SetUp() override {
-        TestApp();
+        TestCoreApp();
         path = TempSocketPath(dir);
         ASSERT_TRUE(server.Listen(path));
         mouse = std::make_shared<EchoModel>();
@@ -376,7 +377,7 @@ namespace {
 // Garbage after a valid greeting: the client keeps or closes the connection, never
 // crashes, and a closed connection leaves no device behind.
 TEST(SocketBusProtocol, ArbitraryBytesFromThePeerAreSurvived) {
-    TestApp();
+    TestCoreApp();
     uint32_t state = 12345;
     const auto next = [&] {
         state = state * 1103515245u + 12345u;

@@ -7,16 +7,6 @@
 
 namespace k8test {
 
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "tests_k8";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
-
 RecordingModel::RecordingModel(std::shared_ptr<sim::DeviceModel> inner) : inner_(std::move(inner)) {
     inner_->SetInputSink([this](std::vector<uint8_t> r) { EmitInput(std::move(r)); });
 }
@@ -41,7 +31,7 @@ int RecordingModel::GetFeature(std::span<uint8_t> report) {
 }
 
 Rig::Rig(sim::K8Options options, Bus kind, bool followPresence) {
-    App();
+    TestApp();
     SetAppPaths(config_.path().toStdString(), config_.path().toStdString());
     system_ = std::make_unique<sim::K8System>(options);
     recorder_ = std::make_shared<RecordingModel>(system_->Mouse());

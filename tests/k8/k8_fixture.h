@@ -1,23 +1,21 @@
 #pragma once
 // A K8 device object connected to the simulated mouse through the in-process bus, with
 // every transfer the mouse sees recorded in order.
-#include <QApplication>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
 #include "sim/k8_models.h"
 #include "sim/socket_server.h"
+#include "tests/support/test_app.h"
 
 namespace k8test {
-
-QApplication* App();
 
 struct Transfer {
     enum Kind { Write, SetFeature, GetFeature } kind;

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "host/host_services.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/hid/socket_bus.h"
 #include "platform/ui/event_pump.h"
 #include "tests/k8_audit/audit_socket_server.h"
@@ -32,16 +32,6 @@ std::vector<uint8_t> Descriptor() {
 }
 
 }  // namespace
-
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "tests_k8_audit";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
 
 AuditMouse::AuditMouse() {
     identity_.vendorId = 0x3E53;
@@ -171,7 +161,7 @@ int AuditMouse::GetFeature(std::span<uint8_t> report) {
 }
 
 AuditRig::AuditRig(bool overSocket) {
-    App();
+    TestApp();
     SetAppPaths(ConfigDir(), ConfigDir());
     mouse_ = std::make_shared<AuditMouse>();
     std::unique_ptr<plat::HidBus> bus;

@@ -1,7 +1,6 @@
 #pragma once
 // A minimal K8 mouse of the test's own: a 64 KiB memory behind the read, write and ready
 // reports, command echoes, a status answer, and a log of every transfer it sees.
-#include <QApplication>
 #include <QTemporaryDir>
 #include <array>
 #include <cstdint>
@@ -12,6 +11,7 @@
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
 #include "sim/device_model.h"
+#include "tests/support/test_app.h"
 
 class TClassDeviceK8;
 
@@ -89,7 +89,5 @@ private:
     plat::FakePointerSettings pointer_;
     std::unique_ptr<TClassDeviceK8> device_;
 };
-
-QApplication* App();
 
 }  // namespace audit

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "host/host_controls.h"
 #include "components/CenterEdit.h"
+#include "host/host_controls.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
@@ -20,7 +20,7 @@ namespace {
 class AuxControls : public ::testing::Test {
 protected:
     void SetUp() override {
-        k8pages::App();
+        TestApp();
         FreeAuxiliaryObjects();
         owner_ = std::make_unique<QWidget>();
     }

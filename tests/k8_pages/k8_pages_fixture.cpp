@@ -2,16 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/language_tables.h"
+#include "host/host_controls.h"
 #include "skin/skin_surface.h"
 
 namespace k8pages {
-
-QApplication* App() {
-    return k8test::App();
-}
 
 std::filesystem::path SkinFolder() {
     return std::filesystem::path(HARROW_BUILD_DATA_DIR) / "skins";
@@ -23,7 +19,7 @@ TSkin* LoadPage(const char* iniName, QWidget* owner) {
 }
 
 PagesRig::PagesRig() {
-    App();
+    TestApp();
     FreeAuxiliaryObjects();
     core::ChooseLanguageTable(0, 0);
     rig_ = std::make_unique<k8test::Rig>();

@@ -1,18 +1,17 @@
 #pragma once
 // The K8 pages on the generated skins, over a device object connected to the simulated
 // mouse.
-#include <QApplication>
 #include <QWidget>
 #include <memory>
 
-#include "host/host_services.h"
 #include "device/k8_pages.h"
+#include "host/host_services.h"
 #include "skin/skin.h"
 #include "tests/k8/k8_fixture.h"
+#include "tests/support/test_app.h"
 
 namespace k8pages {
 
-QApplication* App();
 std::filesystem::path SkinFolder();
 // A page of the generated skins on owner, without a handler.
 TSkin* LoadPage(const char* iniName, QWidget* owner);

@@ -6,11 +6,11 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "host/hint_window.h"
-#include "host/host_controls.h"
 #include "components/CenterEdit.h"
 #include "core/k8_profile.h"
 #include "device/k8_effect_menu.h"
+#include "host/hint_window.h"
+#include "host/host_controls.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
@@ -489,7 +489,7 @@ TEST(K8Pages, ShowingAnotherProfileRedrawsEveryPage) {
 namespace {
 
 TEST(K8PageTable, FourPagesWithTheirRows) {
-    k8pages::App();
+    TestApp();
     TClassDeviceK8 dev;
     EXPECT_EQ(dev.GetPageTable(nullptr), 4);
     const int tabs[] = {87, 241, 88, 89};

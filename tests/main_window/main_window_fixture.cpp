@@ -17,20 +17,12 @@ namespace fs = std::filesystem;
 
 namespace mainwindow {
 
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "tests_main_window";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
-
 fs::path BuildDataDir() {
     return fs::path(HARROW_BUILD_DATA_DIR);
 }
 
 WindowRig::WindowRig(std::vector<QString> words) {
-    App();
+    TestApp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = fs::temp_directory_path() / ("harrow-mw-" + std::to_string(::getpid()) + "-" +
                                          info->test_suite_name() + "-" + info->name());

@@ -1,7 +1,6 @@
 #pragma once
 // The main window built on the product skins over the in-process simulated mouse and
 // receiver, with the session services replaced by fakes.
-#include <QApplication>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,10 +10,9 @@
 #include "app/main_window.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
+#include "tests/support/test_app.h"
 
 namespace mainwindow {
-
-QApplication* App();
 
 class LogCapture : public DebugLogSink {
 public:

@@ -1,41 +1,137 @@
-// Renders the main window offscreen in English and German for a look at the result.
+// The main window as it is drawn offscreen: its size, the look of the selected tab, the
+// update badge and the texts of the chosen language, read back from the window's pixels.
+// With HARROW_RENDER_DIR set the faces are also saved there for a look.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPixmap>
+#include <optional>
 
 #include "app/main_window.h"
+#include "skin/bitmap_loader.h"
 #include "skin/skin.h"
-#include "skin/skin_surface.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace mainwindow {
 namespace {
 
-TEST(MainWindowRender, EnglishAndGermanFacesAreDrawn) {
+// Colours as 0xRRGGBB: a skin colour, and a window pixel without its alpha.
+QRgb Rgb(TColorRef c) {
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c)) & 0xFFFFFF;
+}
+QRgb At(const QImage& face, QPoint p) {
+    return face.pixel(p) & 0xFFFFFF;
+}
+
+void Save(const QImage& image, const char* name) {
+    if (const char* dir = std::getenv("HARROW_RENDER_DIR"))
+        image.save(QString::fromLocal8Bit(dir) + QLatin1Char('/') + QLatin1String(name));
+}
+
+SkinRect RectOf(TSkin* page, const char* name) {
+    const TSkinButton* c = FindControl(page, QString::fromLatin1(name));
+    EXPECT_NE(c, nullptr) << name;
+    return c ? c->Rect : SkinRect{};
+}
+
+// The first point of a w x h area, outside the part skip, where two looks differ.
+std::optional<QPoint> Differing(const Bitmap24& a, QPoint inA, const Bitmap24& b, QPoint inB, int w,
+                                int h, const QRect& skip) {
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (!skip.contains(x, y) &&
+                a.Pixel(inA.x() + x, inA.y() + y) != b.Pixel(inB.x() + x, inB.y() + y))
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+// Whether the part of a control shows the picture painted into the control, pixel for pixel.
+bool ShowsPicture(const QImage& face, const Bitmap24& picture, const SkinRect& control,
+                  const SkinRect& part) {
+    for (int y = part.top; y < part.bottom; ++y) {
+        for (int x = part.left; x < part.right; ++x) {
+            if (At(face, {x, y}) != Rgb(picture.Pixel(x - control.left, y - control.top)))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool SameRegion(const QImage& a, const QImage& b, const SkinRect& r) {
+    const QRect q(r.left, r.top, r.Width(), r.Height());
+    return a.copy(q) == b.copy(q);
+}
+
+TEST(MainWindowRender, TheWindowShowsTheStateOfItsControls) {
     WindowRig rig;
     TForm1& f = rig.Start();
     ASSERT_TRUE(f.isVisible());
-    const char* out = std::getenv("HARROW_RENDER_DIR");
-    const QImage en = f.grab().toImage();
+    TSkin* skin = f.MainSkin;
+    ASSERT_NE(skin, nullptr);
+    // The pristine looks, before the window copies pictures into them.
+    const Bitmap24 normal = skin->Normal->ToBitmap();
+    const Bitmap24 down = skin->Down->ToBitmap();
+
+    const QImage en = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Save(en, "main_en.png");
     EXPECT_EQ(en.size(), QSize(960, 640));
-    if (out)
-        en.save(QString::fromLocal8Bit(out) + QStringLiteral("/main_en.png"));
-    f.SetUpdateAvailable(2);
-    if (out)
-        f.grab().toImage().save(QString::fromLocal8Bit(out) + QStringLiteral("/main_update.png"));
-    f.SetUpdateAvailable(0);
-    f.SelectLanguage(4);
-    const QImage de = f.grab().toImage();
-    if (out)
-        de.save(QString::fromLocal8Bit(out) + QStringLiteral("/main_de.png"));
-    EXPECT_NE(en, de) << "German texts change the face";
+    EXPECT_EQ(en.size(), QSize(normal.Width(), normal.Height()));
+
+    // The selected page's tab shows the down look, the others the normal one.
     for (int page = 0; page < 4; ++page) {
         f.ShowPage(page);
-        if (out)
-            f.grab().toImage().save(QString::fromLocal8Bit(out) +
-                                    QStringLiteral("/main_de_page%1.png").arg(page));
+        const QImage face = f.grab().toImage();
+        Save(face, ("main_en_page" + std::to_string(page) + ".png").c_str());
+        for (int tab = 0; tab < 4; ++tab) {
+            const std::string name = "Page" + std::to_string(tab + 1);
+            const SkinRect r = RectOf(skin, name.c_str());
+            // Clear of the centred caption: the left quarter only.
+            const QPoint origin(r.left, r.top);
+            const auto at = Differing(normal, origin, down, origin, r.Width() / 4, r.Height(), {});
+            ASSERT_TRUE(at) << name << ": the tab looks alike in both states";
+            const QPoint p(r.left + at->x(), r.top + at->y());
+            const Bitmap24& look = tab == page ? down : normal;
+            EXPECT_EQ(At(face, p), Rgb(look.Pixel(p.x(), p.y())))
+                << "page " << page << ", " << name;
+        }
     }
+    f.ShowPage(0);
+
+    // A waiting update swaps the update tool's picture for the one with the badge and puts
+    // the count into its text area.
+    const std::filesystem::path skins = std::filesystem::path(HARROW_BUILD_DATA_DIR) / "skins";
+    const auto plain = LoadSkinBitmap(skins / "Main_UpdateToolButton_normal.bmp");
+    const auto badge = LoadSkinBitmap(skins / "Main_UpdateToolButton-1_normal.bmp");
+    ASSERT_TRUE(plain && badge);
+    const TSkinButton* toolControl = FindControl(skin, QStringLiteral("Update Tool"));
+    ASSERT_NE(toolControl, nullptr);
+    const SkinRect tool = toolControl->Rect;
+    const SkinRect text = toolControl->TextRect;
+    const QRect textInTool(text.left - tool.left, text.top - tool.top, text.Width(), text.Height());
+    const auto at = Differing(*plain, {}, *badge, {}, tool.Width(), tool.Height(), textInTool);
+    ASSERT_TRUE(at) << "the badge picture looks like the plain one";
+    const QPoint p(tool.left + at->x(), tool.top + at->y());
+    const QImage before = f.grab().toImage();
+    f.SetUpdateAvailable(2);
+    const QImage after = f.grab().toImage();
+    Save(after, "main_update.png");
+    EXPECT_EQ(At(before, p), Rgb(plain->Pixel(at->x(), at->y())));
+    EXPECT_EQ(At(after, p), Rgb(badge->Pixel(at->x(), at->y())));
+    EXPECT_FALSE(ShowsPicture(after, *badge, tool, text)) << "no count on the badge";
+    f.SetUpdateAvailable(0);
+    const QImage cleared = f.grab().toImage();
+    EXPECT_EQ(At(cleared, p), Rgb(plain->Pixel(at->x(), at->y())))
+        << "the badge stays after the update";
+    EXPECT_TRUE(ShowsPicture(cleared, *plain, tool, text)) << "the count stays";
+
+    // German changes the captions, not the pictures.
+    f.SelectLanguage(4);
+    const QImage de = f.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Save(de, "main_de.png");
+    EXPECT_FALSE(SameRegion(en, de, RectOf(skin, "Page1"))) << "the first tab keeps its text";
+    EXPECT_TRUE(SameRegion(en, de, RectOf(skin, "Device Image")));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/ini_file.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
+#include "skin/control_line.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace mainwindow {
@@ -41,9 +42,9 @@ QRect SkinControl(const QString& iniFile, const QString& name) {
         return {};
     const core::IniFile ini = core::IniFile::Parse(*text);
     for (const auto& [key, value] : ini.SectionEntries("BUTTONPOS")) {
-        const QStringList parts = QString::fromStdString(value).split(QLatin1Char(','));
-        if (parts.size() >= 5 && parts[0].trimmed() == name)
-            return QRect(parts[1].toInt(), parts[2].toInt(), parts[3].toInt(), parts[4].toInt());
+        const ControlLine line = ParseControlLine(value);
+        if (line.CreatesControl() && QString::fromStdString(line.name) == name)
+            return QRect(line.values[0], line.values[1], line.values[2], line.values[3]);
     }
     return {};
 }
@@ -51,7 +52,7 @@ QRect SkinControl(const QString& iniFile, const QString& name) {
 class WholeProgram : public ::testing::Test {
 protected:
     void SetUp() override {
-        App();
+        TestApp();
         if (!QFileInfo::exists(kProgram) || !QFileInfo::exists(kSimulator))
             GTEST_SKIP() << "harrow800 or harrow800-sim not built";
         xvfb_ = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/ui/posted_message.h"
-#include "test_app.h"
+#include "tests/support/test_app.h"
 
 namespace {
 

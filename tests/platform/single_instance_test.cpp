@@ -13,7 +13,7 @@
 
 #include "platform/ui/event_pump.h"
 #include "platform/ui/posted_message.h"
-#include "test_app.h"
+#include "tests/support/test_app.h"
 
 namespace fs = std::filesystem;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Fixtures for the skin tests: one QApplication, a tiny BMP writer for every depth, and
+// Fixtures for the skin tests: a tiny BMP writer for every depth, and
 // skin folders written into a temporary directory.
 #include <QApplication>
 #include <QTemporaryDir>
@@ -10,14 +10,7 @@
 #include <vector>
 
 #include "skin/skin.h"
-
-inline QApplication* TestApp() {
-    static int argc = 1;
-    static char name[] = "tests_skin";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
+#include "tests/support/test_app.h"
 
 struct BmpLayout {
     int width = 1;

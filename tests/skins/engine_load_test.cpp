@@ -2,26 +2,18 @@
 // looks up by name.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QWidget>
 #include <filesystem>
 
 #include "platform/system/atomic_file.h"
 #include "skin/skin.h"
+#include "tests/support/test_app.h"
 #include "tools/skingen/required_names.h"
 
 namespace {
 
-QApplication* App() {
-    static int argc = 1;
-    static char name[] = "tests_skins";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv);
-    return app;
-}
-
 TEST(SkinEngine, LoadsEveryGeneratedPage) {
-    App();
+    TestApp();
     auto text = plat::ReadTextFile(HARROW_SKIN_NAMES);
     ASSERT_TRUE(text);
     std::string error;

@@ -2,7 +2,8 @@
 // window looks up, and has control lines and bitmaps the skin loader accepts.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,8 @@
 #include "core/ini_file.h"
 #include "platform/system/atomic_file.h"
 #include "skin/bitmap_loader.h"
+#include "skin/control_line.h"
+#include "tools/skingen/pages/pages.h"
 #include "tools/skingen/required_names.h"
 
 namespace fs = std::filesystem;
@@ -20,27 +23,6 @@ namespace {
 
 const fs::path kDataDir = HARROW_BUILD_DATA_DIR;
 const fs::path kSkinDir = kDataDir / "skins";
-
-struct ControlLine {
-    std::string name, flags;
-    int x = 0, y = 0, w = 0, h = 0;
-    int e1 = -32768, e2 = -32768, e3 = -1, e4 = -1;
-};
-
-// A control line as the skin loader reads it; nullopt when it creates no control.
-std::optional<ControlLine> ParseControlLine(const std::string& value) {
-    char name[260] = {}, flags[260] = {};
-    ControlLine c;
-    int n = std::sscanf(value.c_str(), "%259[^,],%259[^0-9]%d,%d,%d,%d,%d,%d,%d,%d", name, flags,
-                        &c.x, &c.y, &c.w, &c.h, &c.e1, &c.e2, &c.e3, &c.e4);
-    if (n < 2)
-        return std::nullopt;
-    c.name = name;
-    c.flags = flags;
-    if (c.name.empty() || c.w <= 0 || c.h <= 0)
-        return std::nullopt;
-    return c;
-}
 
 struct BitmapInfo {
     int width = 0, height = 0, bits = 0;
@@ -64,30 +46,6 @@ skingen::RequiredNames LoadRequired() {
     auto names = skingen::ParseRequiredNames(text.value_or(""), &error);
     EXPECT_TRUE(names) << error;
     return names.value_or(skingen::RequiredNames{});
-}
-
-TEST(SkinControlLine, ParsesAsTheLoaderDoes) {
-    struct Case {
-        const char* line;
-        bool creates;
-        bool once;
-        int e3;
-    } cases[] = {
-        {"Close, 300,8,20,20", true, false, -1},
-        {"Close,ONCE,300,8,20,20", true, true, -1},
-        {"Close,300,8,20,20", false, false, -1},  // x right after the comma: no flags, no control
-        {"Close, 300,8,0,20", false, false, -1},
-        {"Btn, 10,10,200,30,40,12,100,16", true, false, 100},
-        {", 10,10,20,20", false, false, -1},
-    };
-    for (const Case& c : cases) {
-        auto parsed = ParseControlLine(c.line);
-        EXPECT_EQ(parsed.has_value(), c.creates) << c.line;
-        if (!parsed)
-            continue;
-        EXPECT_EQ(parsed->flags.find("ONCE,") != std::string::npos, c.once) << c.line;
-        EXPECT_EQ(parsed->e3, c.e3) << c.line;
-    }
 }
 
 TEST(SkinRequiredNames, ListCoversEveryPageTheProgramLoads) {
@@ -139,22 +97,52 @@ TEST(SkinPages, EveryPageLoadsWithItsRequiredControls) {
 
         std::set<std::string> found;
         for (const auto& [key, value] : file.SectionEntries("BUTTONPOS")) {
-            auto c = ParseControlLine(value);
-            ASSERT_TRUE(c) << key << "=" << value << " creates no control";
-            EXPECT_TRUE(found.insert(c->name).second) << "\"" << c->name << "\" appears twice";
-            EXPECT_GE(c->x, 0) << value;
-            EXPECT_GE(c->y, 0) << value;
+            const ControlLine c = ParseControlLine(value);
+            ASSERT_TRUE(c.CreatesControl()) << key << "=" << value << " creates no control";
+            EXPECT_TRUE(found.insert(c.name).second) << "\"" << c.name << "\" appears twice";
+            const auto [x, y, w, h, e1, e2, e3, e4] = c.values;
+            EXPECT_GE(x, 0) << value;
+            EXPECT_GE(y, 0) << value;
             // The loader cuts a rectangle that reaches the page edge; keep clear of it.
-            EXPECT_LT(c->x + c->w, normal->width) << value;
-            EXPECT_LT(c->y + c->h, normal->height) << value;
-            if (c->e1 != -32768 && (c->e3 >= 0 || c->e4 >= 0)) {
-                EXPECT_TRUE(c->e1 >= c->x && c->e1 + c->e3 <= c->x + c->w && c->e2 >= c->y &&
-                            c->e2 + c->e4 <= c->y + c->h)
+            EXPECT_LT(x + w, normal->width) << value;
+            EXPECT_LT(y + h, normal->height) << value;
+            if (e1 != -32768 && (e3 >= 0 || e4 >= 0)) {
+                EXPECT_TRUE(e1 >= x && e1 + e3 <= x + w && e2 >= y && e2 + e4 <= y + h)
                     << "text area leaves its control: " << value;
             }
         }
         for (const std::string& name : names) {
             EXPECT_TRUE(found.count(name)) << "required control \"" << name << "\" is missing";
+        }
+    }
+}
+
+// The loader's scanner reads every control line of the shipped pages as the generator
+// meant it: name, ONCE, rectangle and text area, and nothing of the line left unread.
+TEST(SkinPages, ControlLinesReadBackAsGenerated) {
+    const std::vector<skingen::Page> pages = skingen::AllPages();
+    ASSERT_FALSE(pages.empty());
+    for (const skingen::Page& page : pages) {
+        SCOPED_TRACE(page.ini);
+        auto text = plat::ReadTextFile(kSkinDir / page.ini);
+        ASSERT_TRUE(text) << "missing " << page.ini;
+        const auto lines = core::IniFile::Parse(*text).SectionEntries("BUTTONPOS");
+        ASSERT_EQ(lines.size(), page.controls.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const skingen::Control& want = page.controls[i];
+            const ControlLine got = ParseControlLine(lines[i].second);
+            SCOPED_TRACE(lines[i].second);
+            EXPECT_EQ(got.name, want.name);
+            EXPECT_EQ(got.IsOnce(), want.once);
+            const QRect& r = want.rect;
+            const QRect a = want.textArea.value_or(QRect());
+            const std::array<int, 8> values =
+                want.textArea ? std::array<int, 8>{r.x(), r.y(), r.width(), r.height(),
+                                                   a.x(), a.y(), a.width(), a.height()}
+                              : std::array<int, 8>{r.x(),  r.y(),  r.width(), r.height(),
+                                                   -32768, -32768, -1,        -1};
+            EXPECT_EQ(got.values, values);
+            EXPECT_EQ(got.fieldsScanned, want.textArea ? 10 : 6);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/ini_file.h"
 #include "platform/system/atomic_file.h"
 #include "skin/bitmap_loader.h"
+#include "skin/control_line.h"
 
 namespace fs = std::filesystem;
 
@@ -50,12 +52,9 @@ struct Rect {
 
 std::optional<Rect> ControlRect(const core::IniFile& ini, const std::string& name) {
     for (const auto& [key, value] : ini.SectionEntries("BUTTONPOS")) {
-        char n[260] = {}, flags[260] = {};
-        Rect r{};
-        if (std::sscanf(value.c_str(), "%259[^,],%259[^0-9]%d,%d,%d,%d", n, flags, &r.x, &r.y, &r.w,
-                        &r.h) == 6 &&
-            name == n)
-            return r;
+        const ControlLine line = ParseControlLine(value);
+        if (line.CreatesControl() && line.name == name)
+            return Rect{line.values[0], line.values[1], line.values[2], line.values[3]};
     }
     return std::nullopt;
 }

@@ -4,33 +4,11 @@
 
 #include <QTemporaryDir>
 #include <fstream>
-#include <map>
 
 #include "platform/system/file_io_adapter.h"
+#include "tests/support/memory_file_io.h"
 
 namespace {
-
-class MemoryFiles : public core::ByteFileIo {
-public:
-    std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& path,
-                                                      std::size_t maxBytes) override {
-        auto it = files.find(path);
-        if (it == files.end() || it->second.size() > maxBytes)
-            return std::nullopt;
-        return it->second;
-    }
-    bool WriteWholeFile(const std::filesystem::path& path,
-                        std::span<const uint8_t> bytes) override {
-        ++writes;
-        if (failWrites)
-            return false;
-        files[path] = std::vector<uint8_t>(bytes.begin(), bytes.end());
-        return true;
-    }
-    std::map<std::filesystem::path, std::vector<uint8_t>> files;
-    int writes = 0;
-    bool failWrites = false;
-};
 
 const std::filesystem::path kDir = "/cfg";
 const std::filesystem::path kFile = kDir / "lightSyncData.bin";
@@ -47,7 +25,7 @@ TEST(LightSyncData, DefaultsChecksumAndLayout) {
 }
 
 TEST(LightSyncData, MissingFileIsRecreatedWithDefaults) {
-    MemoryFiles io;
+    MemoryFileIo io;
     core::LightSyncData data;
     data.saved.effect = 0;
     EXPECT_FALSE(data.Load(io, kDir));
@@ -59,7 +37,7 @@ TEST(LightSyncData, MissingFileIsRecreatedWithDefaults) {
 }
 
 TEST(LightSyncData, RoundTripKeepsEveryField) {
-    MemoryFiles io;
+    MemoryFileIo io;
     core::LightSyncData data;
     data.saved.effect = 3;
     data.saved.rgbMode = 1;
@@ -94,7 +72,7 @@ TEST(LightSyncData, BadFilesCountAsAbsent) {
     bad.push_back({"empty", {}});
     for (const auto& [what, bytes] : bad) {
         SCOPED_TRACE(what);
-        MemoryFiles io;
+        MemoryFileIo io;
         io.files[kFile] = bytes;
         core::LightSyncData data;
         EXPECT_FALSE(data.Load(io, kDir));
@@ -105,7 +83,7 @@ TEST(LightSyncData, BadFilesCountAsAbsent) {
 }
 
 TEST(LightSyncData, FailedSaveStillGivesDefaults) {
-    MemoryFiles io;
+    MemoryFileIo io;
     io.failWrites = true;
     core::LightSyncData data;
     EXPECT_FALSE(data.Load(io, kDir));

@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "platform/ui/event_pump.h"
-#include "tests/platform/test_app.h"
+#include "tests/support/test_app.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QMenu>
 
-#include "tests/platform/test_app.h"
+#include "tests/support/test_app.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/hid/simulator_bus.h"
 #include "platform/ui/event_pump.h"
 #include "sim/k8_models.h"
-#include "tests/platform/test_app.h"
+#include "tests/support/test_app.h"
 
 namespace {
 

@@ -11,33 +11,10 @@
 #include "tools/skingen/draw.h"
 #include "tools/skingen/palette.h"
 #include "tools/skingen/shared_files.h"
-
-#ifdef HARROW_HAVE_LANGUAGE_TABLES
-#include "core/language_tables.h"
-#endif
+#include "tools/skingen/sheet_layout.h"
 
 namespace skingen {
 namespace {
-
-struct Language {
-    const char* code;
-    int index;
-};
-constexpr Language kLanguages[] = {{"en", 0}, {"de", 4}};
-const QRgb kSheetColour = qRgb(0x40, 0x42, 0x48);
-
-QString CaptionText(const Control& c, int language) {
-    if (!c.caption)
-        return {};
-    if (c.caption->row < 0)
-        return c.caption->text;
-#ifdef HARROW_HAVE_LANGUAGE_TABLES
-    return QString::fromStdU16String(core::LanguageRow(language, c.caption->row)) + c.caption->text;
-#else
-    (void)language;
-    return QString::fromStdString(c.name);
-#endif
-}
 
 QFont CaptionFont(const Caption& cap) {
     QFont f("Arial");
@@ -169,7 +146,7 @@ QImage Sample(const Page& page, const RenderedPage& rendered, int language,
             }
             p.begin(&img);
         }
-        QString text = CaptionText(c, language);
+        QString text = SampleCaption(c, language);
         if (text.isEmpty())
             continue;
         QColor colour = c.caption->colour;
@@ -206,7 +183,7 @@ bool WriteContactSheets(const std::vector<Page>& pages, const std::string& skinD
     std::vector<RenderedPage> rendered;
     for (const Page& page : pages)
         rendered.push_back(Render(page));
-    for (const Language& lang : kLanguages) {
+    for (const SheetLanguage& lang : kSheetLanguages) {
         const fs::path out = fs::path(dir) / lang.code;
         std::error_code ec;
         fs::create_directories(out, ec);
@@ -229,38 +206,12 @@ bool WriteContactSheets(const std::vector<Page>& pages, const std::string& skinD
                 return false;
             }
         }
-        // All pages on one sheet, in rows of at most 1960 pixels, each with its file name.
-        const int margin = 24, label = 22, maxRow = 1960;
-        std::vector<QPoint> at;
-        int x = margin, y = margin, rowHeight = 0, width = 0;
-        for (const QImage& s : samples) {
-            if (x + s.width() > maxRow && x > margin) {
-                x = margin;
-                y += rowHeight + label + margin;
-                rowHeight = 0;
-            }
-            at.emplace_back(x, y + label);
-            x += s.width() + margin;
-            width = std::max(width, x);
-            rowHeight = std::max(rowHeight, s.height());
-        }
-        QImage sheet(width, y + rowHeight + label + margin, QImage::Format_RGB32);
-        sheet.fill(kSheetColour);
-        QPainter p(&sheet);
-        QFont f("Arial");
-        f.setPixelSize(13);
-        p.setFont(f);
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            p.setPen(QColor(0xE0, 0xE0, 0xE0));
-            p.drawText(at[i] + QPoint(0, -6), QString::fromStdString(pages[i].ini));
-            p.drawImage(at[i], samples[i]);
-        }
-        p.end();
-        const fs::path file = fs::path(dir) / (std::string("contact-sheet-") + lang.code + ".png");
-        if (!sheet.save(QString::fromStdString(file.string()), "PNG")) {
-            *error = "cannot write " + file.string();
+        std::vector<std::string> labels;
+        for (const Page& page : pages)
+            labels.push_back(page.ini);
+        const fs::path sheet = fs::path(dir) / (std::string("contact-sheet-") + lang.code + ".png");
+        if (!WriteSheet(samples, labels, sheet.string(), error))
             return false;
-        }
         for (const std::string& o : overflow)
             std::fprintf(stderr, "skingen: %s: %s\n", lang.code, o.c_str());
     }

@@ -12,10 +12,7 @@
 #include "skin/skin.h"
 #include "tools/skingen/draw.h"
 #include "tools/skingen/pages/pages.h"
-
-#ifdef HARROW_HAVE_LANGUAGE_TABLES
-#include "core/language_tables.h"
-#endif
+#include "tools/skingen/sheet_layout.h"
 
 namespace fs = std::filesystem;
 
@@ -23,19 +20,6 @@ namespace {
 
 TColorRef Ref(QColor c) {
     return MakeRgb(c.red(), c.green(), c.blue());
-}
-
-QString Text(const skingen::Control& c, int language) {
-    if (!c.caption)
-        return {};
-    if (c.caption->row < 0)
-        return c.caption->text;
-#ifdef HARROW_HAVE_LANGUAGE_TABLES
-    return QString::fromStdU16String(core::LanguageRow(language, c.caption->row)) + c.caption->text;
-#else
-    (void)language;
-    return QString::fromStdString(c.name);
-#endif
 }
 
 void Prepare(TSkin* page, const skingen::Page& description, const fs::path& skins, int language) {
@@ -72,7 +56,7 @@ void Prepare(TSkin* page, const skingen::Page& description, const fs::path& skin
             default:
                 break;
         }
-        const QString text = Text(c, language);
+        const QString text = skingen::SampleCaption(c, language);
         if (c.caption && !text.isEmpty()) {
             const skingen::Caption& cap = *c.caption;
             const bool label = c.look == Look::None;
@@ -124,7 +108,7 @@ std::optional<QImage> Compose(const skingen::Page& description, const fs::path& 
         for (int y = 0; y < img.height() && y < mask.height(); ++y)
             for (int x = 0; x < img.width() && x < mask.width(); ++x)
                 if ((mask.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF)
-                    img.setPixel(x, y, qRgb(0x40, 0x42, 0x48));
+                    img.setPixel(x, y, skingen::kSheetColour);
     }
     DestroySkinPage(page);
     return img;
@@ -150,8 +134,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<skingen::Page> pages = skingen::AllPages();
     QWidget owner;
-    const std::pair<const char*, int> languages[] = {{"en", 0}, {"de", 4}};
-    for (const auto& [code, language] : languages) {
+    for (const auto& [code, language] : skingen::kSheetLanguages) {
         fs::create_directories(out / code);
         std::vector<QImage> images;
         std::optional<QImage> devicePage;
@@ -172,38 +155,22 @@ int main(int argc, char** argv) {
                 QPainter p(&images[i]);
                 p.drawImage(pos->rect.topLeft(), *devicePage);
             }
-            images[i].save(
-                QString::fromStdString((out / code / (pages[i].Stem() + ".png")).string()), "PNG");
-        }
-        const int margin = 24, label = 22, maxRow = 1960;
-        std::vector<QPoint> at;
-        int x = margin, y = margin, rowHeight = 0, width = 0;
-        for (const QImage& s : images) {
-            if (x + s.width() > maxRow && x > margin) {
-                x = margin;
-                y += rowHeight + label + margin;
-                rowHeight = 0;
+            const fs::path file = out / code / (pages[i].Stem() + ".png");
+            if (!images[i].save(QString::fromStdString(file.string()), "PNG")) {
+                std::fprintf(stderr, "skinsheet: cannot write %s\n", file.c_str());
+                return 1;
             }
-            at.emplace_back(x, y + label);
-            x += s.width() + margin;
-            width = std::max(width, x);
-            rowHeight = std::max(rowHeight, s.height());
         }
-        QImage sheet(width, y + rowHeight + label + margin, QImage::Format_RGB32);
-        sheet.fill(QColor(0x40, 0x42, 0x48));
-        QPainter p(&sheet);
-        QFont f("Arial");
-        f.setPixelSize(13);
-        p.setFont(f);
-        p.setPen(QColor(0xE0, 0xE0, 0xE0));
-        for (std::size_t i = 0; i < images.size(); ++i) {
-            p.drawText(at[i] + QPoint(0, -6), QString::fromStdString(pages[i].ini));
-            p.drawImage(at[i], images[i]);
+        std::vector<std::string> labels;
+        for (const skingen::Page& page : pages)
+            labels.push_back(page.ini);
+        std::string error;
+        if (!skingen::WriteSheet(images, labels,
+                                 (out / (std::string("contact-sheet-") + code + ".png")).string(),
+                                 &error)) {
+            std::fprintf(stderr, "skinsheet: %s\n", error.c_str());
+            return 1;
         }
-        p.end();
-        sheet.save(QString::fromStdString(
-                       (out / (std::string("contact-sheet-") + code + ".png")).string()),
-                   "PNG");
     }
     return 0;
 }

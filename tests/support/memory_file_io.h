@@ -1,13 +1,11 @@
 #pragma once
-// In-memory files for the core file formats.
+// Files in memory for the core file formats, so that a test or a fuzz run touches no disk.
 #include <map>
 #include <string>
 
 #include "core/byte_file_io.h"
 
-namespace core::testing {
-
-class FakeFileIo final : public ByteFileIo {
+class MemoryFileIo final : public core::ByteFileIo {
 public:
     std::map<std::string, std::vector<uint8_t>> files;
     bool failWrites = false;
@@ -29,5 +27,3 @@ public:
         return true;
     }
 };
-
-}  // namespace core::testing

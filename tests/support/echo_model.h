@@ -1,7 +1,6 @@
 #pragma once
-// Shared by the HID and device tests: one Qt application, a K8-like test device model
-// whose answers a test can shape, and a temporary socket path.
-#include <QCoreApplication>
+// Shared by the HID and device tests: a K8-like test device model whose answers a test
+// can shape, and a temporary socket path.
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -10,14 +9,6 @@
 
 #include "platform/ui/event_pump.h"
 #include "sim/device_model.h"
-
-inline QCoreApplication* TestApp() {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return app;
-}
 
 // Vendor interface like the K8 mouse's: report 4 in and out (63 bytes each), feature
 // reports 19 (30), 32 (48), 64 (1), 65 (4), 66 (260).
