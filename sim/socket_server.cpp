@@ -1,6 +1,5 @@
 #include "sim/socket_server.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
 
@@ -11,38 +10,14 @@ namespace sim {
 
 using namespace core::hidsocket;
 
-namespace {
-
-uint32_t NowMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return static_cast<uint32_t>(clock.elapsed());
-}
-
-}  // namespace
-
 SocketServer::SocketServer(QObject* parent) : QObject(parent) {
     connect(&server_, &QLocalServer::newConnection, this, [this] { OnNewConnection(); });
-    // One shot, re-armed from what the models say they need (see UpdateTicker).
-    ticker_.setTimerType(Qt::PreciseTimer);
-    ticker_.setSingleShot(true);
-    connect(&ticker_, &QTimer::timeout, this, [this] {
-        const uint32_t now = NowMs();
-        const auto models = models_;
-        for (auto& m : models)
-            m->Tick(now);
-        UpdateTicker();
-    });
 }
 
 SocketServer::~SocketServer() {
     *alive_ = false;
     for (auto& m : models_) {
         m->SetInputSink(nullptr);
-        m->SetWakeSink(nullptr);
         WatchPresence(*m, nullptr);
     }
     for (auto& c : clients_) {
@@ -66,9 +41,8 @@ uint32_t SocketServer::Plug(std::shared_ptr<DeviceModel> model) {
     model->SetInputSink(
         [this, raw](std::vector<uint8_t> report) { OnModelInput(raw, std::move(report)); });
     WatchPresence(*model, [this, raw](bool present) { SetPresent(raw, present); });
-    model->SetWakeSink([this] { UpdateTicker(); });
     SetPresent(raw, ModelPresent(*model));
-    UpdateTicker();
+    ticker_.Add(model);
     return HandleOf(raw);
 }
 
@@ -111,10 +85,9 @@ bool SocketServer::UnplugModel(const DeviceModel* model) {
     const auto keep = *it;
     SetPresent(keep.get(), false);
     keep->SetInputSink(nullptr);
-    keep->SetWakeSink(nullptr);
     WatchPresence(*keep, nullptr);
     models_.erase(it);
-    UpdateTicker();
+    ticker_.Remove(keep.get());
     return true;
 }
 
@@ -135,20 +108,6 @@ std::vector<uint32_t> SocketServer::Handles() const {
 DeviceModel* SocketServer::Model(uint32_t handle) const {
     auto it = devices_.find(handle);
     return it != devices_.end() ? it->second.model.get() : nullptr;
-}
-
-void SocketServer::UpdateTicker() {
-    uint32_t interval = 0;
-    for (const auto& m : models_) {
-        const uint32_t i = m->TickIntervalMs();
-        if (i > 0 && (interval == 0 || i < interval))
-            interval = i;
-    }
-    if (interval == 0) {
-        ticker_.stop();
-    } else if (!ticker_.isActive() || ticker_.remainingTime() > static_cast<int>(interval)) {
-        ticker_.start(static_cast<int>(interval));
-    }
 }
 
 void SocketServer::Send(Client* c, const std::vector<uint8_t>& frame) {
@@ -304,7 +263,7 @@ void SocketServer::ServeNext(Client* c) {
             result = fault.result;
         } else {
             result = Execute(c, r, data, fault.kind == Fault::Kind::WrongReportId);
-            UpdateTicker();
+            ticker_.Update();
         }
         if (!Alive(c))
             return;

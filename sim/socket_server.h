@@ -17,6 +17,7 @@
 
 #include "core/hid_socket_frames.h"
 #include "sim/device_model.h"
+#include "sim/model_ticker.h"
 
 namespace sim {
 
@@ -92,7 +93,6 @@ private:
     void OnModelInput(const DeviceModel* model, std::vector<uint8_t> report);
     uint32_t HandleOf(const DeviceModel* model) const;
     void SetPresent(DeviceModel* model, bool present);
-    void UpdateTicker();
     bool Alive(Client* c) const;
 
     QLocalServer server_;
@@ -100,7 +100,7 @@ private:
     std::map<uint32_t, Device> devices_;                // on the bus now
     std::vector<std::shared_ptr<DeviceModel>> models_;  // hosted, present or not
     uint32_t nextHandle_ = 1;
-    QTimer ticker_;
+    ModelTicker ticker_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
