@@ -1,7 +1,5 @@
 #include "sim/socket_server.h"
 
-#include <QDateTime>
-#include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
 
@@ -10,49 +8,16 @@
 
 namespace sim {
 
-namespace {
-
-constexpr uint32_t kMaxFrameSize = 65536;
-
-uint32_t NowMs() {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return static_cast<uint32_t>(clock.elapsed());
-}
-
-void Append16(std::vector<uint8_t>& v, uint16_t x) {
-    v.push_back(static_cast<uint8_t>(x));
-    v.push_back(static_cast<uint8_t>(x >> 8));
-}
-void Append32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i)
-        v.push_back(static_cast<uint8_t>(x >> (8 * i)));
-}
-
-}  // namespace
+using namespace core::hidsocket;
 
 SocketServer::SocketServer(QObject* parent) : QObject(parent) {
     connect(&server_, &QLocalServer::newConnection, this, [this] { OnNewConnection(); });
-    // One shot, re-armed from what the models say they need (see UpdateTicker).
-    ticker_.setTimerType(Qt::PreciseTimer);
-    ticker_.setSingleShot(true);
-    connect(&ticker_, &QTimer::timeout, this, [this] {
-        const uint32_t now = NowMs();
-        const auto models = models_;
-        for (auto& m : models)
-            m->Tick(now);
-        UpdateTicker();
-    });
 }
 
 SocketServer::~SocketServer() {
     *alive_ = false;
     for (auto& m : models_) {
         m->SetInputSink(nullptr);
-        m->SetWakeSink(nullptr);
         WatchPresence(*m, nullptr);
     }
     for (auto& c : clients_) {
@@ -76,9 +41,8 @@ uint32_t SocketServer::Plug(std::shared_ptr<DeviceModel> model) {
     model->SetInputSink(
         [this, raw](std::vector<uint8_t> report) { OnModelInput(raw, std::move(report)); });
     WatchPresence(*model, [this, raw](bool present) { SetPresent(raw, present); });
-    model->SetWakeSink([this] { UpdateTicker(); });
     SetPresent(raw, ModelPresent(*model));
-    UpdateTicker();
+    ticker_.Add(model);
     return HandleOf(raw);
 }
 
@@ -106,11 +70,10 @@ void SocketServer::SetPresent(DeviceModel* model, bool present) {
         return;
     }
     devices_.erase(current);
-    std::vector<uint8_t> payload;
-    Append32(payload, current);
+    const std::vector<uint8_t> frame = EncodeRemoved(current);
     for (auto& c : clients_) {
         c->opened.erase(current);
-        Send(c.get(), wire::kRemoved, payload);
+        Send(c.get(), frame);
     }
 }
 
@@ -122,10 +85,9 @@ bool SocketServer::UnplugModel(const DeviceModel* model) {
     const auto keep = *it;
     SetPresent(keep.get(), false);
     keep->SetInputSink(nullptr);
-    keep->SetWakeSink(nullptr);
     WatchPresence(*keep, nullptr);
     models_.erase(it);
-    UpdateTicker();
+    ticker_.Remove(keep.get());
     return true;
 }
 
@@ -148,25 +110,7 @@ DeviceModel* SocketServer::Model(uint32_t handle) const {
     return it != devices_.end() ? it->second.model.get() : nullptr;
 }
 
-void SocketServer::UpdateTicker() {
-    uint32_t interval = 0;
-    for (const auto& m : models_) {
-        const uint32_t i = m->TickIntervalMs();
-        if (i > 0 && (interval == 0 || i < interval))
-            interval = i;
-    }
-    if (interval == 0) {
-        ticker_.stop();
-    } else if (!ticker_.isActive() || ticker_.remainingTime() > static_cast<int>(interval)) {
-        ticker_.start(static_cast<int>(interval));
-    }
-}
-
-void SocketServer::Send(Client* c, uint8_t type, const std::vector<uint8_t>& payload) {
-    std::vector<uint8_t> frame;
-    Append32(frame, static_cast<uint32_t>(payload.size() + 1));
-    frame.push_back(type);
-    frame.insert(frame.end(), payload.begin(), payload.end());
+void SocketServer::Send(Client* c, const std::vector<uint8_t>& frame) {
     c->socket->write(reinterpret_cast<const char*>(frame.data()),
                      static_cast<qint64>(frame.size()));
     c->socket->flush();
@@ -182,19 +126,15 @@ void SocketServer::SendRaw(const std::vector<uint8_t>& bytes) {
 
 void SocketServer::SendAdded(Client* c, uint32_t handle) {
     const DeviceIdentity& id = devices_.at(handle).model->Identity();
-    std::vector<uint8_t> p;
-    Append32(p, handle);
-    Append16(p, id.vendorId);
-    Append16(p, id.productId);
-    Append16(p, id.versionNumber);
-    Append32(p, id.busAddress);
-    const std::size_t nameLength = std::min<std::size_t>(id.productName.size(), 0xFFFF);
-    Append16(p, static_cast<uint16_t>(nameLength));
-    p.insert(p.end(), id.productName.begin(), id.productName.begin() + nameLength);
-    const std::size_t descLength = std::min<std::size_t>(id.reportDescriptor.size(), 0xFFFF);
-    Append16(p, static_cast<uint16_t>(descLength));
-    p.insert(p.end(), id.reportDescriptor.begin(), id.reportDescriptor.begin() + descLength);
-    Send(c, wire::kAdded, p);
+    Added a;
+    a.handle = handle;
+    a.vendorId = id.vendorId;
+    a.productId = id.productId;
+    a.versionNumber = id.versionNumber;
+    a.busAddress = id.busAddress;
+    a.productName = id.productName;
+    a.reportDescriptor = id.reportDescriptor;
+    Send(c, EncodeAdded(a));
 }
 
 void SocketServer::OnNewConnection() {
@@ -205,9 +145,7 @@ void SocketServer::OnNewConnection() {
         clients_.push_back(std::move(client));
         connect(s, &QLocalSocket::readyRead, this, [this, c] { OnReadyRead(c); });
         connect(s, &QLocalSocket::disconnected, this, [this, c] { Drop(c); });
-        std::vector<uint8_t> hello;
-        Append16(hello, 1);
-        Send(c, wire::kHello, hello);
+        Send(c, EncodeHello());
         for (const auto& [h, d] : devices_)
             SendAdded(c, h);
     }
@@ -238,49 +176,25 @@ void SocketServer::DisconnectClients() {
 
 void SocketServer::OnReadyRead(Client* c) {
     const QByteArray chunk = c->socket->readAll();
-    c->in.insert(c->in.end(), chunk.begin(), chunk.end());
-    std::size_t pos = 0;
-    while (c->in.size() - pos >= 4) {
-        const uint32_t size = core::GetU32LE(c->in.data() + pos);
-        if (size < 1 || size > kMaxFrameSize) {
-            Drop(c);
-            return;
-        }
-        if (c->in.size() - pos - 4 < size)
+    c->in.Append({reinterpret_cast<const uint8_t*>(chunk.constData()),
+                  static_cast<std::size_t>(chunk.size())});
+    uint8_t type = 0;
+    std::vector<uint8_t> payload;
+    for (;;) {
+        const FrameSplitter::Status status = c->in.Next(type, payload);
+        if (status == FrameSplitter::Status::NeedMore)
             break;
-        const uint8_t* f = c->in.data() + pos + 4;
-        pos += 4 + size;
-        const uint8_t type = f[0];
-        const std::size_t n = size - 1;
-        std::size_t need = 8;
-        switch (type) {
-            case wire::kOpen:
-            case wire::kClose:
-                break;
-            case wire::kWrite:
-            case wire::kSetFeature:
-                break;
-            case wire::kGetFeature:
-                need = 11;
-                break;
-            default:
-                Drop(c);
-                return;
-        }
-        if (n < need) {
+        std::optional<ServerRequest> r;
+        if (status == FrameSplitter::Status::Frame)
+            r = DecodeRequest(type, payload);
+        if (!r) {
             Drop(c);
             return;
         }
-        ServerRequest r;
-        r.type = type;
-        r.seq = core::GetU32LE(f + 1);
-        r.handle = core::GetU32LE(f + 5);
-        r.body.assign(f + 9, f + 1 + n);
         if (requestObserver)
-            requestObserver(r);
-        c->requests.push_back(std::move(r));
+            requestObserver(*r);
+        c->requests.push_back(std::move(*r));
     }
-    c->in.erase(c->in.begin(), c->in.begin() + static_cast<std::ptrdiff_t>(pos));
     ServeNext(c);
 }
 
@@ -291,10 +205,10 @@ int32_t SocketServer::Execute(Client* c, const ServerRequest& r, std::vector<uin
         return -ENODEV;
     auto model = it->second.model;
     switch (r.type) {
-        case wire::kOpen:
+        case kOpen:
             c->opened.insert(r.handle);
             return 0;
-        case wire::kClose:
+        case kClose:
             c->opened.erase(r.handle);
             return 0;
         default:
@@ -303,15 +217,15 @@ int32_t SocketServer::Execute(Client* c, const ServerRequest& r, std::vector<uin
     if (c->opened.count(r.handle) == 0)
         return -ENODEV;
     switch (r.type) {
-        case wire::kWrite:
+        case kWrite:
             if (r.body.empty())
                 return -EINVAL;
             return model->WriteOutput(r.body);
-        case wire::kSetFeature:
+        case kSetFeature:
             if (r.body.empty())
                 return -EINVAL;
             return model->SetFeature(r.body);
-        case wire::kGetFeature: {
+        case kGetFeature: {
             const uint16_t length = core::GetU16LE(r.body.data());
             if (length == 0)
                 return -EINVAL;
@@ -349,7 +263,7 @@ void SocketServer::ServeNext(Client* c) {
             result = fault.result;
         } else {
             result = Execute(c, r, data, fault.kind == Fault::Kind::WrongReportId);
-            UpdateTicker();
+            ticker_.Update();
         }
         if (!Alive(c))
             return;
@@ -372,34 +286,34 @@ void SocketServer::ServeNext(Client* c) {
 void SocketServer::Finish(Client* c, uint32_t seq, int32_t result, const std::vector<uint8_t>& data,
                           bool reply) {
     if (reply) {
-        std::vector<uint8_t> p;
-        Append32(p, seq);
-        Append32(p, static_cast<uint32_t>(result));
-        p.insert(p.end(), data.begin(), data.end());
-        Send(c, wire::kReply, p);
+        std::vector<uint8_t> frame = EncodeReply(seq, result, data);
+        // An answer too large for a frame still ends the client's wait.
+        if (frame.empty())
+            frame = EncodeReply(seq, -EIO);
+        Send(c, frame);
     }
     c->serving = false;
     // Input a request caused goes out after that request's reply.
     auto held = std::move(c->heldInput);
     c->heldInput.clear();
     for (const auto& frame : held)
-        Send(c, wire::kInput, frame);
+        Send(c, frame);
 }
 
 void SocketServer::OnModelInput(const DeviceModel* model, std::vector<uint8_t> report) {
     const uint32_t handle = HandleOf(model);
-    if (handle == 0 || report.empty() || report.size() > kMaxFrameSize - 5)
+    if (handle == 0 || report.empty())
         return;
-    std::vector<uint8_t> payload;
-    Append32(payload, handle);
-    payload.insert(payload.end(), report.begin(), report.end());
+    const std::vector<uint8_t> frame = EncodeInput(handle, report);
+    if (frame.empty())
+        return;
     for (auto& c : clients_) {
         if (c->opened.count(handle) == 0)
             continue;
         if (c->serving) {
-            c->heldInput.push_back(payload);
+            c->heldInput.push_back(frame);
         } else {
-            Send(c.get(), wire::kInput, payload);
+            Send(c.get(), frame);
         }
     }
 }

@@ -15,31 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "core/hid_socket_frames.h"
 #include "sim/device_model.h"
+#include "sim/model_ticker.h"
 
 namespace sim {
 
-namespace wire {
-enum : uint8_t {
-    kHello = 0x01,
-    kAdded = 0x02,
-    kRemoved = 0x03,
-    kInput = 0x04,
-    kReply = 0x05,
-    kOpen = 0x10,
-    kClose = 0x11,
-    kWrite = 0x12,
-    kSetFeature = 0x13,
-    kGetFeature = 0x14,
-};
-}  // namespace wire
-
-struct ServerRequest {
-    uint8_t type = 0;
-    uint32_t seq = 0;
-    uint32_t handle = 0;
-    std::vector<uint8_t> body;  // after seq and handle
-};
+// A request as received; the type is one of core::hidsocket's request types.
+using ServerRequest = core::hidsocket::Request;
 
 struct Fault {
     enum class Kind {
@@ -87,11 +70,11 @@ public:
 private:
     struct Client {
         QLocalSocket* socket = nullptr;
-        std::vector<uint8_t> in;
+        core::hidsocket::FrameSplitter in;
         std::deque<ServerRequest> requests;
         std::set<uint32_t> opened;
         bool serving = false;                         // a request is being answered
-        std::vector<std::vector<uint8_t>> heldInput;  // frames to send after the reply
+        std::vector<std::vector<uint8_t>> heldInput;  // INPUT frames to send after the reply
     };
     struct Device {
         std::shared_ptr<DeviceModel> model;
@@ -105,12 +88,11 @@ private:
                 bool reply);
     int32_t Execute(Client* c, const ServerRequest& r, std::vector<uint8_t>& data,
                     bool wrongReportId);
-    void Send(Client* c, uint8_t type, const std::vector<uint8_t>& payload);
+    void Send(Client* c, const std::vector<uint8_t>& frame);
     void SendAdded(Client* c, uint32_t handle);
     void OnModelInput(const DeviceModel* model, std::vector<uint8_t> report);
     uint32_t HandleOf(const DeviceModel* model) const;
     void SetPresent(DeviceModel* model, bool present);
-    void UpdateTicker();
     bool Alive(Client* c) const;
 
     QLocalServer server_;
@@ -118,7 +100,7 @@ private:
     std::map<uint32_t, Device> devices_;                // on the bus now
     std::vector<std::shared_ptr<DeviceModel>> models_;  // hosted, present or not
     uint32_t nextHandle_ = 1;
-    QTimer ticker_;
+    ModelTicker ticker_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -4,27 +4,16 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/ui/event_pump.h"
 #include "sim/model_presence.h"
 
 namespace plat {
 
-SimulatorBus::SimulatorBus() {
-    // One shot, re-armed from what the models say they need: an idle model costs no
-    // wake-ups of the program.
-    ticker_.setTimerType(Qt::PreciseTimer);
-    ticker_.setSingleShot(true);
-    QObject::connect(&ticker_, &QTimer::timeout, &context_, [this] {
-        TickModels();
-        UpdateTicker();
-    });
-}
+SimulatorBus::SimulatorBus() = default;
 
 SimulatorBus::~SimulatorBus() {
     *alive_ = false;
     for (auto& s : slots_) {
         s.model->SetInputSink(nullptr);
-        s.model->SetWakeSink(nullptr);
         sim::WatchPresence(*s.model, nullptr);
     }
 }
@@ -98,9 +87,8 @@ uint64_t SimulatorBus::Plug(std::shared_ptr<sim::DeviceModel> model) {
         });
     });
     sim::WatchPresence(*model, [this, raw](bool present) { SetPresent(raw, present); });
-    model->SetWakeSink([this] { UpdateTicker(); });
     SetPresent(raw, sim::ModelPresent(*model));
-    UpdateTicker();
+    ticker_.Add(model);
     const Slot* s = FindModel(raw);
     return s != nullptr ? s->id : 0;
 }
@@ -139,11 +127,10 @@ bool SimulatorBus::Unplug(uint64_t id) {
     auto model = s->model;
     SetPresent(model.get(), false);
     model->SetInputSink(nullptr);
-    model->SetWakeSink(nullptr);
     sim::WatchPresence(*model, nullptr);
     slots_.erase(std::find_if(slots_.begin(), slots_.end(),
                               [&](const Slot& x) { return x.model == model; }));
-    UpdateTicker();
+    ticker_.Remove(model.get());
     return true;
 }
 
@@ -189,7 +176,7 @@ int SimulatorBus::Write(uint64_t id, std::span<const uint8_t> report) {
         return -ENODEV;
     auto model = s->model;  // the model may unplug itself through a control hook
     const int result = model->WriteOutput(report);
-    UpdateTicker();
+    ticker_.Update();
     return result;
 }
 
@@ -199,7 +186,7 @@ int SimulatorBus::SetFeature(uint64_t id, std::span<const uint8_t> report) {
         return -ENODEV;
     auto model = s->model;
     const int result = model->SetFeature(report);
-    UpdateTicker();
+    ticker_.Update();
     return result;
 }
 
@@ -209,31 +196,8 @@ int SimulatorBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
         return -ENODEV;
     auto model = s->model;
     const int result = model->GetFeature(report);
-    UpdateTicker();
+    ticker_.Update();
     return result;
-}
-
-void SimulatorBus::UpdateTicker() {
-    uint32_t interval = 0;
-    for (const auto& s : slots_) {
-        const uint32_t i = s.model->TickIntervalMs();
-        if (i > 0 && (interval == 0 || i < interval))
-            interval = i;
-    }
-    if (interval == 0) {
-        ticker_.stop();
-    } else if (!ticker_.isActive() || ticker_.remainingTime() > static_cast<int>(interval)) {
-        ticker_.start(static_cast<int>(interval));
-    }
-}
-
-void SimulatorBus::TickModels() {
-    const uint32_t now = TickCount();
-    std::vector<std::shared_ptr<sim::DeviceModel>> models;
-    for (const auto& s : slots_)
-        models.push_back(s.model);
-    for (const auto& m : models)
-        m->Tick(now);
 }
 
 }  // namespace plat

@@ -3,12 +3,12 @@
 // reports reach the controller through the event loop, after the transfer that caused
 // them has returned, as they would from a real node.
 #include <QObject>
-#include <QTimer>
 #include <memory>
 #include <vector>
 
 #include "platform/hid/hid_bus.h"
 #include "sim/device_model.h"
+#include "sim/model_ticker.h"
 
 namespace plat {
 
@@ -47,14 +47,12 @@ private:
     HidBusDeviceInfo InfoOf(const Slot& slot) const;
     void SetPresent(sim::DeviceModel* model, bool present);
     void Post(std::function<void()> fn);
-    void UpdateTicker();
-    void TickModels();
 
     HidBusListener* listener_ = nullptr;
     std::vector<Slot> slots_;
     uint64_t nextId_ = 1;
     QObject context_;
-    QTimer ticker_;
+    sim::ModelTicker ticker_;
     // Guards posted calls against a bus destroyed before they run.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

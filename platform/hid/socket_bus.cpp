@@ -4,12 +4,12 @@
 #include <cerrno>
 
 #include "core/byte_order.h"
-#include "platform/hid/hid_socket_frames.h"
+#include "core/hid_socket_frames.h"
 #include "platform/ui/event_pump.h"
 
 namespace plat {
 
-using namespace hidsocket;
+using namespace core::hidsocket;
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <set>
 #include <vector>
 
+#include "core/hid_socket_frames.h"
 #include "platform/hid/hid_bus.h"
-#include "platform/hid/hid_socket_frames.h"
 
 namespace plat {
 
@@ -59,7 +59,7 @@ private:
     QObject context_;
     std::unique_ptr<QLocalSocket> socket_;
     HidBusListener* listener_ = nullptr;
-    hidsocket::FrameSplitter frames_;
+    core::hidsocket::FrameSplitter frames_;
     bool connected_ = false;
     bool helloSeen_ = false;
     bool starting_ = false;

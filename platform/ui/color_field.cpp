@@ -1,6 +1,5 @@
 #include "platform/ui/color_field.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -8,10 +7,7 @@
 
 namespace plat {
 
-ColorField::ColorField(QWidget* parent) : QWidget(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-}
+ColorField::ColorField(QWidget* parent) : PickerWidget(parent) {}
 
 void ColorField::SetColor(const QColor& color) {
     const QColor hsv = color.toHsv();
@@ -85,26 +81,6 @@ void ColorField::PickAt(const QPoint& pos) {
         OnColorChanged(Color());
 }
 
-void ColorField::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        PickAt(event->position().toPoint());
-}
-
-void ColorField::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton)
-        PickAt(event->position().toPoint());
-}
-
-void ColorField::resizeEvent(QResizeEvent*) {
-    RebuildImage();
-}
-
-void ColorField::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange)
-        RebuildImage();
-    QWidget::changeEvent(event);
-}
-
 void ColorField::RebuildImage() {
     const int w = width();
     const int h = height();
@@ -127,10 +103,8 @@ void ColorField::RebuildImage() {
 }
 
 void ColorField::paintEvent(QPaintEvent*) {
-    if (image_.size() != size())
-        RebuildImage();
     QPainter p(this);
-    p.drawImage(0, 0, image_);
+    DrawImage(p);
     if (!isEnabled())
         return;
     const QPoint c = CrossPoint();

@@ -3,15 +3,15 @@
 // press or drag moves the cross and reports the colour under it; a linked hue bar
 // follows the field's colour and feeds its hue back.
 #include <QColor>
-#include <QImage>
-#include <QWidget>
 #include <functional>
+
+#include "platform/ui/picker_widget.h"
 
 namespace plat {
 
 class HueBar;
 
-class ColorField : public QWidget {
+class ColorField : public PickerWidget {
 public:
     explicit ColorField(QWidget* parent = nullptr);
 
@@ -34,14 +34,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void PickAt(const QPoint& pos) override;
+    void RebuildImage() override;
 
 private:
-    void PickAt(const QPoint& pos);
-    void RebuildImage();
     QPoint CrossPoint() const;
 
     int hue_ = 0;         // 0..359
@@ -49,7 +45,6 @@ private:
     int value_ = 0;       // 0..255
     QColor crossColor_ = Qt::white;
     HueBar* bar_ = nullptr;
-    QImage image_;
 };
 
 }  // namespace plat

@@ -1,16 +1,12 @@
 #include "platform/ui/hue_bar.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 
 namespace plat {
 
-HueBar::HueBar(QWidget* parent) : QWidget(parent) {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
-}
+HueBar::HueBar(QWidget* parent) : PickerWidget(parent) {}
 
 void HueBar::SetHue(int hue) {
     hue = ((hue % 360) + 360) % 360;
@@ -52,26 +48,6 @@ void HueBar::PickAt(const QPoint& pos) {
         OnHueChanged(hue_);
 }
 
-void HueBar::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        PickAt(event->position().toPoint());
-}
-
-void HueBar::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton)
-        PickAt(event->position().toPoint());
-}
-
-void HueBar::resizeEvent(QResizeEvent*) {
-    RebuildImage();
-}
-
-void HueBar::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::EnabledChange)
-        RebuildImage();
-    QWidget::changeEvent(event);
-}
-
 void HueBar::RebuildImage() {
     const int w = width();
     const int h = height();
@@ -98,10 +74,8 @@ void HueBar::RebuildImage() {
 }
 
 void HueBar::paintEvent(QPaintEvent*) {
-    if (image_.size() != size())
-        RebuildImage();
     QPainter p(this);
-    p.drawImage(0, 0, image_);
+    DrawImage(p);
     const int length = Length();
     const int at = length > 1 ? hue_ * (length - 1) / 359 : 0;
     const int half = std::max(2, arrowWidth_);

@@ -2,13 +2,13 @@
 // A hue strip with an arrow that marks the chosen hue. Horizontal when it is at least as
 // wide as high; a press or drag picks the hue under the cursor.
 #include <QColor>
-#include <QImage>
-#include <QWidget>
 #include <functional>
+
+#include "platform/ui/picker_widget.h"
 
 namespace plat {
 
-class HueBar : public QWidget {
+class HueBar : public PickerWidget {
 public:
     explicit HueBar(QWidget* parent = nullptr);
 
@@ -30,20 +30,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void PickAt(const QPoint& pos) override;
+    void RebuildImage() override;
 
 private:
-    void PickAt(const QPoint& pos);
-    void RebuildImage();
     int Length() const;
 
     int hue_ = 0;
     QColor arrowColor_ = Qt::white;
     int arrowWidth_ = 5;
-    QImage image_;
 };
 
 }  // namespace plat

@@ -1,10 +1,10 @@
-// What a HID socket peer sends: any byte stream must split and decode or be refused
+// What a HID socket peer sends, either way: any byte stream must split and decode or be refused
 // without a crash, and decoded lengths must stay inside the frame.
 #include <cstdlib>
 
-#include "platform/hid/hid_socket_frames.h"
+#include "core/hid_socket_frames.h"
 
-using namespace plat::hidsocket;
+using namespace core::hidsocket;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FrameSplitter splitter;
@@ -46,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     }
                     break;
                 default:
+                    // What a client sends, as the simulator's server reads it.
+                    if (auto r = DecodeRequest(type, payload)) {
+                        if (r->body.size() + 8 != payload.size())
+                            std::abort();
+                    }
                     break;
             }
         }

@@ -360,8 +360,9 @@ TEST_F(ServerFixture, UnplugAndHangUpRemoveDevices) {
     plat::WaitUntil([&] { return controller->Count() == 1; }, 1000);
     ASSERT_TRUE(controller->CheckOutByCallback(&device, [](plat::HidDevice*) { return true; }));
     server.faultHook = [](const sim::ServerRequest& r) {
-        return r.type == sim::wire::kSetFeature ? sim::Fault{sim::Fault::Kind::Disconnect, 0, 0}
-                                                : sim::Fault{};
+        return r.type == core::hidsocket::kSetFeature
+                   ? sim::Fault{sim::Fault::Kind::Disconnect, 0, 0}
+                   : sim::Fault{};
     };
     const uint8_t feature[2] = {32, 1};
     EXPECT_FALSE(device->SetFeature(feature, 2));

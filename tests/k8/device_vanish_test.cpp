@@ -92,7 +92,8 @@ TEST(K8Vanish, UnansweredReadyPollEndsTheWrite) {
     auto& dev = rig.Device();
     dev.LoadProfiles(-1);
     rig.Server()->faultHook = [](const sim::ServerRequest& r) {
-        const bool readyPoll = r.type == 0x14 && r.body.size() >= 3 && r.body[2] == 64;
+        const bool readyPoll =
+            r.type == core::hidsocket::kGetFeature && r.body.size() >= 3 && r.body[2] == 64;
         return readyPoll ? sim::Fault{sim::Fault::Kind::NoAnswer} : sim::Fault{};
     };
     QElapsedTimer clock;

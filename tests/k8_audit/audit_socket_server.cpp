@@ -5,33 +5,20 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "core/byte_order.h"
+#include "core/hid_socket_frames.h"
+
 namespace audit {
+
+using namespace core::hidsocket;
+
 namespace {
 
 constexpr uint32_t kHandle = 1;
-
-void Put(std::vector<uint8_t>& out, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-uint32_t Get(const std::vector<uint8_t>& in, std::size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= static_cast<uint32_t>(in.at(at + i)) << (8 * i);
-    return v;
-}
-
-std::vector<uint8_t> Frame(uint8_t type, const std::vector<uint8_t>& payload) {
-    std::vector<uint8_t> f;
-    Put(f, static_cast<uint32_t>(payload.size() + 1), 4);
-    f.push_back(type);
-    f.insert(f.end(), payload.begin(), payload.end());
-    return f;
-}
 
 bool SendAll(int fd, const std::vector<uint8_t>& bytes) {
     std::size_t done = 0;
@@ -44,14 +31,6 @@ bool SendAll(int fd, const std::vector<uint8_t>& bytes) {
         done += static_cast<std::size_t>(n);
     }
     return true;
-}
-
-std::vector<uint8_t> Reply(uint32_t seq, int32_t result, const std::vector<uint8_t>& data = {}) {
-    std::vector<uint8_t> p;
-    Put(p, seq, 4);
-    Put(p, static_cast<uint32_t>(result), 4);
-    p.insert(p.end(), data.begin(), data.end());
-    return Frame(0x05, p);
 }
 
 }  // namespace
@@ -97,26 +76,24 @@ void AuditSocketServer::Run() {
 
 bool AuditSocketServer::Serve(int fd) {
     const auto& id = mouse_->Identity();
-    std::vector<uint8_t> hello;
-    Put(hello, 1, 2);
-    std::vector<uint8_t> added;
-    Put(added, kHandle, 4);
-    Put(added, id.vendorId, 2);
-    Put(added, id.productId, 2);
-    Put(added, id.versionNumber, 2);
-    Put(added, id.busAddress, 4);
-    Put(added, static_cast<uint32_t>(id.productName.size()), 2);
-    added.insert(added.end(), id.productName.begin(), id.productName.end());
-    Put(added, static_cast<uint32_t>(id.reportDescriptor.size()), 2);
-    added.insert(added.end(), id.reportDescriptor.begin(), id.reportDescriptor.end());
-    auto greeting = Frame(0x01, hello);
-    const auto a = Frame(0x02, added);
+    Added added;
+    added.handle = kHandle;
+    added.vendorId = id.vendorId;
+    added.productId = id.productId;
+    added.versionNumber = id.versionNumber;
+    added.busAddress = id.busAddress;
+    added.productName = id.productName;
+    added.reportDescriptor = id.reportDescriptor;
+    auto greeting = EncodeHello();
+    const auto a = EncodeAdded(added);
     greeting.insert(greeting.end(), a.begin(), a.end());
     if (!SendAll(fd, greeting))
         return false;
 
     bool opened = false;
-    std::vector<uint8_t> in;
+    FrameSplitter in;
+    uint8_t type = 0;
+    std::vector<uint8_t> payload;
     while (!stop_) {
         pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 20) <= 0)
@@ -125,60 +102,57 @@ bool AuditSocketServer::Serve(int fd) {
         const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
         if (n <= 0)
             return false;
-        in.insert(in.end(), buf, buf + n);
-        while (in.size() >= 4) {
-            const uint32_t size = Get(in, 0, 4);
-            if (size < 1 || size > 65536)
-                return false;
-            if (in.size() < 4 + size)
+        in.Append({buf, static_cast<std::size_t>(n)});
+        for (;;) {
+            const FrameSplitter::Status status = in.Next(type, payload);
+            if (status == FrameSplitter::Status::NeedMore)
                 break;
-            const uint8_t type = in[4];
-            std::vector<uint8_t> payload(in.begin() + 5, in.begin() + 4 + size);
-            in.erase(in.begin(), in.begin() + 4 + size);
-            received.push_back(type);
-            if (payload.size() < 8)
+            if (status == FrameSplitter::Status::Error)
                 return false;
-            const uint32_t seq = Get(payload, 0, 4);
-            const uint32_t handle = Get(payload, 4, 4);
-            const bool known = handle == kHandle;
+            received.push_back(type);
+            const auto request = DecodeRequest(type, payload);
+            if (!request)
+                return false;
+            const uint32_t seq = request->seq;
+            const bool known = request->handle == kHandle;
+            const std::vector<uint8_t>& body = request->body;
             std::vector<uint8_t> answer;
             switch (type) {
-                case 0x10:
+                case kOpen:
                     opened = opened || known;
-                    answer = Reply(seq, known ? 0 : -19);
+                    answer = EncodeReply(seq, known ? 0 : -19);
                     break;
-                case 0x11:
-                    answer = Reply(seq, known && opened ? 0 : -19);
+                case kClose:
+                    answer = EncodeReply(seq, known && opened ? 0 : -19);
                     opened = opened && !known;
                     break;
-                case 0x12:
-                case 0x13: {
+                case kWrite:
+                case kSetFeature: {
                     if (!known || !opened) {
-                        answer = Reply(seq, -19);
+                        answer = EncodeReply(seq, -19);
                         break;
                     }
-                    const std::span<const uint8_t> report(payload.data() + 8, payload.size() - 8);
                     const int rc =
-                        type == 0x12 ? mouse_->WriteOutput(report) : mouse_->SetFeature(report);
-                    answer = Reply(seq, rc);
+                        type == kWrite ? mouse_->WriteOutput(body) : mouse_->SetFeature(body);
+                    answer = EncodeReply(seq, rc);
                     break;
                 }
-                case 0x14: {
-                    if (payload.size() < 11)
-                        return false;
+                case kGetFeature: {
                     if (!known || !opened) {
-                        answer = Reply(seq, -19);
+                        answer = EncodeReply(seq, -19);
                         break;
                     }
-                    std::vector<uint8_t> report(Get(payload, 8, 2), 0);
+                    std::vector<uint8_t> report(core::GetU16LE(body.data()), 0);
                     if (report.empty()) {
-                        answer = Reply(seq, -22);
+                        answer = EncodeReply(seq, -22);
                         break;
                     }
-                    report[0] = payload[10];
+                    report[0] = body[2];
                     const int rc = mouse_->GetFeature(report);
-                    answer = rc > 0 ? Reply(seq, rc, {report.begin(), report.begin() + rc})
-                                    : Reply(seq, rc);
+                    answer = rc > 0 ? EncodeReply(seq, rc,
+                                                  std::span(report).first(std::min<std::size_t>(
+                                                      static_cast<std::size_t>(rc), report.size())))
+                                    : EncodeReply(seq, rc);
                     break;
                 }
                 default:
@@ -187,10 +161,7 @@ bool AuditSocketServer::Serve(int fd) {
             if (!SendAll(fd, answer))
                 return false;
             for (const auto& r : pendingInput_) {
-                std::vector<uint8_t> p;
-                Put(p, kHandle, 4);
-                p.insert(p.end(), r.begin(), r.end());
-                if (opened && !SendAll(fd, Frame(0x04, p)))
+                if (opened && !SendAll(fd, EncodeInput(kHandle, r)))
                     return false;
             }
             pendingInput_.clear();

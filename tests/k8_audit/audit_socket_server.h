@@ -1,7 +1,7 @@
 #pragma once
-// A server of the HID socket protocol written from its wire description: one device
-// (the audit mouse), one client, on a thread of its own so that the client's blocking
-// requests are answered while the test's thread waits in them.
+// A server of the HID socket protocol of the audit's own (only the frames are shared with
+// the program): one device (the audit mouse), one client, on a thread of its own so that
+// the client's blocking requests are answered while the test's thread waits in them.
 #include <atomic>
 #include <memory>
 #include <string>
