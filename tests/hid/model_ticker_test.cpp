@@ -5,7 +5,8 @@
 #include "platform/hid/simulator_bus.h"
 #include "platform/hid/socket_bus.h"
 #include "sim/socket_server.h"
-#include "tests/hid/test_support.h"
+#include "tests/support/echo_model.h"
+#include "tests/support/test_core_app.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ public:
 };
 
 TEST(ModelTicker, TicksWhileWorkIsDueAndThenDisarms) {
-    TestApp();
+    TestCoreApp();
     sim::ModelTicker ticker;
     auto model = std::make_shared<WorkModel>();
     ticker.Add(model);
@@ -61,7 +62,7 @@ TEST(ModelTicker, TicksWhileWorkIsDueAndThenDisarms) {
 }
 
 TEST(ModelTicker, ASoonerNeedIsNotDelayedByALaterOne) {
-    TestApp();
+    TestCoreApp();
     sim::ModelTicker ticker;
     auto slow = std::make_shared<WorkModel>();
     slow->intervalMs = 600000;
@@ -80,7 +81,7 @@ TEST(ModelTicker, ASoonerNeedIsNotDelayedByALaterOne) {
 }
 
 TEST(ModelTicker, RemovedModelsAreNotTickedAndLoseTheirWakeUp) {
-    TestApp();
+    TestCoreApp();
     sim::ModelTicker ticker;
     auto stays = std::make_shared<WorkModel>();
     auto leaves = std::make_shared<WorkModel>();
@@ -98,7 +99,7 @@ TEST(ModelTicker, RemovedModelsAreNotTickedAndLoseTheirWakeUp) {
 
 // Both hosts tick work that a transfer or a model's own wake-up leaves behind.
 TEST(ModelTicker, BothHostsTickWorkDueAfterATransferOrAWakeUp) {
-    TestApp();
+    TestCoreApp();
     for (const bool overSocket : {false, true}) {
         auto model = std::make_shared<WorkModel>();
         QTemporaryDir dir;

@@ -9,7 +9,7 @@
 
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
-#include "tests/platform/test_app.h"
+#include "tests/support/test_app.h"
 
 namespace {
 
