@@ -2,7 +2,7 @@
 #include <array>
 
 #include "device/device_k8.h"
-#include "device/k8_pages.h"
+#include "device/pages/k8_pages.h"
 
 K8Pages& TClassDeviceK8::Pages() {
     if (!pageUi_)

@@ -5,8 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "device/pages/k8_pages.h"
 #include "host/host_services.h"
-#include "device/k8_pages.h"
 #include "skin/skin.h"
 #include "tests/k8/k8_fixture.h"
 

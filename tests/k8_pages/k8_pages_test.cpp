@@ -6,11 +6,11 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "host/hint_window.h"
-#include "host/host_controls.h"
 #include "components/CenterEdit.h"
 #include "core/k8_profile.h"
-#include "device/k8_effect_menu.h"
+#include "device/pages/k8_effect_menu.h"
+#include "host/hint_window.h"
+#include "host/host_controls.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"

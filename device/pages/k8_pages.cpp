@@ -1,14 +1,14 @@
 // Building the four K8 pages, their texts, and the refreshes that span pages.
-#include "device/k8_pages.h"
+#include "device/pages/k8_pages.h"
 
 #include <QMenu>
 
-#include "host/host_controls.h"
-#include "host/host_services.h"
 #include "components/CenterEdit.h"
 #include "device/device_k8.h"
-#include "device/k8_effect_menu.h"
-#include "device/k8_page_style.h"
+#include "device/pages/k8_effect_menu.h"
+#include "device/pages/k8_page_style.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin.h"
