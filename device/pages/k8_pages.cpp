@@ -5,6 +5,7 @@
 
 #include "components/CenterEdit.h"
 #include "device/device_k8.h"
+#include "device/pages/device_pages.h"
 #include "device/pages/k8_effect_menu.h"
 #include "device/pages/k8_page_style.h"
 #include "host/host_controls.h"
@@ -14,13 +15,6 @@
 #include "skin/skin.h"
 
 using namespace k8_style;
-
-const std::array<K8PageInfo, 4> kK8PageTable = {{
-    {"K8\\skin_performance.ini", 87, 87},
-    {"K8\\skin_dpi.ini", 241, 241},
-    {"K8\\skin_backlight.ini", 88, 88},
-    {"K8\\skin_assignment.ini", 89, 116},
-}};
 
 const std::array<const char*, 4> kReportRateCaptions = {
     "Report Rate 125 Caption", "Report Rate 250 Caption", "Report Rate 500 Caption",
@@ -91,6 +85,24 @@ int ButtonOrderNumber(int button) {
 K8Pages::K8Pages(TClassDeviceK8& device) : dev_(device) {}
 
 K8Pages::~K8Pages() = default;
+
+void InstallK8Pages() {
+    TClassDeviceK8::SetPageViewFactory(
+        [](TClassDeviceK8& device) { return std::make_unique<K8Pages>(device); });
+}
+
+void K8Pages::FreePages() {
+    device_pages::DestroyPages(dev_);
+}
+void K8Pages::ClosePagePopups() {
+    device_pages::ClosePopups(dev_);
+}
+void K8Pages::SetPagesFont(const QString& fontName, int charset) {
+    device_pages::SetFont(dev_, fontName, charset);
+}
+void K8Pages::BringToFront(int page) {
+    device_pages::BringToFront(dev_, page);
+}
 
 core::ProfileImage& K8Pages::Shown() {
     return dev_.Profile(dev_.shownProfile);

@@ -7,13 +7,13 @@
 
 namespace k8test {
 
-QApplication* App() {
+QCoreApplication* App() {
+    if (QCoreApplication* existing = QCoreApplication::instance())
+        return existing;
     static int argc = 1;
     static char name[] = "tests_k8";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
     return app;
 }
 

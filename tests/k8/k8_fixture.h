@@ -1,14 +1,14 @@
 #pragma once
 // A K8 device object connected to the simulated mouse through the in-process bus, with
 // every transfer the mouse sees recorded in order.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
@@ -17,7 +17,9 @@
 
 namespace k8test {
 
-QApplication* App();
+// The protocol needs an event loop only, so this is a QCoreApplication unless a test
+// program (the page tests) made its own application first.
+QCoreApplication* App();
 
 struct Transfer {
     enum Kind { Write, SetFeature, GetFeature } kind;

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "host/host_services.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/hid/socket_bus.h"
 #include "platform/ui/event_pump.h"
 #include "tests/k8_audit/audit_socket_server.h"
@@ -33,13 +33,11 @@ std::vector<uint8_t> Descriptor() {
 
 }  // namespace
 
-QApplication* App() {
+QCoreApplication* App() {
     static int argc = 1;
     static char name[] = "tests_k8_audit";
     static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(argc, argv);
+    static QCoreApplication* app = new QCoreApplication(argc, argv);
     return app;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // A minimal K8 mouse of the test's own: a 64 KiB memory behind the read, write and ready
 // reports, command echoes, a status answer, and a log of every transfer it sees.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <array>
 #include <cstdint>
@@ -90,6 +90,6 @@ private:
     std::unique_ptr<TClassDeviceK8> device_;
 };
 
-QApplication* App();
+QCoreApplication* App();
 
 }  // namespace audit

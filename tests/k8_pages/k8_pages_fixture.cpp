@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/language_tables.h"
+#include "host/host_controls.h"
 #include "skin/skin_surface.h"
 
 namespace k8pages {
 
 QApplication* App() {
-    return k8test::App();
+    static int argc = 1;
+    static char name[] = "tests_k8_pages";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    return app;
 }
 
 std::filesystem::path SkinFolder() {
@@ -24,6 +30,7 @@ TSkin* LoadPage(const char* iniName, QWidget* owner) {
 
 PagesRig::PagesRig() {
     App();
+    InstallK8Pages();
     FreeAuxiliaryObjects();
     core::ChooseLanguageTable(0, 0);
     rig_ = std::make_unique<k8test::Rig>();
@@ -47,6 +54,7 @@ PagesRig::~PagesRig() {
     FreeAuxiliaryObjects();
     owner_.reset();
     rig_.reset();
+    TClassDeviceK8::SetPageViewFactory(nullptr);
 }
 
 core::SettingsBlock& PagesRig::Settings() {

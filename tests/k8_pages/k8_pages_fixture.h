@@ -36,7 +36,7 @@ public:
 
     k8test::Rig& Rig() { return *rig_; }
     TClassDeviceK8& Device() { return rig_->Device(); }
-    K8Pages& Pages() { return Device().Pages(); }
+    K8Pages& Pages() { return static_cast<K8Pages&>(*Device().Pages()); }
     TSkin* Page(int k) { return Device().pages[k]; }
     QWidget& Owner() { return *owner_; }
     core::SettingsBlock& Settings();
