@@ -4,9 +4,11 @@
 #include "app/main_window.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "device/pages/k8_pages.h"
 
 bool TForm1::CreateDeviceObjects() {
     FreeDevices();
+    InstallK8Pages();
     registry_ = std::make_unique<TDeviceRegistry>();
     registry_->ShowSystemMessage = [](const QString& text) {
         QMessageBox::critical(nullptr, QString(), text);

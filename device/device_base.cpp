@@ -4,8 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "host/host_services.h"
 #include "core/byte_order.h"
+#include "device/device_page_view.h"
+#include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/ui/event_pump.h"
 

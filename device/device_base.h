@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
+class DevicePageView;
 class TSkin;
 class QWidget;
 struct ColorChoice;
@@ -151,9 +153,16 @@ public:
     int GetPageTabRow(int i);
     int GetPageCaptionRow(int i);
 
+    // What draws the page skins (device/device_page_view.h); null for a device without pages.
+    DevicePageView* PageView() const { return pageView_.get(); }
+
+protected:
+    void SetPageView(std::unique_ptr<DevicePageView> view);
+
 private:
     bool TransferGuard();
     static bool CheckOutCallback(plat::HidDevice* device);
     // The object inside PollConnection's check-out; the controller's callback asks it.
     static TClassDevice* matchingDevice_;
+    std::unique_ptr<DevicePageView> pageView_;
 };

@@ -1,7 +1,8 @@
 #include "device/device_k8.h"
 
-#include "host/host_services.h"
 #include "core/k8_ids.h"
+#include "device/device_page_view.h"
+#include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
 
 TClassDeviceK8* TClassDeviceK8::instance_ = nullptr;
@@ -35,6 +36,9 @@ TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::Mac
 
 TClassDeviceK8::~TClassDeviceK8() {
     FreePages();
+    // The view works on this object: it goes before the base class is left.
+    SetPageView(nullptr);
+    pageUi_ = nullptr;
     if (instance_ == this)
         instance_ = nullptr;
 }

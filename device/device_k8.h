@@ -6,12 +6,13 @@
 #include <QTimer>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "core/k8_profile.h"
 #include "device/device_base.h"
 
-class K8Pages;
+class K8PageView;
 
 namespace core {
 class MacroStore;
@@ -110,14 +111,19 @@ public:
     void RefreshLedPreview();
     int pageRefreshCount = 0;
 
-    // The four setting pages (device/k8_pages.h).
+    // The four setting pages (device/k8_page_view.h).
     int GetPageTable(const PageEntry** out) override;
     int CreatePages(const QString& skinFolder, QWidget* owner, int left, int top) override;
     void ApplyLanguage() override;
     int MapPageIndex(int page) override;
     void PageShown(int page) override;
     void LedTimerTick();
-    K8Pages& Pages();
+    // Builds the pages of a K8 device object. The application and the page tests install
+    // K8Pages (InstallK8Pages in device/pages/); without a factory the device has no pages.
+    using PageViewFactory = std::function<std::unique_ptr<K8PageView>(TClassDeviceK8&)>;
+    static void SetPageViewFactory(PageViewFactory factory);
+    // The pages, made on first use; null without a factory.
+    K8PageView* Pages();
 
 private:
     int ReadActiveProfileSetting();
@@ -132,6 +138,6 @@ private:
     core::MacroStore* macroStore_ = nullptr;
     QTimer previewTimer_;
     QTimer ledTimer_;
-    std::shared_ptr<K8Pages> pageUi_;
+    K8PageView* pageUi_ = nullptr;  // the page view, owned by TClassDevice
     static TClassDeviceK8* instance_;
 };

@@ -1,7 +1,7 @@
 // Refreshes of the setting pages that the protocol and profile code ask for. The pages
-// themselves are K8Pages (device/k8_pages.h); before CreatePages nothing is drawn.
+// themselves are K8Pages (device/pages/k8_pages.h); before CreatePages nothing is drawn.
 #include "device/device_k8.h"
-#include "device/k8_pages.h"
+#include "device/k8_page_view.h"
 
 void TClassDeviceK8::RefreshPages() {
     ++pageRefreshCount;

@@ -1,13 +1,36 @@
-// The page slots of TClassDeviceK8, served by its K8Pages.
+// The page slots of TClassDeviceK8, served by its page view.
 #include <array>
+#include <utility>
 
 #include "device/device_k8.h"
-#include "device/k8_pages.h"
+#include "device/k8_page_table.h"
+#include "device/k8_page_view.h"
 
-K8Pages& TClassDeviceK8::Pages() {
-    if (!pageUi_)
-        pageUi_ = std::make_shared<K8Pages>(*this);
-    return *pageUi_;
+const std::array<K8PageInfo, 4> kK8PageTable = {{
+    {"K8\\skin_performance.ini", 87, 87},
+    {"K8\\skin_dpi.ini", 241, 241},
+    {"K8\\skin_backlight.ini", 88, 88},
+    {"K8\\skin_assignment.ini", 89, 116},
+}};
+
+namespace {
+TClassDeviceK8::PageViewFactory& Factory() {
+    static TClassDeviceK8::PageViewFactory factory;
+    return factory;
+}
+}  // namespace
+
+void TClassDeviceK8::SetPageViewFactory(PageViewFactory factory) {
+    Factory() = std::move(factory);
+}
+
+K8PageView* TClassDeviceK8::Pages() {
+    if (pageUi_ == nullptr && Factory()) {
+        std::unique_ptr<K8PageView> view = Factory()(*this);
+        pageUi_ = view.get();
+        SetPageView(std::move(view));
+    }
+    return pageUi_;
 }
 
 int TClassDeviceK8::GetPageTable(const PageEntry** out) {
@@ -24,19 +47,24 @@ int TClassDeviceK8::GetPageTable(const PageEntry** out) {
 }
 
 int TClassDeviceK8::CreatePages(const QString& skinFolder, QWidget* owner, int left, int top) {
-    return Pages().CreatePages(skinFolder, owner, left, top);
+    // Without a view no page can be built.
+    K8PageView* view = Pages();
+    return view != nullptr ? view->CreatePages(skinFolder, owner, left, top) : 0;
 }
 
 void TClassDeviceK8::ApplyLanguage() {
-    Pages().ApplyLanguage();
+    if (K8PageView* view = Pages())
+        view->ApplyLanguage();
 }
 
 int TClassDeviceK8::MapPageIndex(int page) {
-    return Pages().MapPageIndex(page);
+    K8PageView* view = Pages();
+    return view != nullptr ? view->MapPageIndex(page) : TClassDevice::MapPageIndex(page);
 }
 
 void TClassDeviceK8::PageShown(int page) {
-    Pages().PageShown(page);
+    if (K8PageView* view = Pages())
+        view->PageShown(page);
 }
 
 void TClassDeviceK8::LedTimerTick() {

@@ -168,7 +168,7 @@ TEST(K8Profiles, ActiveProfileSetting) {
         const auto ini = folder / "Config_K8.ini";
         if (c.ini)
             plat::WriteFileAtomic(ini, std::string_view(c.ini));
-        TestApp();
+        TestCoreApp();
         TClassDeviceK8 dev;
         EXPECT_EQ(dev.activeProfile, c.want) << (c.ini ? c.ini : "(none)");
         EXPECT_EQ(dev.shownProfile, c.want);

@@ -84,7 +84,7 @@ private:
 };
 
 TEST(K8Session, OnlyTheConfigurationInterfaceIsTaken) {
-    TestApp();
+    TestCoreApp();
     sim::K8System system;
     const auto good = sim::K8MouseReportDescriptor();
     auto otherPage = good;
@@ -122,7 +122,7 @@ TEST(K8Session, OnlyTheConfigurationInterfaceIsTaken) {
 }
 
 TEST(K8Session, FirmwareFileNames) {
-    TestApp();
+    TestCoreApp();
     TClassDeviceK8 dev;
     struct Case {
         const char* name;

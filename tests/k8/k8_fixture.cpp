@@ -31,7 +31,7 @@ int RecordingModel::GetFeature(std::span<uint8_t> report) {
 }
 
 Rig::Rig(sim::K8Options options, Bus kind, bool followPresence) {
-    TestApp();
+    TestCoreApp();
     SetAppPaths(config_.path().toStdString(), config_.path().toStdString());
     system_ = std::make_unique<sim::K8System>(options);
     recorder_ = std::make_shared<RecordingModel>(system_->Mouse());

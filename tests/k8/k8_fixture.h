@@ -13,7 +13,7 @@
 #include "platform/system/pointer_settings.h"
 #include "sim/k8_models.h"
 #include "sim/socket_server.h"
-#include "tests/support/test_app.h"
+#include "tests/support/test_core_app.h"
 
 namespace k8test {
 

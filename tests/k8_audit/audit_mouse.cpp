@@ -161,7 +161,7 @@ int AuditMouse::GetFeature(std::span<uint8_t> report) {
 }
 
 AuditRig::AuditRig(bool overSocket) {
-    TestApp();
+    TestCoreApp();
     SetAppPaths(ConfigDir(), ConfigDir());
     mouse_ = std::make_shared<AuditMouse>();
     std::unique_ptr<plat::HidBus> bus;

@@ -11,7 +11,7 @@
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
 #include "sim/device_model.h"
-#include "tests/support/test_app.h"
+#include "tests/support/test_core_app.h"
 
 class TClassDeviceK8;
 

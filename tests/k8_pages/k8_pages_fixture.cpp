@@ -20,6 +20,7 @@ TSkin* LoadPage(const char* iniName, QWidget* owner) {
 
 PagesRig::PagesRig() {
     TestApp();
+    InstallK8Pages();
     FreeAuxiliaryObjects();
     core::ChooseLanguageTable(0, 0);
     rig_ = std::make_unique<k8test::Rig>();
@@ -43,6 +44,7 @@ PagesRig::~PagesRig() {
     FreeAuxiliaryObjects();
     owner_.reset();
     rig_.reset();
+    TClassDeviceK8::SetPageViewFactory(nullptr);
 }
 
 core::SettingsBlock& PagesRig::Settings() {

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "device/k8_pages.h"
+#include "device/pages/k8_pages.h"
 #include "host/host_services.h"
 #include "skin/skin.h"
 #include "tests/k8/k8_fixture.h"
@@ -35,7 +35,7 @@ public:
 
     k8test::Rig& Rig() { return *rig_; }
     TClassDeviceK8& Device() { return rig_->Device(); }
-    K8Pages& Pages() { return Device().Pages(); }
+    K8Pages& Pages() { return static_cast<K8Pages&>(*Device().Pages()); }
     TSkin* Page(int k) { return Device().pages[k]; }
     QWidget& Owner() { return *owner_; }
     core::SettingsBlock& Settings();

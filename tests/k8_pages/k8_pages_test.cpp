@@ -8,7 +8,7 @@
 
 #include "components/CenterEdit.h"
 #include "core/k8_profile.h"
-#include "device/k8_effect_menu.h"
+#include "device/pages/k8_effect_menu.h"
 #include "host/hint_window.h"
 #include "host/host_controls.h"
 #include "k8_pages_fixture.h"

@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "app/main_window.h"
-#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
 #include "device/device_base.h"
 #include "device/device_k8.h"
-#include "device/k8_pages.h"
+#include "device/pages/k8_pages.h"
+#include "host/host_controls.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"

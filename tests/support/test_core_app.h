@@ -25,7 +25,10 @@ inline void DefaultToOffscreen() {
 
 }  // namespace testsupport
 
+// A program whose window tests made their QApplication first keeps using it.
 inline QCoreApplication* TestCoreApp() {
+    if (QCoreApplication* existing = QCoreApplication::instance())
+        return existing;
     static QCoreApplication* app =
         new QCoreApplication(testsupport::Args().argc, testsupport::Args().argv);
     return app;

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "device/k8_page_table.h"
+#include "device/k8_page_view.h"
 #include "skin/skin_types.h"
 
 class QWidget;
@@ -24,21 +26,6 @@ struct ProfileImage;
 struct SettingsBlock;
 struct PointerSettings;
 }  // namespace core
-
-enum K8Page : int {
-    kK8PagePerformance = 0,
-    kK8PageDpi = 1,
-    kK8PageBacklight = 2,
-    kK8PageAssignment = 3,
-};
-
-// Page table rows: skin file, tab caption row, page caption row.
-struct K8PageInfo {
-    const char* iniFile;
-    int tabRow;
-    int captionRow;
-};
-extern const std::array<K8PageInfo, 4> kK8PageTable;
 
 inline constexpr int kK8LedCount = 10;
 inline constexpr int kK8ButtonCount = 8;
@@ -59,29 +46,33 @@ int CursorSpeedAt(int position);
 // Order number shown beside buttons 1..8.
 int ButtonOrderNumber(int button);
 
-class K8Pages {
+class K8Pages final : public K8PageView {
 public:
     explicit K8Pages(TClassDeviceK8& device);
-    ~K8Pages();
+    ~K8Pages() override;
     K8Pages(const K8Pages&) = delete;
     K8Pages& operator=(const K8Pages&) = delete;
 
-    int CreatePages(const QString& skinFolder, QWidget* owner, int left, int top);
-    void ApplyLanguage();
-    int MapPageIndex(int page);
-    void PageShown(int page);
+    int CreatePages(const QString& skinFolder, QWidget* owner, int left, int top) override;
+    void FreePages() override;
+    void ClosePagePopups() override;
+    void SetPagesFont(const QString& fontName, int charset) override;
+    void BringToFront(int page) override;
+    void ApplyLanguage() override;
+    int MapPageIndex(int page) override;
+    void PageShown(int page) override;
 
-    void RefreshPages();
-    void RefreshPerformancePage();
+    void RefreshPages() override;
+    void RefreshPerformancePage() override;
     void RefreshPointerControls();
-    void RefreshDpiPage();
-    void RefreshBacklightPage(bool setPicker);
+    void RefreshDpiPage() override;
+    void RefreshBacklightPage(bool setPicker) override;
     void SyncColorPreset();
     void RefreshButtonCaptions(int key);
-    void RefreshLedPreview();
+    void RefreshLedPreview() override;
     // One tick of the LED preview timer: refreshes, or stops the timer when the preview
     // cannot be shown now.
-    void LedTimerTick();
+    void LedTimerTick() override;
 
     void PerformanceClick(TSkin* page, TSkinButton* control);
     void DpiClick(TSkin* page, TSkinButton* control);
@@ -129,3 +120,6 @@ private:
     bool settingEdits_ = false;
     int buttonMenuTag_ = -1;
 };
+
+// Makes every K8 device object build its pages as K8Pages.
+void InstallK8Pages();

@@ -5,12 +5,12 @@
 #include <QWidget>
 #include <array>
 
-#include "host/host_controls.h"
-#include "host/host_services.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
-#include "device/k8_page_style.h"
-#include "device/k8_pages.h"
+#include "device/pages/k8_page_style.h"
+#include "device/pages/k8_pages.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "platform/ui/event_pump.h"
 
 using namespace k8_style;

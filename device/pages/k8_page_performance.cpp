@@ -3,8 +3,8 @@
 
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
-#include "device/k8_page_style.h"
-#include "device/k8_pages.h"
+#include "device/pages/k8_page_style.h"
+#include "device/pages/k8_pages.h"
 
 using namespace k8_style;
 

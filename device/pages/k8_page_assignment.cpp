@@ -3,13 +3,13 @@
 #include <memory>
 #include <string_view>
 
-#include "host/host_controls.h"
-#include "host/host_services.h"
 #include "core/assignment_caption.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
-#include "device/k8_page_style.h"
-#include "device/k8_pages.h"
+#include "device/pages/k8_page_style.h"
+#include "device/pages/k8_pages.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "platform/system/xkb_key_names.h"
 
 using namespace k8_style;

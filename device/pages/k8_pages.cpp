@@ -1,26 +1,20 @@
 // Building the four K8 pages, their texts, and the refreshes that span pages.
-#include "device/k8_pages.h"
+#include "device/pages/k8_pages.h"
 
 #include <QMenu>
 
-#include "host/host_controls.h"
-#include "host/host_services.h"
 #include "components/CenterEdit.h"
 #include "device/device_k8.h"
-#include "device/k8_effect_menu.h"
-#include "device/k8_page_style.h"
+#include "device/pages/device_pages.h"
+#include "device/pages/k8_effect_menu.h"
+#include "device/pages/k8_page_style.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin.h"
 
 using namespace k8_style;
-
-const std::array<K8PageInfo, 4> kK8PageTable = {{
-    {"K8\\skin_performance.ini", 87, 87},
-    {"K8\\skin_dpi.ini", 241, 241},
-    {"K8\\skin_backlight.ini", 88, 88},
-    {"K8\\skin_assignment.ini", 89, 116},
-}};
 
 const std::array<const char*, 4> kReportRateCaptions = {
     "Report Rate 125 Caption", "Report Rate 250 Caption", "Report Rate 500 Caption",
@@ -91,6 +85,24 @@ int ButtonOrderNumber(int button) {
 K8Pages::K8Pages(TClassDeviceK8& device) : dev_(device) {}
 
 K8Pages::~K8Pages() = default;
+
+void InstallK8Pages() {
+    TClassDeviceK8::SetPageViewFactory(
+        [](TClassDeviceK8& device) { return std::make_unique<K8Pages>(device); });
+}
+
+void K8Pages::FreePages() {
+    device_pages::DestroyPages(dev_);
+}
+void K8Pages::ClosePagePopups() {
+    device_pages::ClosePopups(dev_);
+}
+void K8Pages::SetPagesFont(const QString& fontName, int charset) {
+    device_pages::SetFont(dev_, fontName, charset);
+}
+void K8Pages::BringToFront(int page) {
+    device_pages::BringToFront(dev_, page);
+}
 
 core::ProfileImage& K8Pages::Shown() {
     return dev_.Profile(dev_.shownProfile);

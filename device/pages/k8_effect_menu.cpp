@@ -1,12 +1,12 @@
-#include "device/k8_effect_menu.h"
+#include "device/pages/k8_effect_menu.h"
 
 #include <QMenu>
 
-#include "host/host_controls.h"
-#include "host/host_services.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
-#include "device/k8_pages.h"
+#include "device/pages/k8_pages.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 
 const std::array<K8LightEffect, kK8EffectCount> kK8LightEffects = {{
     {287, true, true},   // Streamer
