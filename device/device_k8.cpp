@@ -1,14 +1,22 @@
 #include "device/device_k8.h"
 
-#include "host/host_services.h"
 #include "core/k8_ids.h"
+#include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/hid/hid_controller.h"
 
-TClassDeviceK8* TClassDeviceK8::instance_ = nullptr;
+namespace {
+struct K8ProcessObjects {
+    K8DeviceMirror mirror;
+    TClassDeviceK8* instance = nullptr;
+};
+K8ProcessObjects& Objects() {
+    return ProcessState::Current().Slot<K8ProcessObjects>();
+}
+}  // namespace
 
 K8DeviceMirror& DeviceMirror() {
-    static K8DeviceMirror mirror;
-    return mirror;
+    return Objects().mirror;
 }
 
 TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::MacroStore* macroStore)
@@ -16,7 +24,7 @@ TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::Mac
       profiles_(std::make_unique<std::array<core::ProfileImage, core::kK8ProfileCount>>()),
       pointerSettings_(pointerSettings),
       macroStore_(macroStore) {
-    instance_ = this;
+    Objects().instance = this;
     for (int n = 0; n < core::kK8ProfileCount; ++n)
         Profile(n) = core::ProfileImage::Default(n);
     previewTimer_.setInterval(200);
@@ -35,12 +43,13 @@ TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::Mac
 
 TClassDeviceK8::~TClassDeviceK8() {
     FreePages();
-    if (instance_ == this)
-        instance_ = nullptr;
+    auto* objects = ProcessState::Current().Peek<K8ProcessObjects>();
+    if (objects != nullptr && objects->instance == this)
+        objects->instance = nullptr;
 }
 
 TClassDeviceK8* TClassDeviceK8::Instance() {
-    return instance_;
+    return Objects().instance;
 }
 
 bool TClassDeviceK8::MatchDevice(plat::HidDevice* d) {

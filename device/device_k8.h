@@ -20,7 +20,7 @@ namespace plat {
 class PointerSettings;
 }
 
-// The mouse's settings block and key area as last read or written, process-wide.
+// The mouse's settings block and key area as last read or written, one per process state.
 struct K8DeviceMirror {
     std::array<uint8_t, core::SettingsBlock::kSize> settings{};
     std::array<uint8_t, core::kKeyAreaSize> keyArea{};
@@ -133,5 +133,4 @@ private:
     QTimer previewTimer_;
     QTimer ledTimer_;
     std::shared_ptr<K8Pages> pageUi_;
-    static TClassDeviceK8* instance_;
 };
