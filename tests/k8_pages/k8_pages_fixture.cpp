@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/language_tables.h"
+#include "host/host_controls.h"
 #include "skin/skin_surface.h"
 
 namespace k8pages {
@@ -24,7 +24,6 @@ TSkin* LoadPage(const char* iniName, QWidget* owner) {
 
 PagesRig::PagesRig() {
     App();
-    FreeAuxiliaryObjects();
     core::ChooseLanguageTable(0, 0);
     rig_ = std::make_unique<k8test::Rig>();
     SetAppPaths(HARROW_BUILD_DATA_DIR, rig_->ConfigDir());

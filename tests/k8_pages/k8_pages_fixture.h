@@ -5,8 +5,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "host/host_services.h"
 #include "device/k8_pages.h"
+#include "host/host_services.h"
+#include "host/process_state.h"
 #include "skin/skin.h"
 #include "tests/k8/k8_fixture.h"
 
@@ -50,6 +51,7 @@ public:
     int mask = 0;
 
 private:
+    ScopedProcessState state_;  // the device rig inside shares it
     std::unique_ptr<k8test::Rig> rig_;
     std::unique_ptr<QWidget> owner_;
     std::unique_ptr<OneDevice> directory_;
