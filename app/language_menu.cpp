@@ -95,14 +95,15 @@ void TForm1::BuildLanguageMenu() {
         const auto j = static_cast<std::size_t>(language);
         const QString preferred = Row(language, kRowPreferredFont);
         const QString second = Row(language, kRowSecondFont);
+        LanguageFontState& fonts = Fonts();
         if (FontInstalled(preferred)) {
-            Fonts().fontSource[j] = kRowPreferredFont;
+            fonts.fontSource[j] = kRowPreferredFont;
         } else if (FontInstalled(second)) {
-            Fonts().fontSource[j] = kRowSecondFont;
+            fonts.fontSource[j] = kRowSecondFont;
         } else {
-            Fonts().fontSource[j] = -1;
+            fonts.fontSource[j] = -1;
             if (!FontInstalled(QLatin1String(kUnicodeFont)))
-                Fonts().charset[j] = core::LanguageTableCharset(language);
+                fonts.charset[j] = core::LanguageTableCharset(language);
         }
         // Each language is offered in its own script's font.
         QFont font(LanguageFontFamily(language));
