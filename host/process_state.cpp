@@ -63,7 +63,7 @@ void ProcessState::DestroySlots() {
 ScopedProcessState::ScopedProcessState() {
     if (g_scoped != nullptr)
         return;
-    owned_ = std::make_unique<ProcessState>();
+    owned_.reset(new ProcessState());
     g_scoped = owned_.get();
     plat::UseTerminationFlag(&owned_->terminating);
 }

@@ -12,7 +12,6 @@
 
 class ProcessState {
 public:
-    ProcessState();
     ~ProcessState();
     ProcessState(const ProcessState&) = delete;
     ProcessState& operator=(const ProcessState&) = delete;
@@ -49,6 +48,7 @@ public:
 
 private:
     friend class ScopedProcessState;
+    ProcessState();  // made only as the current state
     using Deleter = void (*)(void*);
     struct Entry {
         void* object = nullptr;
