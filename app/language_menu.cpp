@@ -13,6 +13,7 @@
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "harrow_version.h"
+#include "host/process_state.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
@@ -29,7 +30,9 @@ struct LanguageFontState {
     std::array<int, core::kLanguageCount> fontSource{-1, -1, -1, -1, -1};
     std::array<int, core::kLanguageCount> charset{1, 1, 1, 1, 1};
 };
-LanguageFontState g_fonts;
+LanguageFontState& Fonts() {
+    return ProcessState::Current().Slot<LanguageFontState>();
+}
 
 QString Row(int language, int row) {
     return QString::fromStdU16String(core::LanguageRow(language, row));
@@ -63,7 +66,7 @@ QString UnicodeFallbackFamily(int language) {
 
 QString LanguageFontFamily(int language) {
     const int source = language >= 0 && language < core::kLanguageCount
-                           ? g_fonts.fontSource[static_cast<std::size_t>(language)]
+                           ? Fonts().fontSource[static_cast<std::size_t>(language)]
                            : -1;
     if (source == kRowPreferredFont || source == kRowSecondFont)
         return Row(language, source);
@@ -92,14 +95,15 @@ void TForm1::BuildLanguageMenu() {
         const auto j = static_cast<std::size_t>(language);
         const QString preferred = Row(language, kRowPreferredFont);
         const QString second = Row(language, kRowSecondFont);
+        LanguageFontState& fonts = Fonts();
         if (FontInstalled(preferred)) {
-            g_fonts.fontSource[j] = kRowPreferredFont;
+            fonts.fontSource[j] = kRowPreferredFont;
         } else if (FontInstalled(second)) {
-            g_fonts.fontSource[j] = kRowSecondFont;
+            fonts.fontSource[j] = kRowSecondFont;
         } else {
-            g_fonts.fontSource[j] = -1;
+            fonts.fontSource[j] = -1;
             if (!FontInstalled(QLatin1String(kUnicodeFont)))
-                g_fonts.charset[j] = core::LanguageTableCharset(language);
+                fonts.charset[j] = core::LanguageTableCharset(language);
         }
         // Each language is offered in its own script's font.
         QFont font(LanguageFontFamily(language));
@@ -131,7 +135,7 @@ void TForm1::ApplyLanguageFonts() {
     const int language = core::CurrentLanguageIndex();
     const QString name = LanguageFontFamily(language);
     const int charset = language >= 0 && language < core::kLanguageCount
-                            ? g_fonts.charset[static_cast<std::size_t>(language)]
+                            ? Fonts().charset[static_cast<std::size_t>(language)]
                             : 1;
     if (name.isEmpty())
         return;

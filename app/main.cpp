@@ -5,11 +5,12 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/command_line.h"
 #include "app/debug_log.h"
 #include "app/main_window.h"
-#include "host/hint_window.h"
-#include "app/command_line.h"
 #include "dialogs/setting_dialog.h"
+#include "host/hint_window.h"
+#include "host/process_state.h"
 #include "macro/macro_editor.h"
 #include "platform/system/termination_signals.h"
 #include "platform/ui/event_pump.h"
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Every window and device below keeps its process-wide objects here; they end with
+    // the run, while the application object still exists.
+    ScopedProcessState processState;
     try {
         return Run(app, commandLine);
     } catch (const std::exception& e) {

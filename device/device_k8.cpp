@@ -3,13 +3,21 @@
 #include "core/k8_ids.h"
 #include "device/device_page_view.h"
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/hid/hid_controller.h"
 
-TClassDeviceK8* TClassDeviceK8::instance_ = nullptr;
+namespace {
+struct K8ProcessObjects {
+    K8DeviceMirror mirror;
+    TClassDeviceK8* instance = nullptr;
+};
+K8ProcessObjects& Objects() {
+    return ProcessState::Current().Slot<K8ProcessObjects>();
+}
+}  // namespace
 
 K8DeviceMirror& DeviceMirror() {
-    static K8DeviceMirror mirror;
-    return mirror;
+    return Objects().mirror;
 }
 
 TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::MacroStore* macroStore)
@@ -17,7 +25,7 @@ TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::Mac
       profiles_(std::make_unique<std::array<core::ProfileImage, core::kK8ProfileCount>>()),
       pointerSettings_(pointerSettings),
       macroStore_(macroStore) {
-    instance_ = this;
+    Objects().instance = this;
     for (int n = 0; n < core::kK8ProfileCount; ++n)
         Profile(n) = core::ProfileImage::Default(n);
     previewTimer_.setInterval(200);
@@ -39,12 +47,13 @@ TClassDeviceK8::~TClassDeviceK8() {
     // The view works on this object: it goes before the base class is left.
     SetPageView(nullptr);
     pageUi_ = nullptr;
-    if (instance_ == this)
-        instance_ = nullptr;
+    auto* objects = ProcessState::Current().Peek<K8ProcessObjects>();
+    if (objects != nullptr && objects->instance == this)
+        objects->instance = nullptr;
 }
 
 TClassDeviceK8* TClassDeviceK8::Instance() {
-    return instance_;
+    return Objects().instance;
 }
 
 bool TClassDeviceK8::MatchDevice(plat::HidDevice* d) {

@@ -21,7 +21,7 @@ namespace plat {
 class PointerSettings;
 }
 
-// The mouse's settings block and key area as last read or written, process-wide.
+// The mouse's settings block and key area as last read or written, one per process state.
 struct K8DeviceMirror {
     std::array<uint8_t, core::SettingsBlock::kSize> settings{};
     std::array<uint8_t, core::kKeyAreaSize> keyArea{};
@@ -139,5 +139,4 @@ private:
     QTimer previewTimer_;
     QTimer ledTimer_;
     K8PageView* pageUi_ = nullptr;  // the page view, owned by TClassDevice
-    static TClassDeviceK8* instance_;
 };

@@ -1,14 +1,26 @@
 #include "host/hint_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "host/process_state.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 
 namespace {
-TFormHint* g_instance = nullptr;
-}
+struct MessageWindowState {
+    QPointer<TFormHint> current;  // the last one constructed
+    QPointer<TFormHint> made;     // made by Instance(): the state's own
+    MessageWindowState() = default;
+    MessageWindowState(const MessageWindowState&) = delete;
+    MessageWindowState& operator=(const MessageWindowState&) = delete;
+    ~MessageWindowState() {
+        if (QCoreApplication::instance() != nullptr)
+            delete made.data();
+    }
+};
+}  // namespace
 
 TFormHint::TFormHint(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Dialog) {
@@ -17,19 +29,21 @@ TFormHint::TFormHint(QWidget* parent)
     Image1 = new TSkinSurface(this);
     Image1->move(0, 0);
     hide();
-    g_instance = this;
+    ProcessState::Current().Slot<MessageWindowState>().current = this;
 }
 
 TFormHint::~TFormHint() {
     FreePage();
-    if (g_instance == this)
-        g_instance = nullptr;
+    auto* state = ProcessState::Current().Peek<MessageWindowState>();
+    if (state != nullptr && state->current == this)
+        state->current = nullptr;
 }
 
 TFormHint* TFormHint::Instance() {
-    if (g_instance == nullptr)
-        new TFormHint(nullptr);
-    return g_instance;
+    auto& state = ProcessState::Current().Slot<MessageWindowState>();
+    if (state.current.isNull())
+        state.made = new TFormHint(nullptr);
+    return state.current;
 }
 
 void TFormHint::FreePage() {

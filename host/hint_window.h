@@ -14,8 +14,8 @@ public:
     explicit TFormHint(QWidget* parent = nullptr);
     ~TFormHint() override;
 
-    // The message window of the program: the last one constructed, or a new one made on
-    // first use when none exists.
+    // The message window of the process state: the last one constructed, or a new one
+    // made on first use when none exists (that one ends with the state).
     static TFormHint* Instance();
 
     // Shows the message modally and returns 1 for "Ok", 2 for "Cancel"/"Exit" or when the

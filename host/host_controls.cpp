@@ -1,6 +1,7 @@
 #include "host/host_controls.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,8 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "host/host_services.h"
 #include "components/CenterEdit.h"
+#include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin.h"
@@ -36,13 +38,43 @@ struct AuxTable {
     }
 };
 
-AuxTable<QMenu> g_menus;
-AuxTable<TCenterEdit> g_edits;
-AuxTable<QTimer> g_timers;
+// The auxiliary objects of the run and the hooks that dialogs and tests put in place.
+struct HostControlsState {
+    AuxTable<QMenu> menus;
+    AuxTable<TCenterEdit> edits;
+    AuxTable<QTimer> timers;
+    // Pickers are plain records; their widgets live with the owner form. A record goes
+    // when none of its widgets is left (the edits' handlers refer to it).
+    std::vector<std::unique_ptr<TColorPicker>> pickers;
+    PopupMenuRunner menuRunner;
+    ColorChooser colorChooser;
 
-// Pickers are plain records; their widgets live with the owner form. A record goes when
-// none of its widgets is left (the edits' handlers refer to it).
-std::vector<std::unique_ptr<TColorPicker>> g_pickers;
+    HostControlsState() = default;
+    HostControlsState(const HostControlsState&) = delete;
+    HostControlsState& operator=(const HostControlsState&) = delete;
+    // Whatever the owners have not freed goes with the state (widgets only while the
+    // application object exists).
+    ~HostControlsState() {
+        if (QCoreApplication::instance() != nullptr)
+            FreeAll();
+    }
+
+    void FreeAll() {
+        // The panels and bars first: the edits' handlers refer to the picker records.
+        for (auto& p : pickers) {
+            delete p->Panel.data();
+            delete p->TrackBar.data();
+        }
+        pickers.clear();
+        timers.FreeAll();
+        edits.FreeAll();
+        menus.FreeAll();
+    }
+};
+
+HostControlsState& Controls() {
+    return ProcessState::Current().Slot<HostControlsState>();
+}
 
 bool PickerGone(const std::unique_ptr<TColorPicker>& p) {
     if (!p->Panel.isNull() || !p->TrackBar.isNull())
@@ -55,11 +87,10 @@ bool PickerGone(const std::unique_ptr<TColorPicker>& p) {
 }
 
 int LivePickerCount() {
-    std::erase_if(g_pickers, PickerGone);
-    return static_cast<int>(g_pickers.size());
+    auto& pickers = Controls().pickers;
+    std::erase_if(pickers, PickerGone);
+    return static_cast<int>(pickers.size());
 }
-
-PopupMenuRunner g_menuRunner;
 
 QWidget* DefaultOwner(QWidget* owner) {
     if (owner != nullptr)
@@ -100,8 +131,9 @@ bool IsLeafItem(const QAction* a) {
 }
 
 QAction* RunMenu(QMenu* menu, const QPoint& at) {
-    if (g_menuRunner)
-        return g_menuRunner(menu, at);
+    // A copy: the runner may put another in its place while the menu is open.
+    if (const PopupMenuRunner runner = Controls().menuRunner)
+        return runner(menu, at);
     return menu->exec(at);
 }
 
@@ -131,11 +163,11 @@ bool IsPlaceableClass(QWidget* w) {
 bool CreatePopupMenu(QMenu*& slot, QWidget* owner) {
     if (slot != nullptr)
         return true;
-    if (!g_menus.HasRoom())
+    if (!Controls().menus.HasRoom())
         return false;
     auto* menu = new QMenu(DefaultOwner(owner));
     ApplyMenuStyle(menu, 0);
-    g_menus.Add(menu);
+    Controls().menus.Add(menu);
     slot = menu;
     return true;
 }
@@ -144,7 +176,7 @@ bool CreateNumberEdit(TCenterEdit*& slot, bool readOnly, int maxLength, QWidget*
                       NumberEditCallback onChange) {
     if (slot != nullptr)
         return true;
-    if (!g_edits.HasRoom())
+    if (!Controls().edits.HasRoom())
         return false;
     auto* edit = new TCenterEdit(DefaultOwner(owner));
     edit->setFrame(false);
@@ -157,7 +189,7 @@ bool CreateNumberEdit(TCenterEdit*& slot, bool readOnly, int maxLength, QWidget*
         QObject::connect(edit, &QLineEdit::textChanged, edit,
                          [edit, onChange](const QString&) { onChange(edit); });
     }
-    g_edits.Add(edit);
+    Controls().edits.Add(edit);
     slot = edit;
     return true;
 }
@@ -165,7 +197,7 @@ bool CreateNumberEdit(TCenterEdit*& slot, bool readOnly, int maxLength, QWidget*
 bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner, TimerCallback onTimer) {
     if (slot != nullptr)
         return true;
-    if (!g_timers.HasRoom())
+    if (!Controls().timers.HasRoom())
         return false;
     auto* timer = new QTimer(DefaultOwner(owner));
     timer->setInterval(interval);
@@ -174,7 +206,7 @@ bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner, Time
     }
     if (enabled)
         timer->start();
-    g_timers.Add(timer);
+    Controls().timers.Add(timer);
     slot = timer;
     return true;
 }
@@ -236,33 +268,26 @@ bool CreateColorPicker(TColorPicker*& slot, ColorChangeCallback onColorChange,
     };
     p->Panel = panel;
     p->TrackBar = bar;
-    g_pickers.push_back(std::move(picker));
+    Controls().pickers.push_back(std::move(picker));
     slot = p;
     return true;
 }
 
 int PopupMenuCount() {
-    return g_menus.Count();
+    return Controls().menus.Count();
 }
 int NumberEditCount() {
-    return g_edits.Count();
+    return Controls().edits.Count();
 }
 int TimerCount() {
-    return g_timers.Count();
+    return Controls().timers.Count();
 }
 int ColorPickerCount() {
     return LivePickerCount();
 }
 
 void FreeAuxiliaryObjects() {
-    for (auto& p : g_pickers) {
-        delete p->Panel.data();
-        delete p->TrackBar.data();
-    }
-    g_pickers.clear();
-    g_timers.FreeAll();
-    g_edits.FreeAll();
-    g_menus.FreeAll();
+    Controls().FreeAll();
 }
 
 void AddMenuItem(QMenu* menu, const QString& caption, int tag) {
@@ -315,7 +340,7 @@ QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide) {
 }
 
 void SetPopupMenuRunner(PopupMenuRunner runner) {
-    g_menuRunner = std::move(runner);
+    Controls().menuRunner = std::move(runner);
 }
 
 namespace {
@@ -429,20 +454,17 @@ bool PlaceControlOnSkinAtPixel(TSkin* skin, const QString& name, QWidget* contro
     return PlaceControlOnSkin(skin, name, control, pixel, kNoColor, focus);
 }
 
-namespace {
-ColorChooser g_colorChooser;
-}
-
 void SetColorChooser(ColorChooser chooser) {
-    g_colorChooser = std::move(chooser);
+    Controls().colorChooser = std::move(chooser);
 }
 
 bool ChooseColor(int* rgb, int mode, unsigned char* extra) {
-    if (rgb == nullptr || !g_colorChooser)
+    const ColorChooser chooser = Controls().colorChooser;
+    if (rgb == nullptr || !chooser)
         return false;
     int colour = *rgb;
     unsigned char extraCopy = extra ? *extra : 0;
-    if (!g_colorChooser(&colour, mode, extra ? &extraCopy : nullptr))
+    if (!chooser(&colour, mode, extra ? &extraCopy : nullptr))
         return false;
     const bool changed = colour != *rgb || (extra && extraCopy != *extra);
     if (!changed)

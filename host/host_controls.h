@@ -2,7 +2,8 @@
 // Auxiliary controls that device pages borrow from the main window (popup menus,
 // number edits, timers, colour pickers) and the services that lay host widgets over
 // skin controls and open menus at them. Objects are owned by the form given, or by the
-// main window when none is given; each kind is limited to 256 objects for the run.
+// main window when none is given; each kind is limited to 256 objects in a process
+// state, and what the owners leave is freed with it.
 #include <QPoint>
 #include <QPointer>
 #include <QRect>

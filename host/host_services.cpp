@@ -6,8 +6,9 @@
 #include <deque>
 #include <utility>
 
-#include "host/instance_messages.h"
 #include "core/language_tables.h"
+#include "host/instance_messages.h"
+#include "host/process_state.h"
 #include "platform/system/paths.h"
 #include "platform/ui/posted_message.h"
 
@@ -50,8 +51,7 @@ struct HostState {
 };
 
 HostState& State() {
-    static HostState state;
-    return state;
+    return ProcessState::Current().Slot<HostState>();
 }
 
 bool DebugToStderr() {

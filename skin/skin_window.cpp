@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/posted_message.h"
 #include "skin/bitmap_loader.h"
@@ -14,8 +15,15 @@
 
 namespace {
 
-uintptr_t g_movedWParam = 0;
-intptr_t g_movedLParam = 0;
+// The codes the moved message carries, set by the main window.
+struct WindowMovedCodes {
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+};
+
+WindowMovedCodes& MovedCodes() {
+    return ProcessState::Current().Slot<WindowMovedCodes>();
+}
 
 QWidget* OwnerWindow(TSkin* page) {
     if (!page->Owner)
@@ -30,14 +38,14 @@ bool IsWayland() {
 void SendMoved(TSkin* page) {
     plat::MessageReceiver* target =
         page->MoveMessageTarget != nullptr ? page->MoveMessageTarget : GetMainFormHandle();
-    plat::PostMessage(target, kSkinWindowMovedMessage, g_movedWParam, g_movedLParam);
+    const WindowMovedCodes& codes = MovedCodes();
+    plat::PostMessage(target, kSkinWindowMovedMessage, codes.wParam, codes.lParam);
 }
 
 }  // namespace
 
 void SetWindowMovedMessageCodes(uintptr_t wParam, intptr_t lParam) {
-    g_movedWParam = wParam;
-    g_movedLParam = lParam;
+    MovedCodes() = {wParam, lParam};
 }
 
 namespace skin_detail {

@@ -20,5 +20,7 @@ bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs);
 // True once the application has begun to terminate; every wait ends then.
 bool IsTerminating();
 void SetTerminating(bool terminating);
+// Where the flag is kept (the process state's); null: the pump's own.
+void UseTerminationFlag(bool* flag);
 
 }  // namespace plat

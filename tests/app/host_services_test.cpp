@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/instance_messages.h"
+#include "host/process_state.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/posted_message.h"
 #include "tests/support/test_app.h"
@@ -42,12 +43,7 @@ protected:
         TestApp();
         SetHostWindow(&window_);
     }
-    void TearDown() override {
-        SetHostWindow(nullptr);
-        SetDeviceDirectory(nullptr);
-        SetStatusSink(nullptr);
-        ClearStatusTarget();
-    }
+    ScopedProcessState state_;
     FakeWindow window_;
 };
 

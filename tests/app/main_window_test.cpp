@@ -10,6 +10,7 @@
 
 #include "app/main_window.h"
 #include "host/instance_messages.h"
+#include "host/process_state.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "tests/support/short_temp_dir.h"
@@ -44,7 +45,6 @@ protected:
     void TearDown() override {
         form_.reset();
         SetDebugLogSink(nullptr);
-        plat::SetTerminating(false);
         if (savedRuntime_)
             ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
         else
@@ -58,6 +58,7 @@ protected:
     }
     bool Logged(const QString& text) const { return log_.lines.filter(text).size() > 0; }
 
+    ScopedProcessState state_;
     fs::path root_;
     std::optional<std::string> savedRuntime_;
     LogCapture log_;

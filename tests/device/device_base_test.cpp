@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/hid/socket_bus.h"
 #include "sim/socket_server.h"
@@ -54,6 +55,7 @@ struct Rig {
         plat::WaitUntil([this] { return !device.IsConnected(); }, 1000);
     }
 
+    ScopedProcessState state;
     QTemporaryDir dir;
     QString path;
     std::shared_ptr<EchoModel> mouse;
@@ -259,7 +261,7 @@ TEST(DeviceLifecycle, TickReportCarriesTheTickCount) {
 
 TEST(DeviceLifecycle, DemoDeviceIsAvailableButNotReadyWithoutHardware) {
     TestCoreApp();
-    SetHidController(nullptr);
+    ScopedProcessState state;  // no controller
     TTestDevice device;
     device.readSucceeds = false;
     device.SetVirtual(true);
@@ -277,7 +279,7 @@ TEST(DeviceLifecycle, DemoDeviceIsAvailableButNotReadyWithoutHardware) {
 
 TEST(DeviceLifecycle, VirtualDeviceWithSuccessfulReadIsPresent) {
     TestCoreApp();
-    SetHidController(nullptr);
+    ScopedProcessState state;  // no controller
     TTestDevice device;
     device.SetVirtual(true);
     EXPECT_EQ(device.PollConnection(), 1);

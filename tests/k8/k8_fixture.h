@@ -8,6 +8,7 @@
 
 #include "device/device_k8.h"
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
@@ -71,6 +72,7 @@ public:
     sim::SocketServer* Server() { return server_.get(); }  // Bus::Socket only
 
 private:
+    ScopedProcessState state_;  // first made, last gone: it outlives the device
     QTemporaryDir config_;
     std::unique_ptr<sim::K8System> system_;
     std::shared_ptr<RecordingModel> recorder_;

@@ -10,6 +10,7 @@
 
 #include "components/CenterEdit.h"
 #include "host/host_controls.h"
+#include "host/process_state.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
@@ -21,13 +22,9 @@ class AuxControls : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
-        FreeAuxiliaryObjects();
         owner_ = std::make_unique<QWidget>();
     }
-    void TearDown() override {
-        FreeAuxiliaryObjects();
-        SetPopupMenuRunner(nullptr);
-    }
+    ScopedProcessState state_;
     std::unique_ptr<QWidget> owner_;
 };
 

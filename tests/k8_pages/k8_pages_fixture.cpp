@@ -21,7 +21,6 @@ TSkin* LoadPage(const char* iniName, QWidget* owner) {
 PagesRig::PagesRig() {
     TestApp();
     InstallK8Pages();
-    FreeAuxiliaryObjects();
     core::ChooseLanguageTable(0, 0);
     rig_ = std::make_unique<k8test::Rig>();
     SetAppPaths(HARROW_BUILD_DATA_DIR, rig_->ConfigDir());

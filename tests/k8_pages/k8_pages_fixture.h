@@ -6,6 +6,7 @@
 
 #include "device/pages/k8_pages.h"
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "skin/skin.h"
 #include "tests/k8/k8_fixture.h"
 #include "tests/support/test_app.h"
@@ -49,6 +50,7 @@ public:
     int mask = 0;
 
 private:
+    ScopedProcessState state_;  // the device rig inside shares it
     std::unique_ptr<k8test::Rig> rig_;
     std::unique_ptr<QWidget> owner_;
     std::unique_ptr<OneDevice> directory_;

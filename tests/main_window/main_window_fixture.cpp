@@ -51,7 +51,6 @@ WindowRig::WindowRig(std::vector<QString> words) {
 WindowRig::~WindowRig() {
     form_.reset();
     SetDebugLogSink(nullptr);
-    plat::SetTerminating(false);
     if (savedRuntime_)
         ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
     else

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "host/process_state.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
 #include "tests/support/test_app.h"
@@ -54,6 +55,7 @@ public:
     bool Logged(const QString& text) const { return log_.lines.filter(text).size() > 0; }
 
 private:
+    ScopedProcessState state_;  // first made, last gone: it outlives the window
     std::filesystem::path root_;
     std::optional<std::string> savedRuntime_;
     LogCapture log_;

@@ -50,6 +50,7 @@ private:
 };
 
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/ui/balloon_hint.h"
 #include "platform/ui/posted_message.h"
 
@@ -82,6 +83,7 @@ public:
     };
 
 private:
+    ScopedProcessState state_;
     QApplication* app_;  // created before the balloon widget
 
 public:
