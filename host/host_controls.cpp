@@ -10,8 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "host/host_services.h"
 #include "components/CenterEdit.h"
+#include "host/button_config_menu.h"
+#include "host/host_services.h"
+#include "host/menu_skin.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin.h"
@@ -37,6 +39,8 @@ struct AuxTable {
 };
 
 AuxTable<QMenu> g_menus;
+QPointer<QMenu> g_languageMenu;
+std::function<void(QAction*, QFont&)> g_languageFont;
 AuxTable<TCenterEdit> g_edits;
 AuxTable<QTimer> g_timers;
 
@@ -59,8 +63,6 @@ int LivePickerCount() {
     return static_cast<int>(g_pickers.size());
 }
 
-PopupMenuRunner g_menuRunner;
-
 QWidget* DefaultOwner(QWidget* owner) {
     if (owner != nullptr)
         return owner;
@@ -73,10 +75,6 @@ QColor ToQColor(TColorRef c) {
 
 TColorRef FromQColor(const QColor& c) {
     return MakeRgb(c.red(), c.green(), c.blue());
-}
-
-QString CssColor(TColorRef c) {
-    return ToQColor(c).name(QColor::HexRgb);
 }
 
 // Pixel height of a caption size in points, as the skin engine draws captions.
@@ -97,12 +95,6 @@ QFont MainFont(int points, bool bold) {
 
 bool IsLeafItem(const QAction* a) {
     return a != nullptr && !a->isSeparator() && !a->menu();
-}
-
-QAction* RunMenu(QMenu* menu, const QPoint& at) {
-    if (g_menuRunner)
-        return g_menuRunner(menu, at);
-    return menu->exec(at);
 }
 
 void SetPlainColors(QWidget* control, TColorRef fontColor, TColorRef color) {
@@ -279,29 +271,9 @@ int MenuItemTag(const QAction* item) {
 void ApplyMenuStyle(QMenu* menu, int minItemWidth) {
     if (menu == nullptr)
         return;
-    // The skin's menu style: frame 0x808080, back 0x323232, text 0xC0C0C0, disabled
-    // 0x808080, default item bold white, highlight text 0x0000FF on 0x646464.
-    const QString css =
-        QStringLiteral(
-            "QMenu { background-color: %1; border: 1px solid %2; padding: 2px; }"
-            "QMenu::item { color: %3; background: transparent; height: 19px;"
-            " min-width: %7px; padding: 0px 12px 0px 22px; border: 1px solid transparent; }"
-            "QMenu::item:disabled { color: %4; }"
-            "QMenu::item:default { color: %5; font-weight: bold; }"
-            "QMenu::item:selected:enabled { color: %6; background-color: %8;"
-            " border: 1px solid %2; }"
-            "QMenu::separator { height: 1px; background: %2; margin: 3px 1px; }"
-            "QMenu::right-arrow { width: 8px; height: 8px; }")
-            .arg(CssColor(0x323232), CssColor(0x808080), CssColor(0xC0C0C0), CssColor(0x808080),
-                 CssColor(0xFFFFFF), CssColor(0x0000FF))
-            .arg(std::max(0, minItemWidth - 34))
-            .arg(CssColor(0x646464));
-    menu->setStyleSheet(css);
     menu->setFont(MainFont(11, false));
-    for (QAction* a : menu->actions()) {
-        if (a->menu())
-            ApplyMenuStyle(a->menu(), 0);
-    }
+    SkinMenu(menu);
+    SetMenuItemMetrics(menu, minItemWidth, 0);
 }
 
 QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide) {
@@ -314,25 +286,29 @@ QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide) {
     return local;
 }
 
-void SetPopupMenuRunner(PopupMenuRunner runner) {
-    g_menuRunner = std::move(runner);
-}
-
 namespace {
 QAction* TrackAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rightSide) {
     if (menu == nullptr || skin == nullptr || control == nullptr)
         return nullptr;
     const QPoint at = PopupMenuPosition(skin, control, rightSide);
     const int width = control->Rect.Width();
-    ApplyMenuStyle(menu, width - 19);
+    menu->setFont(MainFont(11, false));
+    SkinMenu(menu);
+    // Every item at least as wide as the control less 19 pixels and 19 pixels high.
+    SetMenuItemMetrics(menu, width - 19, 19);
     MouseLeave(skin);
-    menu->setMinimumWidth(std::max(0, width));
+    SetMenuMinWidth(width);
+    if (menu != g_languageMenu || !g_languageFont)
+        SetMenuItemFontCallback([](QAction*, QFont& font) { font = MainFont(11, false); });
+    else
+        SetMenuItemFontCallback(g_languageFont);
     SetPopupMenuActive(1);
     QPointer<QMenu> guard(menu);
-    QAction* picked = RunMenu(menu, at);
+    QAction* picked = TrackPopupMenu(menu, at);
     SetPopupMenuActive(0);
+    SetMenuItemFontCallback(nullptr);
     if (guard)
-        menu->setMinimumWidth(0);
+        SetMenuItemMetrics(menu, 0, 0);
     return picked;
 }
 }  // namespace
@@ -345,10 +321,17 @@ void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control, MenuP
                            bool rightSide) {
     if (menu == nullptr || skin == nullptr || control == nullptr)
         return;
+    if (menu == GetButtonConfigMenu())
+        ApplyButtonMenuVisibility(menu, CurrentDeviceMenuAnswers());
     QPointer<QAction> picked = TrackAtControl(menu, skin, control, rightSide);
     // The pick runs after the menu has closed, as a posted menu command would.
     if (picked && IsLeafItem(picked) && onPick)
         onPick(picked, MenuItemTag(picked));
+}
+
+void SetLanguageMenu(QMenu* menu, std::function<void(QAction*, QFont&)> itemFont) {
+    g_languageMenu = menu;
+    g_languageFont = std::move(itemFont);
 }
 
 void HideChildControls(QWidget* owner) {

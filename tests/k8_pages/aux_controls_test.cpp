@@ -8,12 +8,13 @@
 #include <QWidget>
 #include <vector>
 
-#include "host/host_controls.h"
 #include "components/CenterEdit.h"
+#include "host/host_controls.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin_surface.h"
+#include "tests/menu_picker.h"
 
 namespace {
 
@@ -24,10 +25,7 @@ protected:
         FreeAuxiliaryObjects();
         owner_ = std::make_unique<QWidget>();
     }
-    void TearDown() override {
-        FreeAuxiliaryObjects();
-        SetPopupMenuRunner(nullptr);
-    }
+    void TearDown() override { FreeAuxiliaryObjects(); }
     std::unique_ptr<QWidget> owner_;
 };
 
@@ -162,7 +160,7 @@ TEST_F(AuxControls, MenuCallbackGetsTheTagAfterTheMenuCloses) {
     AddMenuItem(menu, QStringLiteral("a"), 5);
     AddMenuItem(menu, QStringLiteral("b"), 9);
     bool activeDuring = false;
-    SetPopupMenuRunner([&](QMenu* m, const QPoint&) {
+    testmenu::PickFromNextPopup([&](QMenu* m) {
         activeDuring = IsPopupMenuActive();
         return m->actions().at(1);
     });

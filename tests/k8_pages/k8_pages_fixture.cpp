@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/language_tables.h"
+#include "host/host_controls.h"
+#include "host/menu_skin.h"
 #include "skin/skin_surface.h"
 
 namespace k8pages {
@@ -25,6 +26,7 @@ TSkin* LoadPage(const char* iniName, QWidget* owner) {
 PagesRig::PagesRig() {
     App();
     FreeAuxiliaryObjects();
+    InstallMenuSkin(MenuSkinStyle{});
     core::ChooseLanguageTable(0, 0);
     rig_ = std::make_unique<k8test::Rig>();
     SetAppPaths(HARROW_BUILD_DATA_DIR, rig_->ConfigDir());
@@ -41,7 +43,6 @@ PagesRig::PagesRig() {
 }
 
 PagesRig::~PagesRig() {
-    SetPopupMenuRunner(nullptr);
     SetDeviceDirectory(nullptr);
     Device().FreePages();
     FreeAuxiliaryObjects();

@@ -7,16 +7,17 @@
 #include <sstream>
 
 #include "app/main_window.h"
-#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
 #include "device/device_base.h"
 #include "device/device_k8.h"
 #include "device/k8_pages.h"
+#include "host/host_controls.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/menu_picker.h"
 
 namespace mainwindow {
 namespace {
@@ -138,9 +139,8 @@ TEST(Language, GermanIsShownSavedAndKeptOverARestart) {
     EXPECT_EQ(items, (QStringList{"ENGLISH", "Deutsch"}));
 
     // The menu as the user opens it at the "Language" button and picks German.
-    SetPopupMenuRunner([](QMenu* menu, const QPoint&) { return menu->actions().value(1); });
+    testmenu::PickFromNextPopup([](QMenu* menu) { return menu->actions().value(1); });
     rig.Click(f.MainSkin, QStringLiteral("Language"));
-    SetPopupMenuRunner({});
     EXPECT_EQ(f.LanguageSetting, 4);
     EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Language"))->Caption,
               QStringLiteral("Deutsch"));
@@ -211,9 +211,8 @@ TEST(Captions, VersionsTabsAndSelectorsFollowTheDevice) {
     EXPECT_EQ(FindControl(s, QStringLiteral("Page Caption"))->Caption, GetLanguageText(241));
 
     // The profile selector menu picks profile 3.
-    SetPopupMenuRunner([](QMenu* menu, const QPoint&) { return menu->actions().value(2); });
+    testmenu::PickFromNextPopup([](QMenu* menu) { return menu->actions().value(2); });
     rig.Click(s, QStringLiteral("Profile Select"));
-    SetPopupMenuRunner({});
     EXPECT_EQ(GetDevice(0)->shownProfile, 2);
 
     f.SetUpdateAvailable(2);
