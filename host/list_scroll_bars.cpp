@@ -144,7 +144,7 @@ void TSkinScrollBar::Step() {
 }
 
 void TSkinScrollBar::Repeat() {
-    if (!(QApplication::mouseButtons() & Qt::LeftButton) || pressedPart_ == kPartNone)
+    if (!leftDown_ || pressedPart_ == kPartNone)
         return;
     Track(mapFromGlobal(QCursor::pos()), true, Input::kRepeat);
 }
@@ -152,6 +152,7 @@ void TSkinScrollBar::Repeat() {
 void TSkinScrollBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
+    leftDown_ = true;
     Track(event->position().toPoint(), true, Input::kDown);
 }
 
@@ -160,12 +161,13 @@ void TSkinScrollBar::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TSkinScrollBar::mouseMoveEvent(QMouseEvent* event) {
-    Track(event->position().toPoint(), (event->buttons() & Qt::LeftButton) != 0, Input::kMove);
+    Track(event->position().toPoint(), leftDown_, Input::kMove);
 }
 
 void TSkinScrollBar::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
+    leftDown_ = false;
     repeat_.stop();
     if (dragging_) {
         dragging_ = false;

@@ -52,6 +52,7 @@ private:
     int pressedPart_ = kPartNone;
     int hotState_ = 0;
     bool dragging_ = false;
+    bool leftDown_ = false;
     int dragStartCursor_ = 0;
     int dragStartPos_ = 0;
 };

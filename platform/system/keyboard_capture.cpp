@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
+#include <QWindow>
 #include <array>
 
 #include "platform/ui/event_pump.h"
@@ -108,8 +109,8 @@ void KeyboardCapture::Stop() {
         return;
     active_ = false;
     qApp->removeEventFilter(this);
-    if (grabbed_)
-        grabbed_->releaseKeyboard();
+    if (grabbed_ && grabbed_->windowHandle())
+        grabbed_->windowHandle()->setKeyboardGrabEnabled(false);
     grabbed_ = nullptr;
 }
 
@@ -117,10 +118,12 @@ void KeyboardCapture::GrabActiveWindow() {
     QWidget* window = QApplication::activeWindow();
     if (window == nullptr || window == grabbed_)
         return;
-    if (grabbed_)
-        grabbed_->releaseKeyboard();
+    if (grabbed_ && grabbed_->windowHandle())
+        grabbed_->windowHandle()->setKeyboardGrabEnabled(false);
     grabbed_ = window;
-    window->grabKeyboard();
+    // The platform grab of the window alone: keys still go to its focused widget.
+    if (QWindow* handle = window->windowHandle())
+        handle->setKeyboardGrabEnabled(true);
 }
 
 bool KeyboardCapture::eventFilter(QObject* watched, QEvent* event) {
