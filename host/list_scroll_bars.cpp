@@ -83,6 +83,9 @@ void TSkinScrollBar::paintEvent(QPaintEvent*) {
 }
 
 void TSkinScrollBar::Track(const QPoint& at, bool buttonDown, Input input) {
+    // The bar holds the mouse while the button is down, so the last event's place is the
+    // cursor's.
+    lastPos_ = at;
     const ScrollBarLayout layout = Layout();
     const int oldHot = hotPart_;
     const int oldState = hotState_;
@@ -146,7 +149,7 @@ void TSkinScrollBar::Step() {
 void TSkinScrollBar::Repeat() {
     if (!leftDown_ || pressedPart_ == kPartNone)
         return;
-    Track(mapFromGlobal(QCursor::pos()), true, Input::kRepeat);
+    Track(lastPos_, true, Input::kRepeat);
 }
 
 void TSkinScrollBar::mousePressEvent(QMouseEvent* event) {

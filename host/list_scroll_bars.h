@@ -53,6 +53,7 @@ private:
     int hotState_ = 0;
     bool dragging_ = false;
     bool leftDown_ = false;
+    QPoint lastPos_;
     int dragStartCursor_ = 0;
     int dragStartPos_ = 0;
 };
