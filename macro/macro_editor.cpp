@@ -174,7 +174,9 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
 }
 
 bool TFormSetup::HookKey(const plat::HookKeyEvent& event) {
-    if (!loop_ || !TntCenterEditKeyboard->isVisible() || !TntCenterEditKeyboard->hasFocus())
+    // The box's window holds the keyboard grab: the box having this window's focus is
+    // what counts.
+    if (!loop_ || !TntCenterEditKeyboard->isVisible() || focusWidget() != TntCenterEditKeyboard)
         return false;
     const core::HookKey key =
         core::KeyFromHook(*keyNames_, event.virtualKey, event.scanCode, event.flags);

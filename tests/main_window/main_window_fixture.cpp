@@ -58,6 +58,8 @@ WindowRig::WindowRig(std::vector<QString> words) {
 
 WindowRig::~WindowRig() {
     form_.reset();
+    setup_.reset();
+    edit_.reset();
     SetDebugLogSink(nullptr);
     plat::SetTerminating(false);
     if (savedRuntime_)
@@ -83,6 +85,11 @@ TForm1& WindowRig::Start() {
     pointer_ = pointer.get();
     services.pointerSettings = std::move(pointer);
     form_ = std::make_unique<TForm1>(cmd_, nullptr, std::move(services));
+    if (!setup_)
+        setup_ = std::make_unique<TFormSetup>();
+    if (!edit_)
+        edit_ = std::make_unique<TFormEdit>();
+    form_->SetSecondaryWindows(setup_.get(), nullptr, edit_.get(), nullptr);
     form_->StartRunning();
     Pump(50);
     return *form_;
