@@ -292,12 +292,20 @@ public:
                     s.levels.insert(menu, level);
             }
             const QRect g = menu->geometry();
-            DebugLog(QStringLiteral("[Menu] shown %1 %2,%3 %4x%5")
+            int itemHeight = 0;
+            for (QAction* a : menu->actions()) {
+                if (a->isVisible() && !a->isSeparator()) {
+                    itemHeight = menu->actionGeometry(a).height();
+                    break;
+                }
+            }
+            DebugLog(QStringLiteral("[Menu] shown %1 at %2,%3 size %4x%5 item %6")
                          .arg(menu->objectName())
                          .arg(g.x())
                          .arg(g.y())
                          .arg(g.width())
-                         .arg(g.height()));
+                         .arg(g.height())
+                         .arg(itemHeight));
         } else if (event->type() == QEvent::Hide) {
             s.levels.remove(menu);
         }
