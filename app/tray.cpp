@@ -39,6 +39,9 @@ void TForm1::CreateTray() {
     TntPopupMenuTrayIcon->setDefaultAction(Config);
     TntPopupMenuTrayIcon->setFont(font());
     SkinMenu(TntPopupMenuTrayIcon);
+    // The tray shows this menu itself; it counts as a tracked menu all the same.
+    connect(TntPopupMenuTrayIcon, &QMenu::aboutToShow, this, [] { SetPopupMenuActive(1); });
+    connect(TntPopupMenuTrayIcon, &QMenu::aboutToHide, this, [] { SetPopupMenuActive(0); });
     CheckUpdate->setEnabled(false);
     connect(Config, &QAction::triggered, this, [this] { ConfigClick(); });
     connect(CheckUpdate, &QAction::triggered, this, [this] { CheckUpdateClick(); });

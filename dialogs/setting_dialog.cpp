@@ -40,8 +40,6 @@ TFormEdit::TFormEdit(QWidget* parent)
     Image1->move(0, 0);
     TntEditName = MakeEdit(this, "TntEditName", kNameMaxLength);
     TntEditExeName = MakeEdit(this, "TntEditExeName", kValueMaxLength);
-    TntEditName->installEventFilter(this);
-    TntEditExeName->installEventFilter(this);
     BrowseForProgram = [this](const QString& start) { return BrowseForProgramFile(this, start); };
     hide();
     g_instance = this;

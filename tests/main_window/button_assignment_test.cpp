@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "app/main_host.h"
 #include "components/CenterEdit.h"
 #include "core/action_catalogue.h"
 #include "core/k8_ids.h"
@@ -214,6 +215,24 @@ TEST_F(ButtonAssignment, ShortcutWithoutKeyOrModifierAndTheMacroItemsStoreNothin
     Pick(rig_, 7, "MacroManagement");
     EXPECT_EQ(hint, GetLanguageText(178));
     EXPECT_EQ(Record(7), before);
+}
+
+}  // namespace
+}  // namespace mainwindow
+
+namespace mainwindow {
+namespace {
+
+TEST(CloseWindowsTest, ClosingTheOtherWindowsCancelsAnOpenDialog) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    f.ShowPage(kK8PageAssignment);
+    const core::MacroRecord before = Record(1);
+    When([&] { return rig.Setup().Running(); }, [] { CloseWindows(false); });
+    Pick(rig, 1, "MouseBtnRepeat");
+    EXPECT_EQ(Record(1), before);
+    EXPECT_FALSE(rig.Setup().isVisible());
+    EXPECT_TRUE(f.isVisible()) << "the main window stays";
 }
 
 }  // namespace

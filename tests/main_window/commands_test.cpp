@@ -12,6 +12,7 @@
 #include "device/device_base.h"
 #include "device/device_k8.h"
 #include "device/k8_pages.h"
+#include "host/button_config_menu.h"
 #include "host/host_controls.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
@@ -146,6 +147,8 @@ TEST(Language, GermanIsShownSavedAndKeptOverARestart) {
               QStringLiteral("Deutsch"));
     EXPECT_EQ(f.Config->text(), GetLanguageText(5));
     EXPECT_NE(f.Config->text(), QStringLiteral("Configuration"));
+    EXPECT_EQ(FindButtonMenuAction(f.TntPopupMenuButtonConfig, "Cut")->text(), GetLanguageText(37));
+    EXPECT_NE(GetLanguageText(37), QStringLiteral("Cut"));
     EXPECT_NE(ReadFile(rig.ConfigDir() / "config_main.ini").find("Language=4"), std::string::npos);
 
     TForm1& again = rig.Restart();
