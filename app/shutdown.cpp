@@ -11,6 +11,7 @@
 #include "host/hint_window.h"
 #include "host/host_controls.h"
 #include "host/keyboard_hook.h"
+#include "host/menu_skin.h"
 #include "macro/macro_editor.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
@@ -64,6 +65,8 @@ TForm1::~TForm1() {
     SetDeviceMenuAnswers(nullptr);
     SetButtonConfigMenu(nullptr);
     SetLanguageMenu(nullptr, nullptr);
+    SetMenuTrackingCallback(nullptr);
+    RemoveMenuSkin();
     FreeMainSkin();
     for (int i = 0; i < GetDeviceCount(); ++i) {
         if (auto* d = GetDevice(i))
