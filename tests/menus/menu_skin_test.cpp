@@ -198,3 +198,42 @@ TEST(ButtonConfigMenu, ItemsCarryTheirEntryAndCaptionsFollowTheLanguage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuBackground, BelowFullOpacityTheMenuShowsWhatLiesBehind) {
+    App();
+    QWidget behind;
+    behind.setWindowFlags(Qt::FramelessWindowHint);
+    behind.setAutoFillBackground(true);
+    QPalette pal = behind.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    behind.setPalette(pal);
+    behind.setGeometry(0, 0, 400, 400);
+    behind.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&behind));
+
+    auto interior = [&](int opacity) {
+        MenuSkinStyle style;
+        style.BackColor = 0x000000;
+        style.BackOpacity = opacity;
+        InstallMenuSkin(style);
+        QMenu menu;
+        menu.addAction(QStringLiteral("a"));
+        menu.addAction(QStringLiteral("b"));
+        SkinMenu(&menu);
+        menu.popup(QPoint(100, 100));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        const QImage image = menu.grab().toImage();
+        menu.hide();
+        RemoveMenuSkin();
+        return image.pixel(image.width() - 6, image.height() / 2);
+    };
+    EXPECT_EQ(interior(100), qRgb(0, 0, 0)) << "the back colour alone";
+    const QRgb mixed = interior(70);
+    // 70 % black over white: (179 x 0 + 77 x 255) >> 8.
+    EXPECT_EQ(qRed(mixed), (77 * 255) >> 8);
+    EXPECT_EQ(qGreen(mixed), qRed(mixed));
+}
+
+}  // namespace
