@@ -74,6 +74,7 @@ int TFormEdit::ExecuteText(const QString& skinFile, const QString* nameText,
     show();
     raise();
     activateWindow();
+    DebugLog(QStringLiteral("[Edit] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
     QLineEdit* first = TntEditName->isVisible() ? TntEditName : TntEditExeName;
     if (valuePlaced || first->isVisible()) {
         first->setFocus();
@@ -88,5 +89,8 @@ int TFormEdit::ExecuteText(const QString& skinFile, const QString* nameText,
     HideChildControls(this);
     FreePage();
     SetDialogOpen(false);
+    // Without a window manager nothing is active once a modal window goes.
+    if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
+        owner->activateWindow();
     return result_;
 }

@@ -147,6 +147,7 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
     show();
     raise();
     activateWindow();
+    DebugLog(QStringLiteral("[Setup] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
     if (mode == kSetupKeyRepeat && TntCenterEditKeyboard->isVisible())
         TntCenterEditKeyboard->setFocus();
     else
@@ -170,6 +171,9 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
     HideChildControls(this);
     FreePage();
     SetDialogOpen(false);
+    // Without a window manager nothing is active once a modal window goes.
+    if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
+        owner->activateWindow();
     return result_;
 }
 
