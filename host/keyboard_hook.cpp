@@ -19,10 +19,6 @@ void SetKeyboardHook(bool on) {
     }
 }
 
-bool IsKeyboardHookOn() {
-    return g_capture && g_capture->Active();
-}
-
 void SetKeyboardHookReceiver(plat::HookHandler receiver) {
     g_receiver = std::move(receiver);
 }

@@ -5,7 +5,6 @@
 
 // Turns the hook on (once) or off; keys go to the receiver set below.
 void SetKeyboardHook(bool on);
-bool IsKeyboardHookOn();
 // Who gets the keys (null: keys pass). Not owned.
 void SetKeyboardHookReceiver(plat::HookHandler receiver);
 void ReleaseKeyboardHook();

@@ -4,6 +4,7 @@
 #include <QMenu>
 
 #include "components/CenterEdit.h"
+#include "core/key_codes.h"
 #include "host/host_controls.h"
 #include "host/host_services.h"
 #include "macro/macro_editor.h"
@@ -16,7 +17,6 @@ constexpr TColorRef kSilver = 0xC0C0C0;
 constexpr TColorRef kGrey = 0x808080;
 constexpr TColorRef kDark = 0x4B4B4B;
 const char* const kModifierBoxes[4] = {"Ctrl", "Shift", "Alt", "Win+"};
-const char* const kModifierWords[4] = {"Ctrl", "Shift", "Alt", "Win"};
 constexpr int kRowNone = 181;
 constexpr int kRowSingleKey = 177;
 constexpr int kRowLbClick = 102;
@@ -44,7 +44,8 @@ void TFormSetup::BuildSmallPage() {
         case kSetupShortcut:
             CheckBox(page_, "None", GetLanguageText(kRowNone));
             for (int j = 0; j < 4; ++j)
-                CheckBox(page_, kModifierBoxes[j], QLatin1String(kModifierWords[j]));
+                CheckBox(page_, kModifierBoxes[j],
+                         QString::fromStdU16String(std::u16string(core::ModifierWord(j))));
             Label(page_, "Caption Single Key", GetLanguageText(kRowSingleKey), 11);
             SetCaption(page_, QStringLiteral("Single Key"), QString());
             PlaceControlOnSkin(page_, QStringLiteral("Single Key"), TntCenterEditKeyboard, kNoColor,
