@@ -75,7 +75,7 @@ QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide);
 // The language menu: its items get their own language's font when it is shown.
 void SetLanguageMenu(QMenu* menu, std::function<void(QAction* item, QFont& font)> itemFont);
 
-// Gives a menu the skin's menu look (frame, background, state colours, 19-pixel items).
+// The main font and the skinned menu look (menu_skin.h), items at least minItemWidth wide.
 void ApplyMenuStyle(QMenu* menu, int minItemWidth);
 
 void HideChildControls(QWidget* owner);
