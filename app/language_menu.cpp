@@ -14,6 +14,8 @@
 #include "device/device_registry.h"
 #include "harrow_version.h"
 #include "host/process_state.h"
+#include "host/button_config_menu.h"
+#include "host/host_controls.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
@@ -110,6 +112,8 @@ void TForm1::BuildLanguageMenu() {
         font.setPixelSize(kMenuFontSize * 96 / 72);
         item->setFont(font);
     }
+    // Shown at the "Language" button, each item keeps its own language's font.
+    SetLanguageMenu(TntPopupMenuLanguage, [](QAction* item, QFont& f) { f = item->font(); });
 }
 
 void TForm1::ChooseLanguageTable() {
@@ -160,6 +164,7 @@ void TForm1::ApplyLanguageTexts() {
         CheckUpdate->setText(GetLanguageText(214));
     if (Exit != nullptr)
         Exit->setText(GetLanguageText(6));
+    ApplyButtonMenuCaptions(TntPopupMenuButtonConfig);
     RefreshProfileSelect();
 
     if (MainSkin != nullptr) {

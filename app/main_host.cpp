@@ -55,3 +55,8 @@ void SaveLightSyncData() {
     if (TForm1* f = GetMainForm())
         f->SaveLightSyncData();
 }
+
+void CloseWindows(bool mainWindow) {
+    if (TForm1* f = GetMainForm())
+        f->CloseWindows(mainWindow);
+}

@@ -20,3 +20,6 @@ void SetUpdateAvailable(int count);
 // The saved and working light-sync settings of the program (null without a main window).
 core::LightSyncData* GetLightSyncData();
 void SaveLightSyncData();
+// CloseWindows: true closes the main window only; false closes the setup, message,
+// setting and update windows.
+void CloseWindows(bool mainWindow);

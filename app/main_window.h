@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "host/host_services.h"
 #include "components/WmInput.h"
 #include "core/light_sync_data.h"
 #include "core/macro_store.h"
+#include "host/host_services.h"
 #include "platform/system/file_io_adapter.h"
 #include "platform/system/paths.h"
 #include "platform/system/pointer_settings.h"
@@ -97,6 +97,15 @@ public:
     bool IsDeviceAvailable(int index, bool needReady) const;
     bool AnyDeviceAvailable(bool needReady) const;
     bool AnyDeviceConnected() const;
+
+    // The button-assignment menu and what a pick in it does to a button.
+    void CreateButtonConfigMenu();
+    bool EditButtonAssignment(QAction* picked, int button, const core::ButtonAssignment* entry);
+    QMenu* TntPopupMenuButtonConfig = nullptr;
+    // Skinned popup menus and list-box scroll bars for the whole program.
+    void InstallMenuAndScrollBarSkins();
+    // CloseWindows: the main window alone, or every other window.
+    void CloseWindows(bool mainWindow);
 
     // Language menu, fonts and texts.
     void BuildLanguageMenu();

@@ -4,10 +4,14 @@
 #include <QCoreApplication>
 
 #include "app/main_window.h"
-#include "host/hint_window.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "dialogs/setting_dialog.h"
+#include "host/button_config_menu.h"
+#include "host/hint_window.h"
+#include "host/host_controls.h"
+#include "host/keyboard_hook.h"
+#include "host/menu_skin.h"
 #include "macro/macro_editor.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
@@ -20,6 +24,7 @@ void TForm1::ExitClick() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    SetKeyboardHook(false);
     for (QWidget* w :
          std::initializer_list<QWidget*>{formSetup_, formHint_, formEdit_, formUpdate_}) {
         if (w != nullptr)
@@ -41,8 +46,27 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QCoreApplication::quit();
 }
 
+void TForm1::CloseWindows(bool mainWindow) {
+    if (mainWindow) {
+        close();
+        return;
+    }
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{formSetup_, formHint_, formEdit_, formUpdate_}) {
+        if (w != nullptr)
+            w->close();
+    }
+}
+
 TForm1::~TForm1() {
     SetMessageFilter(false);
+    SetKeyboardHook(false);
+    SetButtonAssignmentEditor(nullptr);
+    SetDeviceMenuAnswers(nullptr);
+    SetButtonConfigMenu(nullptr);
+    SetLanguageMenu(nullptr, nullptr);
+    SetMenuTrackingCallback(nullptr);
+    RemoveMenuSkin();
     FreeMainSkin();
     for (int i = 0; i < GetDeviceCount(); ++i) {
         if (auto* d = GetDevice(i))

@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "app/main_window.h"
-#include "host/instance_messages.h"
 #include "app/tray_state.h"
 #include "core/language_tables.h"
 #include "device/device_k8.h"
 #include "device/device_registry.h"
+#include "host/instance_messages.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
@@ -74,8 +74,9 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     paths_ = plat::ResolvePaths(commandLine_.configDir, commandLine_.dataDir);
     SetAppPaths(paths_.dataDir, paths_.configDir);
     CreateSessionServices();
-    CreateTray();
     BuildLanguageMenu();
+    InstallMenuAndScrollBarSkins();
+    CreateTray();
 
     iconUnplugged_ = LoadIcon(paths_.dataDir / "IconUnplug.ico");
     iconPlugged_ = LoadIcon(paths_.dataDir / "Icon.ico");
@@ -85,6 +86,7 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     if (!plat::IsTerminating() && !InitInstance())
         return;
 
+    CreateButtonConfigMenu();
     CreateWmInput();
     Constructed = true;
 }

@@ -7,7 +7,10 @@
 #include "app/tray_state.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/list_scroll_bars.h"
+#include "host/menu_skin.h"
 #include "platform/system/file_io_adapter.h"
+#include "platform/system/paths.h"
 #include "platform/ui/event_pump.h"
 
 void TForm1::CreateSessionServices() {
@@ -34,6 +37,11 @@ void TForm1::CreateTray() {
         items[i]->setVisible(kTrayMenuItems[i].visible);
     }
     TntPopupMenuTrayIcon->setDefaultAction(Config);
+    TntPopupMenuTrayIcon->setFont(font());
+    SkinMenu(TntPopupMenuTrayIcon);
+    // The tray shows this menu itself; it counts as a tracked menu all the same.
+    connect(TntPopupMenuTrayIcon, &QMenu::aboutToShow, this, [] { SetPopupMenuActive(1); });
+    connect(TntPopupMenuTrayIcon, &QMenu::aboutToHide, this, [] { SetPopupMenuActive(0); });
     CheckUpdate->setEnabled(false);
     connect(Config, &QAction::triggered, this, [this] { ConfigClick(); });
     connect(CheckUpdate, &QAction::triggered, this, [this] { CheckUpdateClick(); });
@@ -179,4 +187,24 @@ void TForm1::TimerLightSyncSetTickCountTimer() {
             SendTickCount(-1);
             break;
     }
+}
+
+void TForm1::InstallMenuAndScrollBarSkins() {
+    SetScrollBarBitmap(plat::JoinRelative(GetSkinPath(), "ScrollBar.bmp"));
+    SetMenuTrackingCallback([](int active) { SetPopupMenuActive(active); });
+    // The style table of the skin: frame and separators grey, dark background, silver
+    // text, bold white default item, red text on a grey bar for the highlight.
+    MenuSkinStyle style;
+    style.FrameColor = 0x808080;
+    style.BackColor = 0x323232;
+    style.ItemTextColor = 0xC0C0C0;
+    style.BackOpacity = 100;
+    style.HighlightOpacity = 100;
+    style.DisabledTextColor = 0x808080;
+    style.DefaultTextColor = 0xFFFFFF;
+    style.HighlightTextColor = 0x0000FF;
+    style.HighlightBorderColor = 0x808080;
+    style.HighlightFillColor = 0x646464;
+    if (!InstallMenuSkin(style))
+        DebugLog(QStringLiteral("[Unit1] menus keep the system look"));
 }

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "components/CenterEdit.h"
+#include "host/button_config_menu.h"
 #include "host/host_services.h"
+#include "host/menu_skin.h"
 #include "host/process_state.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
@@ -46,7 +48,8 @@ struct HostControlsState {
     // Pickers are plain records; their widgets live with the owner form. A record goes
     // when none of its widgets is left (the edits' handlers refer to it).
     std::vector<std::unique_ptr<TColorPicker>> pickers;
-    PopupMenuRunner menuRunner;
+    QPointer<QMenu> languageMenu;
+    std::function<void(QAction*, QFont&)> languageFont;
     ColorChooser colorChooser;
 
     HostControlsState() = default;
@@ -106,10 +109,6 @@ TColorRef FromQColor(const QColor& c) {
     return MakeRgb(c.red(), c.green(), c.blue());
 }
 
-QString CssColor(TColorRef c) {
-    return ToQColor(c).name(QColor::HexRgb);
-}
-
 // Pixel height of a caption size in points, as the skin engine draws captions.
 int PointsToPixels(int points) {
     return std::max(1, (points * 96 + 36) / 72);
@@ -128,13 +127,6 @@ QFont MainFont(int points, bool bold) {
 
 bool IsLeafItem(const QAction* a) {
     return a != nullptr && !a->isSeparator() && !a->menu();
-}
-
-QAction* RunMenu(QMenu* menu, const QPoint& at) {
-    // A copy: the runner may put another in its place while the menu is open.
-    if (const PopupMenuRunner runner = Controls().menuRunner)
-        return runner(menu, at);
-    return menu->exec(at);
 }
 
 void SetPlainColors(QWidget* control, TColorRef fontColor, TColorRef color) {
@@ -304,29 +296,9 @@ int MenuItemTag(const QAction* item) {
 void ApplyMenuStyle(QMenu* menu, int minItemWidth) {
     if (menu == nullptr)
         return;
-    // The skin's menu style: frame 0x808080, back 0x323232, text 0xC0C0C0, disabled
-    // 0x808080, default item bold white, highlight text 0x0000FF on 0x646464.
-    const QString css =
-        QStringLiteral(
-            "QMenu { background-color: %1; border: 1px solid %2; padding: 2px; }"
-            "QMenu::item { color: %3; background: transparent; height: 19px;"
-            " min-width: %7px; padding: 0px 12px 0px 22px; border: 1px solid transparent; }"
-            "QMenu::item:disabled { color: %4; }"
-            "QMenu::item:default { color: %5; font-weight: bold; }"
-            "QMenu::item:selected:enabled { color: %6; background-color: %8;"
-            " border: 1px solid %2; }"
-            "QMenu::separator { height: 1px; background: %2; margin: 3px 1px; }"
-            "QMenu::right-arrow { width: 8px; height: 8px; }")
-            .arg(CssColor(0x323232), CssColor(0x808080), CssColor(0xC0C0C0), CssColor(0x808080),
-                 CssColor(0xFFFFFF), CssColor(0x0000FF))
-            .arg(std::max(0, minItemWidth - 34))
-            .arg(CssColor(0x646464));
-    menu->setStyleSheet(css);
     menu->setFont(MainFont(11, false));
-    for (QAction* a : menu->actions()) {
-        if (a->menu())
-            ApplyMenuStyle(a->menu(), 0);
-    }
+    SkinMenu(menu);
+    SetMenuItemMetrics(menu, minItemWidth, 0);
 }
 
 QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide) {
@@ -339,25 +311,29 @@ QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide) {
     return local;
 }
 
-void SetPopupMenuRunner(PopupMenuRunner runner) {
-    Controls().menuRunner = std::move(runner);
-}
-
 namespace {
 QAction* TrackAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rightSide) {
     if (menu == nullptr || skin == nullptr || control == nullptr)
         return nullptr;
     const QPoint at = PopupMenuPosition(skin, control, rightSide);
     const int width = control->Rect.Width();
-    ApplyMenuStyle(menu, width - 19);
+    menu->setFont(MainFont(11, false));
+    SkinMenu(menu);
+    // Every item at least as wide as the control less 19 pixels and 19 pixels high.
+    SetMenuItemMetrics(menu, width - 19, 19);
     MouseLeave(skin);
-    menu->setMinimumWidth(std::max(0, width));
+    SetMenuMinWidth(width);
+    if (menu != Controls().languageMenu || !Controls().languageFont)
+        SetMenuItemFontCallback([](QAction*, QFont& font) { font = MainFont(11, false); });
+    else
+        SetMenuItemFontCallback(Controls().languageFont);
     SetPopupMenuActive(1);
     QPointer<QMenu> guard(menu);
-    QAction* picked = RunMenu(menu, at);
+    QAction* picked = TrackPopupMenu(menu, at);
     SetPopupMenuActive(0);
+    SetMenuItemFontCallback(nullptr);
     if (guard)
-        menu->setMinimumWidth(0);
+        SetMenuItemMetrics(menu, 0, 0);
     return picked;
 }
 }  // namespace
@@ -370,10 +346,17 @@ void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control, MenuP
                            bool rightSide) {
     if (menu == nullptr || skin == nullptr || control == nullptr)
         return;
+    if (menu == GetButtonConfigMenu())
+        ApplyButtonMenuVisibility(menu, CurrentDeviceMenuAnswers());
     QPointer<QAction> picked = TrackAtControl(menu, skin, control, rightSide);
     // The pick runs after the menu has closed, as a posted menu command would.
     if (picked && IsLeafItem(picked) && onPick)
         onPick(picked, MenuItemTag(picked));
+}
+
+void SetLanguageMenu(QMenu* menu, std::function<void(QAction*, QFont&)> itemFont) {
+    Controls().languageMenu = menu;
+    Controls().languageFont = std::move(itemFont);
 }
 
 void HideChildControls(QWidget* owner) {

@@ -14,6 +14,7 @@
 #include "skin/skin_types.h"
 
 class QAction;
+class QFont;
 class QMenu;
 class QTimer;
 class QWidget;
@@ -72,12 +73,10 @@ void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control, MenuP
 // Where PopupMenuAtControl opens the menu, in global coordinates.
 QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide);
 
-// Runs a popup menu at a global point and returns the picked item (null: none). The
-// default shows the menu modally; tests put their own in place.
-using PopupMenuRunner = std::function<QAction*(QMenu* menu, const QPoint& at)>;
-void SetPopupMenuRunner(PopupMenuRunner runner);
+// The language menu: its items get their own language's font when it is shown.
+void SetLanguageMenu(QMenu* menu, std::function<void(QAction* item, QFont& font)> itemFont);
 
-// Gives a menu the skin's menu look (frame, background, state colours, 19-pixel items).
+// The main font and the skinned menu look (menu_skin.h), items at least minItemWidth wide.
 void ApplyMenuStyle(QMenu* menu, int minItemWidth);
 
 void HideChildControls(QWidget* owner);

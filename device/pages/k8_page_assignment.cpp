@@ -1,13 +1,17 @@
 // The assignment page: the function shown on each of the eight buttons, the compound-key
 // switch, and the rule that some other button always keeps "Left Click".
+#include <QMenu>
+#include <QVariant>
 #include <memory>
 #include <string_view>
 
+#include "core/action_catalogue.h"
 #include "core/assignment_caption.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_page_style.h"
 #include "device/pages/k8_pages.h"
+#include "host/button_config_menu.h"
 #include "host/host_controls.h"
 #include "host/host_services.h"
 #include "platform/system/xkb_key_names.h"
@@ -104,6 +108,18 @@ void K8Pages::AssignmentClick(TSkin* page, TSkinButton* control) {
 
 void K8Pages::OpenButtonMenu(TSkin* page, TSkinButton* control, int button) {
     buttonMenuTag_ = button;
-    if (OnOpenButtonMenu)
-        OnOpenButtonMenu(page, control, button);
+    QMenu* menu = GetButtonConfigMenu();
+    if (menu == nullptr)
+        return;
+    menu->setProperty("Tag", button);
+    PopupMenuWithCallback(
+        menu, page, control,
+        [this, menu](QAction* item, int tag) {
+            const int n = menu->property("Tag").toInt();
+            if (tag < 0 || tag >= static_cast<int>(core::kActionCount))
+                return;
+            if (EditButtonAssignment(item, n, &core::ActionEntry(tag)))
+                RefreshButtonCaptions(n);
+        },
+        false);
 }

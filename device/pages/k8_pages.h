@@ -95,9 +95,6 @@ public:
     // The button being assigned (the menu's Tag), -1 before the first.
     int ButtonMenuTag() const { return buttonMenuTag_; }
 
-    // Opens the button-assignment menu for an allowed button (page, control, button).
-    std::function<void(TSkin*, TSkinButton*, int)> OnOpenButtonMenu;
-
 private:
     core::ProfileImage& Shown();
     core::SettingsBlock& Settings();

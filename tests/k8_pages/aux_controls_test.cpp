@@ -15,6 +15,7 @@
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin_surface.h"
+#include "tests/support/menu_picker.h"
 
 namespace {
 
@@ -159,7 +160,7 @@ TEST_F(AuxControls, MenuCallbackGetsTheTagAfterTheMenuCloses) {
     AddMenuItem(menu, QStringLiteral("a"), 5);
     AddMenuItem(menu, QStringLiteral("b"), 9);
     bool activeDuring = false;
-    SetPopupMenuRunner([&](QMenu* m, const QPoint&) {
+    testmenu::PickFromNextPopup([&](QMenu* m) {
         activeDuring = IsPopupMenuActive();
         return m->actions().at(1);
     });

@@ -5,6 +5,7 @@
 #include "core/k8_profile.h"
 #include "core/language_tables.h"
 #include "host/host_controls.h"
+#include "host/menu_skin.h"
 #include "skin/skin_surface.h"
 
 namespace k8pages {
@@ -21,6 +22,7 @@ TSkin* LoadPage(const char* iniName, QWidget* owner) {
 PagesRig::PagesRig() {
     TestApp();
     InstallK8Pages();
+    InstallMenuSkin(MenuSkinStyle{});
     core::ChooseLanguageTable(0, 0);
     rig_ = std::make_unique<k8test::Rig>();
     SetAppPaths(HARROW_BUILD_DATA_DIR, rig_->ConfigDir());
@@ -37,7 +39,6 @@ PagesRig::PagesRig() {
 }
 
 PagesRig::~PagesRig() {
-    SetPopupMenuRunner(nullptr);
     SetDeviceDirectory(nullptr);
     Device().FreePages();
     FreeAuxiliaryObjects();

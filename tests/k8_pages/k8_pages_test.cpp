@@ -9,12 +9,14 @@
 #include "components/CenterEdit.h"
 #include "core/k8_profile.h"
 #include "device/pages/k8_effect_menu.h"
+#include "host/button_config_menu.h"
 #include "host/hint_window.h"
 #include "host/host_controls.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin_surface.h"
+#include "tests/support/menu_picker.h"
 
 using k8pages::PagesRig;
 
@@ -189,7 +191,7 @@ TEST(K8Pages, EffectMenuListsTheSevenEffectsAndKeepsMultiColour) {
     rig.Settings().lightEffect = 0x80 | 1;
     rig.Pages().SyncColorPreset();
     QStringList shown;
-    SetPopupMenuRunner([&](QMenu* m, const QPoint&) -> QAction* {
+    testmenu::PickFromNextPopup([&](QMenu* m) -> QAction* {
         for (QAction* a : m->actions())
             shown << a->text();
         return m->actions().at(4);
@@ -356,8 +358,9 @@ TEST(K8Pages, SomeOtherButtonMustKeepLeftClick) {
         profile.records[k].assignment.actionId = 0;
     profile.records[0].assignment.actionId = kLeftClickActionId;
 
-    int opened = -1;
-    rig.Pages().OnOpenButtonMenu = [&](TSkin*, TSkinButton*, int n) { opened = n; };
+    std::unique_ptr<QMenu> menu(BuildButtonConfigMenu(nullptr));
+    SetButtonConfigMenu(menu.get());
+    int opened = 0;
     QString message;
     QTimer::singleShot(0, [&] {
         TFormHint* hint = TFormHint::Instance();
@@ -367,12 +370,17 @@ TEST(K8Pages, SomeOtherButtonMustKeepLeftClick) {
     });
     rig.ClickControl(kK8PageAssignment, "Btn1");
     EXPECT_EQ(message, QStringLiteral("AT LEAST ONE BUTTON MUST BE \"CLICK\""));
-    EXPECT_EQ(opened, -1);
+    EXPECT_EQ(opened, 0);
     EXPECT_FALSE(IsDialogOpen());
 
+    testmenu::PickFromNextPopup([&](QMenu* m) -> QAction* {
+        opened += m == menu.get();
+        return nullptr;
+    });
     rig.ClickControl(kK8PageAssignment, "Btn2");
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(rig.Pages().ButtonMenuTag(), 1);
+    SetButtonConfigMenu(nullptr);
 }
 
 TEST(K8Pages, ComboKeySwitchChangesTheProfile) {
@@ -427,15 +435,13 @@ TEST(K8Pages, RenderPages) {
         EXPECT_FALSE(image.isNull());
         image.save(dir + "/" + kNames[k] + ".png");
     }
-    SetPopupMenuRunner([&](QMenu* m, const QPoint& at) -> QAction* {
-        m->popup(at);
+    testmenu::PickFromNextPopup([&](QMenu* m) -> QAction* {
         m->setActiveAction(m->actions().at(2));
         QApplication::processEvents();
         m->grab().toImage().save(dir + "/effect_menu.png");
         EXPECT_GE(m->width(),
                   FindControl(rig.Page(kK8PageBacklight), QStringLiteral("Backlight Effect"))
                       ->Rect.Width());
-        m->hide();
         return nullptr;
     });
     rig.ShowPage(kK8PageBacklight);

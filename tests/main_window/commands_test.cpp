@@ -12,11 +12,13 @@
 #include "device/device_base.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_pages.h"
+#include "host/button_config_menu.h"
 #include "host/host_controls.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/menu_picker.h"
 
 namespace mainwindow {
 namespace {
@@ -138,14 +140,15 @@ TEST(Language, GermanIsShownSavedAndKeptOverARestart) {
     EXPECT_EQ(items, (QStringList{"ENGLISH", "Deutsch"}));
 
     // The menu as the user opens it at the "Language" button and picks German.
-    SetPopupMenuRunner([](QMenu* menu, const QPoint&) { return menu->actions().value(1); });
+    testmenu::PickFromNextPopup([](QMenu* menu) { return menu->actions().value(1); });
     rig.Click(f.MainSkin, QStringLiteral("Language"));
-    SetPopupMenuRunner({});
     EXPECT_EQ(f.LanguageSetting, 4);
     EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Language"))->Caption,
               QStringLiteral("Deutsch"));
     EXPECT_EQ(f.Config->text(), GetLanguageText(5));
     EXPECT_NE(f.Config->text(), QStringLiteral("Configuration"));
+    EXPECT_EQ(FindButtonMenuAction(f.TntPopupMenuButtonConfig, "Cut")->text(), GetLanguageText(37));
+    EXPECT_NE(GetLanguageText(37), QStringLiteral("Cut"));
     EXPECT_NE(ReadFile(rig.ConfigDir() / "config_main.ini").find("Language=4"), std::string::npos);
 
     TForm1& again = rig.Restart();
@@ -211,9 +214,8 @@ TEST(Captions, VersionsTabsAndSelectorsFollowTheDevice) {
     EXPECT_EQ(FindControl(s, QStringLiteral("Page Caption"))->Caption, GetLanguageText(241));
 
     // The profile selector menu picks profile 3.
-    SetPopupMenuRunner([](QMenu* menu, const QPoint&) { return menu->actions().value(2); });
+    testmenu::PickFromNextPopup([](QMenu* menu) { return menu->actions().value(2); });
     rig.Click(s, QStringLiteral("Profile Select"));
-    SetPopupMenuRunner({});
     EXPECT_EQ(GetDevice(0)->shownProfile, 2);
 
     f.SetUpdateAvailable(2);

@@ -50,6 +50,8 @@ WindowRig::WindowRig(std::vector<QString> words) {
 
 WindowRig::~WindowRig() {
     form_.reset();
+    setup_.reset();
+    edit_.reset();
     SetDebugLogSink(nullptr);
     if (savedRuntime_)
         ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
@@ -74,6 +76,11 @@ TForm1& WindowRig::Start() {
     pointer_ = pointer.get();
     services.pointerSettings = std::move(pointer);
     form_ = std::make_unique<TForm1>(cmd_, nullptr, std::move(services));
+    if (!setup_)
+        setup_ = std::make_unique<TFormSetup>();
+    if (!edit_)
+        edit_ = std::make_unique<TFormEdit>();
+    form_->SetSecondaryWindows(setup_.get(), nullptr, edit_.get(), nullptr);
     form_->StartRunning();
     Pump(50);
     return *form_;

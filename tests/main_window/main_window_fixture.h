@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "dialogs/setting_dialog.h"
 #include "host/process_state.h"
+#include "macro/macro_editor.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
 #include "tests/support/test_app.h"
@@ -32,6 +34,9 @@ public:
     // Destroys the window and builds a new one on the same config folder.
     TForm1& Restart();
     TForm1& Form() { return *form_; }
+    // The setup window and the setting dialog window of the running main window.
+    TFormSetup& Setup() { return *setup_; }
+    TFormEdit& Edit() { return *edit_; }
     std::filesystem::path ConfigDir() const { return root_ / "config"; }
     std::filesystem::path Root() const { return root_; }
 
@@ -61,6 +66,8 @@ private:
     LogCapture log_;
     CommandLine cmd_;
     std::unique_ptr<TForm1> form_;
+    std::unique_ptr<TFormSetup> setup_;
+    std::unique_ptr<TFormEdit> edit_;
     plat::FakeTrayIcon* tray_ = nullptr;
     plat::FakeTextTyper* typer_ = nullptr;
     plat::FakeShellOpener* opener_ = nullptr;

@@ -5,12 +5,17 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QTimer>
 #include <optional>
 
 #include "app/main_window.h"
+#include "device/device_base.h"
+#include "device/pages/k8_pages.h"
+#include "platform/ui/event_pump.h"
 #include "skin/bitmap_loader.h"
 #include "skin/skin.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/menu_picker.h"
 
 namespace mainwindow {
 namespace {
@@ -132,6 +137,68 @@ TEST(MainWindowRender, TheWindowShowsTheStateOfItsControls) {
     Save(de, "main_de.png");
     EXPECT_FALSE(SameRegion(en, de, RectOf(skin, "Page1"))) << "the first tab keeps its text";
     EXPECT_TRUE(SameRegion(en, de, RectOf(skin, "Device Image")));
+}
+
+}  // namespace
+}  // namespace mainwindow
+
+namespace mainwindow {
+namespace {
+
+// The button menu with its Multimedia submenu open, and each dialog a pick opens.
+TEST(MainWindowRender, ButtonMenuAndAssignmentDialogsAreDrawn) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    f.ShowPage(kK8PageAssignment);
+    const QString out = QString::fromLocal8Bit(qgetenv("HARROW_RENDER_DIR"));
+    TSkin* page = GetDevice(0)->pages[kK8PageAssignment];
+    auto save = [&](QWidget* w, const QString& name) {
+        const QImage image = w->grab().toImage();
+        EXPECT_FALSE(image.isNull()) << name.toStdString();
+        if (!out.isEmpty())
+            image.save(out + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+    testmenu::PickFromNextPopup([&](QMenu* menu) -> QAction* {
+        QMenu* media = testmenu::FindItem(menu, QStringLiteral("MultiMedia"))->menu();
+        testmenu::ClickItem(menu, media->menuAction());
+        plat::WaitUntil([&] { return media->isVisible(); }, 2000);
+        media->setActiveAction(media->actions().value(2));
+        QApplication::processEvents();
+        save(menu, QStringLiteral("button_menu"));
+        save(media, QStringLiteral("button_menu_multimedia"));
+        return nullptr;
+    });
+    rig.Click(page, QStringLiteral("Btn2"));
+
+    const struct {
+        const char* item;
+        bool setup;
+    } dialogs[] = {{"AssignLaunch", false},
+                   {"AssignString", false},
+                   {"HotKey", true},
+                   {"MouseBtnRepeat", true},
+                   {"KeyboardRepeat", true}};
+    for (const auto& d : dialogs) {
+        QWidget* window = d.setup ? static_cast<QWidget*>(&rig.Setup()) : &rig.Edit();
+        bool shown = false;
+        auto* timer = new QTimer;
+        timer->setInterval(5);
+        QObject::connect(timer, &QTimer::timeout, [&, timer, window] {
+            const bool running = d.setup ? rig.Setup().Running() : rig.Edit().Running();
+            if (!running)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            shown = true;
+            save(window, QString::fromLatin1(d.item));
+            window->close();
+        });
+        timer->start();
+        testmenu::PickFromNextPopup(
+            [&](QMenu* menu) { return testmenu::FindItem(menu, QLatin1String(d.item)); });
+        rig.Click(page, QStringLiteral("Btn2"));
+        EXPECT_TRUE(shown) << d.item;
+    }
 }
 
 }  // namespace

@@ -200,5 +200,182 @@ TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
     EXPECT_EQ(program_.state(), QProcess::Running) << log.toStdString();
 }
 
+// Where the program says a menu of that name is shown: its top-left and item height.
+bool MenuShown(const QByteArray& log, const QString& name, QPoint* at, int* itemHeight) {
+    const QRegularExpression re(QStringLiteral("\\[Menu\\] shown %1 at (-?\\d+),(-?\\d+) size "
+                                               "\\d+x\\d+ item (\\d+)")
+                                    .arg(name));
+    QRegularExpressionMatch last;
+    for (auto it = re.globalMatch(QString::fromUtf8(log)); it.hasNext();)
+        last = it.next();
+    if (!last.hasMatch())
+        return false;
+    *at = QPoint(last.captured(1).toInt(), last.captured(2).toInt());
+    *itemHeight = last.captured(3).toInt();
+    return true;
+}
+
+TEST_F(WholeProgram, ButtonGetsAMultimediaKeyByPointerClicksAndApplyWritesItsKeyBlock) {
+    const QString socket = Path("hid.sock");
+    sim_.setProcessChannelMode(QProcess::MergedChannels);
+    sim_.start(kSimulator, {QStringLiteral("--socket"), socket});
+    ASSERT_TRUE(sim_.waitForStarted(5000));
+    ASSERT_TRUE(Poll([&] { return QFileInfo::exists(socket); }, 5000));
+    program_.setProcessEnvironment(Env());
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(kProgram, {QStringLiteral("--hid-socket"), socket,
+                              QStringLiteral("--config-dir"), Path("config")});
+    ASSERT_TRUE(program_.waitForStarted(5000));
+    QByteArray log;
+    auto readLog = [&] {
+        log += program_.readAll();
+        return true;
+    };
+    ASSERT_TRUE(Poll([&] { return readLog() && log.contains("ShowMainWindow(1, 1)"); }, 15000))
+        << log.toStdString();
+    Pump(1500);
+    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
+                               .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(window.isEmpty());
+    const auto m = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)"))
+                       .match(Xdotool({QStringLiteral("getwindowgeometry"), window}));
+    ASSERT_TRUE(m.hasMatch());
+    const QPoint origin(m.captured(1).toInt(), m.captured(2).toInt());
+    const auto before = DumpMemory(QStringLiteral("before.bin"));
+    ASSERT_EQ(before.size(), 65536u);
+
+    const QRect tab = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Page4"));
+    const QRect pagePos = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Page Pos"));
+    const QRect button =
+        SkinControl(QStringLiteral("K8/skin_assignment.ini"), QStringLiteral("Btn2"));
+    const QRect apply = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Apply"));
+    ASSERT_FALSE(button.isEmpty());
+    ClickAt(origin + tab.center());
+    ClickAt(origin + pagePos.topLeft() + button.center());
+
+    // The menu opens under the button; "Multimedia" is its fourth item, "Mute" the sixth
+    // of that submenu.
+    QPoint menuAt;
+    int itemHeight = 0;
+    ASSERT_TRUE(Poll(
+        [&] {
+            return readLog() &&
+                   MenuShown(log, QStringLiteral("TntPopupMenuButtonConfig"), &menuAt, &itemHeight);
+        },
+        5000))
+        << log.toStdString();
+    constexpr int kFrame = 3;
+    ClickAt(menuAt + QPoint(40, kFrame + 3 * itemHeight + itemHeight / 2));
+    QPoint subAt;
+    int subHeight = 0;
+    ASSERT_TRUE(Poll(
+        [&] {
+            return readLog() && MenuShown(log, QStringLiteral("MultiMedia"), &subAt, &subHeight);
+        },
+        5000))
+        << log.toStdString();
+    ClickAt(subAt + QPoint(40, kFrame + 5 * subHeight + subHeight / 2));
+    ClickAt(origin + apply.center());
+    Pump(500);
+
+    const auto after = DumpMemory(QStringLiteral("after.bin"));
+    ASSERT_EQ(after.size(), 65536u);
+    // An independent reading of the key block of the second button: layer 0 first,
+    // type byte, action id, repeat count, event count, then little-endian event words.
+    const std::size_t block = 0xE000 + 512;
+    EXPECT_EQ(after[block] & 0x0F, 5) << "consumer key";
+    EXPECT_EQ(after[block + 3], 1) << "one event";
+    EXPECT_EQ(after[block + 4] | (after[block + 5] << 8), 0x10E2) << "Mute";
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if (i < block || i >= block + 512) {
+            EXPECT_EQ(after[i], before[i]) << "byte " << i;
+        }
+    }
+    readLog();
+    EXPECT_EQ(program_.state(), QProcess::Running) << log.toStdString();
+}
+
+TEST_F(WholeProgram, ComboKeyByPointerClicksAndARealKeyPress) {
+    const QString socket = Path("hid.sock");
+    sim_.setProcessChannelMode(QProcess::MergedChannels);
+    sim_.start(kSimulator, {QStringLiteral("--socket"), socket});
+    ASSERT_TRUE(sim_.waitForStarted(5000));
+    ASSERT_TRUE(Poll([&] { return QFileInfo::exists(socket); }, 5000));
+    program_.setProcessEnvironment(Env());
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(kProgram, {QStringLiteral("--hid-socket"), socket,
+                              QStringLiteral("--config-dir"), Path("config")});
+    ASSERT_TRUE(program_.waitForStarted(5000));
+    QByteArray log;
+    auto readLog = [&] {
+        log += program_.readAll();
+        return true;
+    };
+    ASSERT_TRUE(Poll([&] { return readLog() && log.contains("ShowMainWindow(1, 1)"); }, 15000))
+        << log.toStdString();
+    Pump(1500);
+    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
+                               .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(window.isEmpty());
+    const auto m = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)"))
+                       .match(Xdotool({QStringLiteral("getwindowgeometry"), window}));
+    ASSERT_TRUE(m.hasMatch());
+    const QPoint origin(m.captured(1).toInt(), m.captured(2).toInt());
+
+    const QRect tab = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Page4"));
+    const QRect pagePos = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Page Pos"));
+    const QRect button =
+        SkinControl(QStringLiteral("K8/skin_assignment.ini"), QStringLiteral("Btn3"));
+    const QRect apply = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Apply"));
+    ClickAt(origin + tab.center());
+    ClickAt(origin + pagePos.topLeft() + button.center());
+    QPoint menuAt;
+    int itemHeight = 0;
+    ASSERT_TRUE(Poll(
+        [&] {
+            return readLog() &&
+                   MenuShown(log, QStringLiteral("TntPopupMenuButtonConfig"), &menuAt, &itemHeight);
+        },
+        5000));
+    // "Combo Key" is the eighteenth visible item of the K8's menu.
+    ClickAt(menuAt + QPoint(40, 3 + 17 * itemHeight + itemHeight / 2));
+
+    const QRegularExpression shown(
+        QStringLiteral("\\[Setup\\] shown skin_shortcut.ini at (-?\\d+),(-?\\d+)"));
+    QRegularExpressionMatch dialog;
+    ASSERT_TRUE(Poll(
+        [&] {
+            readLog();
+            dialog = shown.match(QString::fromUtf8(log));
+            return dialog.hasMatch();
+        },
+        5000))
+        << log.toStdString();
+    const QPoint at(dialog.captured(1).toInt(), dialog.captured(2).toInt());
+    ClickAt(at + SkinControl(QStringLiteral("skin_shortcut.ini"), QStringLiteral("Ctrl")).center());
+    ClickAt(
+        at +
+        SkinControl(QStringLiteral("skin_shortcut.ini"), QStringLiteral("Single Key")).center());
+    Xdotool({QStringLiteral("key"), QStringLiteral("F5")});
+    Pump(200);
+    ClickAt(at + SkinControl(QStringLiteral("skin_shortcut.ini"), QStringLiteral("Ok")).center());
+    ClickAt(origin + apply.center());
+    Pump(500);
+
+    const auto after = DumpMemory(QStringLiteral("after.bin"));
+    ASSERT_EQ(after.size(), 65536u);
+    const std::size_t block = 0xE000 + 2 * 512;
+    auto word = [&](int i) { return after[block + 4 + 2 * i] | (after[block + 5 + 2 * i] << 8); };
+    EXPECT_EQ(after[block] & 0x0F, 3) << "shortcut";
+    EXPECT_EQ(after[block + 3], 5);
+    EXPECT_EQ(word(0), 0x0100) << "Ctrl";
+    EXPECT_EQ(word(1), 0);
+    EXPECT_EQ(word(4), 0x003E) << "F5";
+    readLog();
+    EXPECT_EQ(program_.state(), QProcess::Running) << log.toStdString();
+}
+
 }  // namespace
 }  // namespace mainwindow

@@ -1,0 +1,182 @@
+#include "dialogs/setting_dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "host/host_controls.h"
+#include "host/host_services.h"
+#include "skin/skin.h"
+#include "skin/skin_surface.h"
+
+namespace {
+
+TFormEdit* g_instance = nullptr;
+constexpr int kNameMaxLength = 20;
+constexpr int kValueMaxLength = 520;
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, int maxLength) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setFrame(false);
+    edit->setMaxLength(maxLength);
+    // The system context menu is never shown over a skin.
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->hide();
+    return edit;
+}
+
+}  // namespace
+
+TFormEdit::TFormEdit(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Dialog) {
+    setObjectName(QStringLiteral("TFormEdit"));
+    resize(500, 370);
+    Image1 = new TSkinSurface(this);
+    Image1->move(0, 0);
+    TntEditName = MakeEdit(this, "TntEditName", kNameMaxLength);
+    TntEditExeName = MakeEdit(this, "TntEditExeName", kValueMaxLength);
+    BrowseForProgram = [this](const QString& start) { return BrowseForProgramFile(this, start); };
+    hide();
+    g_instance = this;
+}
+
+TFormEdit::~TFormEdit() {
+    if (qApp)
+        qApp->removeEventFilter(this);
+    FreePage();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TFormEdit* TFormEdit::Instance() {
+    return g_instance;
+}
+
+void TFormEdit::FreePage() {
+    if (page_ == nullptr)
+        return;
+    TSkin* page = page_;
+    page_ = nullptr;
+    DestroySkinPage(page);
+}
+
+void TFormEdit::Finish(int result) {
+    result_ = result;
+    if (loop_)
+        loop_->quit();
+}
+
+void TFormEdit::SkinClick(TSkin*, TSkinButton* control) {
+    if (control == nullptr)
+        return;
+    const QString& name = control->Name;
+    if (name == QLatin1String("browser"))
+        Browse();
+    else if (name == QLatin1String("Ok"))
+        Finish(1);
+    else if (name == QLatin1String("Cancel") || name == QLatin1String("Exit"))
+        Finish(2);
+}
+
+void TFormEdit::Browse() {
+    if (!BrowseForProgram)
+        return;
+    const QString path = BrowseForProgram(TntEditExeName->text());
+    if (path.isEmpty())
+        return;
+    TntEditExeName->setText(path);
+    EditEnter(TntEditExeName);
+}
+
+void TFormEdit::EditEnter(QLineEdit* edit) {
+    if (edit == TntEditName) {
+        storedName_ = edit->text().left(kNameMaxLength);
+        edit->setText(storedName_);
+    } else {
+        storedValue_ = edit->text().left(kValueMaxLength);
+        edit->setText(storedValue_);
+    }
+}
+
+void TFormEdit::EditEscape(QLineEdit* edit) {
+    edit->setText(edit == TntEditName ? storedName_ : storedValue_);
+}
+
+bool TFormEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (!loop_)
+        return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress &&
+        (watched == TntEditName || watched == TntEditExeName)) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter stores the text and confirms, as "Ok" does.
+            EditEnter(edit);
+            Finish(1);
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            // The first Escape drops what was typed; with nothing typed it cancels.
+            if (edit->text() == (edit == TntEditName ? storedName_ : storedValue_))
+                Finish(2);
+            else
+                EditEscape(edit);
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && isActiveWindow()) {
+        auto* target = static_cast<QWidget*>(watched);
+        if (target->window() != this)
+            return false;
+        // A press elsewhere in the window commits (left) or drops (right) each visible
+        // edit's text, so clicking "Ok" commits first.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        for (QLineEdit* edit : {TntEditName, TntEditExeName}) {
+            if (!edit->isVisible() || target == edit)
+                continue;
+            if (mouse->button() == Qt::LeftButton)
+                EditEnter(edit);
+            else if (mouse->button() == Qt::RightButton)
+                EditEscape(edit);
+        }
+    }
+    return false;
+}
+
+void TFormEdit::closeEvent(QCloseEvent* event) {
+    if (loop_) {
+        Finish(2);
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+bool IsLaunchableProgram(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return false;
+    return info.isExecutable() ||
+           info.suffix().compare(QLatin1String("exe"), Qt::CaseInsensitive) == 0;
+}
+
+QString BrowseForProgramFile(QWidget* parent, const QString& start) {
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters({QStringLiteral("Programs (*)"), QStringLiteral("EXE (*.exe)")});
+    if (!start.isEmpty())
+        dialog.selectFile(start);
+    while (dialog.exec() == QDialog::Accepted) {
+        const QStringList files = dialog.selectedFiles();
+        if (!files.isEmpty() && IsLaunchableProgram(files.first()))
+            return QFileInfo(files.first()).absoluteFilePath();
+    }
+    return {};
+}

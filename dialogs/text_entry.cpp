@@ -1,0 +1,96 @@
+// TFormEdit::ExecuteText: the text-entry dialog that gives a button a program to launch
+// or a text to type.
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "dialogs/setting_dialog.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
+#include "skin/skin.h"
+#include "skin/skin_surface.h"
+
+namespace {
+constexpr TColorRef kWhite = 0xFFFFFF;
+constexpr TColorRef kMaskKey = 0xFFFFFF;
+constexpr int kRowOk = 80;
+constexpr int kRowCancel = 82;
+
+void SetButton(TSkin* page, const char* name, int row) {
+    SetCaptionFourColors(page, QLatin1String(name), GetLanguageText(row), 0, 11, 0x808080, 0xC0C0C0,
+                         0xFFFFFF, 0x4B4B4B, fsBold, false, false, false, SkinRect{});
+}
+
+void SetLabel(TSkin* page, const char* name, const QString& text, int size, int style) {
+    SetCaptionUniform(page, QLatin1String(name), text, 0, size, kWhite, style, true, true, false,
+                      SkinRect{});
+}
+}  // namespace
+
+int TFormEdit::ExecuteText(const QString& skinFile, const QString* nameText,
+                           const QString& valueText, const QString& title, const QString& hint,
+                           const QString& hint1) {
+    if (loop_)
+        return 2;
+    SetDialogOpen(true);
+    HideChildControls(this);
+    FreePage();
+    result_ = 2;
+    page_ = CreateSkinPage(
+        GetSkinPath(), skinFile, this, Image1,
+        [this](TSkin* page, TSkinButton* control) { SkinClick(page, control); }, 0, 0, 0, 0);
+    if (page_ == nullptr) {
+        SetDialogOpen(false);
+        return 2;
+    }
+    QRect area = GetMainFormRect();
+    if (area.isEmpty()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->geometry();
+    }
+    PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
+                area.top() + area.height(), true, kMaskKey);
+
+    SetLabel(page_, "Caption Title", title, 16, fsBold);
+    SetLabel(page_, "Hint Caption", hint, 12, 0);
+    SetLabel(page_, "Hint1 Caption", hint1, 8, 0);
+    SetButton(page_, "Ok", kRowOk);
+    SetButton(page_, "Cancel", kRowCancel);
+    storedName_ = nameText ? nameText->left(TntEditName->maxLength()) : QString();
+    storedValue_ = valueText.left(TntEditExeName->maxLength());
+    TntEditName->setText(storedName_);
+    TntEditExeName->setText(storedValue_);
+    SetCaption(page_, QStringLiteral("Profile name"), QString());
+    SetCaption(page_, QStringLiteral("Gaming path to executeable"), QString());
+    if (nameText != nullptr)
+        PlaceControlOnSkin(page_, QStringLiteral("Profile name"), TntEditName, kNoColor, kNoColor,
+                           false);
+    const bool valuePlaced = PlaceControlOnSkin(page_, QStringLiteral("Gaming path to executeable"),
+                                                TntEditExeName, kNoColor, kNoColor, false);
+    Repaint(page_, QString(), true);
+    Flush(page_, true);
+
+    setWindowModality(Qt::ApplicationModal);
+    qApp->installEventFilter(this);
+    show();
+    raise();
+    activateWindow();
+    DebugLog(QStringLiteral("[Edit] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
+    QLineEdit* first = TntEditName->isVisible() ? TntEditName : TntEditExeName;
+    if (valuePlaced || first->isVisible()) {
+        first->setFocus();
+        first->selectAll();
+    }
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec();
+    loop_ = nullptr;
+    qApp->removeEventFilter(this);
+    hide();
+    HideChildControls(this);
+    FreePage();
+    SetDialogOpen(false);
+    // Without a window manager nothing is active once a modal window goes.
+    if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
+        owner->activateWindow();
+    return result_;
+}

@@ -1,0 +1,236 @@
+#include "macro/macro_editor.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+
+#include "components/CenterEdit.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
+#include "host/keyboard_hook.h"
+#include "platform/system/xkb_key_names.h"
+#include "skin/skin.h"
+#include "skin/skin_surface.h"
+
+namespace {
+
+TFormSetup* g_instance = nullptr;
+constexpr TColorRef kMaskKey = 0xFFFFFF;
+constexpr int kRowOk = 80;
+constexpr int kRowCancel = 82;
+constexpr int kRowHint = 178;
+constexpr int kTitleRows[5] = {19, 18, 17, 54, 55};
+
+TCenterEdit* MakeBox(QWidget* parent, const char* name, int maxLength, bool digits) {
+    auto* edit = new TCenterEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setFrame(false);
+    edit->setMaxLength(maxLength);
+    edit->SetDigitFilter(digits);
+    edit->setContextMenuPolicy(Qt::NoContextMenu);
+    edit->hide();
+    return edit;
+}
+
+}  // namespace
+
+TFormSetup::TFormSetup(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Dialog) {
+    setObjectName(QStringLiteral("TFormSetup"));
+    resize(656, 272);
+    Image1 = new TSkinSurface(this);
+    Image1->move(0, 0);
+    CenterEditSpeed = MakeBox(this, "CenterEditSpeed", 3, true);
+    CenterEditRepeat = MakeBox(this, "CenterEditRepeat", 3, true);
+    TntCenterEditKeyboard = MakeBox(this, "TntCenterEditKeyboard", 64, false);
+    // The capture box shows a key; typing does not edit it.
+    TntCenterEditKeyboard->setReadOnly(true);
+    TntCenterEditKeyboard->setProperty("Tag", 0);
+    connect(CenterEditSpeed, &QLineEdit::textChanged, this,
+            [this] { ClampBox(CenterEditSpeed, 1, 255); });
+    connect(CenterEditRepeat, &QLineEdit::textChanged, this,
+            [this] { ClampBox(CenterEditRepeat, 0, 255); });
+    TntPopupMenu = new QMenu(this);
+    TntPopupMenu->setObjectName(QStringLiteral("TntPopupMenu"));
+    hide();
+    g_instance = this;
+}
+
+TFormSetup::~TFormSetup() {
+    FreePage();
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+TFormSetup* TFormSetup::Instance() {
+    return g_instance;
+}
+
+void TFormSetup::SetKeyNames(std::shared_ptr<const core::SystemKeyNames> names) {
+    keyNames_ = std::move(names);
+}
+
+void TFormSetup::FreePage() {
+    if (page_ == nullptr)
+        return;
+    TSkin* page = page_;
+    page_ = nullptr;
+    DestroySkinPage(page);
+}
+
+void TFormSetup::Finish(int result) {
+    result_ = result;
+    if (loop_)
+        loop_->quit();
+}
+
+void TFormSetup::ClampBox(TCenterEdit* edit, int min, int max) {
+    // Only the boxes of an open page correct their text; loading sets them directly.
+    if (page_ == nullptr)
+        return;
+    const std::optional<int> fixed = core::ClampNumberBox(edit->text().toStdU16String(), min, max);
+    if (fixed)
+        edit->setText(QString::number(*fixed));
+}
+
+int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& record) {
+    if (loop_)
+        return 2;
+    if (mode == kSetupMacroManager || mode == kSetupMacroSelect) {
+        ShowMessageBox(QStringLiteral("skin_message_hint.ini"), GetLanguageText(kRowHint),
+                       QString(), QString());
+        return 2;
+    }
+    if (mode < 0 || mode > kSetupMacroSelect)
+        return 2;
+    SetDialogOpen(true);
+    mode_ = mode;
+    editBuffer_ = record;
+    result_ = 2;
+    if (!keyNames_)
+        keyNames_ = std::shared_ptr<const core::SystemKeyNames>(plat::MakeSessionKeyNames());
+
+    FreePage();
+    page_ = CreateSkinPage(
+        GetSkinPath(), skinFile, this, Image1,
+        [this](TSkin* page, TSkinButton* control) { SkinClick(page, control); }, 0, 0, 0, 0);
+    if (page_ == nullptr) {
+        SetDialogOpen(false);
+        return 2;
+    }
+    QRect area = GetMainFormRect();
+    if (area.isEmpty()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            area = screen->geometry();
+    }
+    PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
+                area.top() + area.height(), true, kMaskKey);
+    HideChildControls(this);
+
+    SetCaptionFourColors(page_, QStringLiteral("Ok"), GetLanguageText(kRowOk), 0, 11, 0x808080,
+                         0xC0C0C0, 0xFFFFFF, 0x4B4B4B, fsBold, false, false, false, SkinRect{});
+    SetCaptionFourColors(page_, QStringLiteral("Cancel"), GetLanguageText(kRowCancel), 0, 11,
+                         0x808080, 0xC0C0C0, 0xFFFFFF, 0x4B4B4B, fsBold, false, false, false,
+                         SkinRect{});
+    BuildSmallPage();
+    SetCaptionUniform(page_, QStringLiteral("Caption Title"), GetLanguageText(kTitleRows[mode]), 0,
+                      16, 0xFFFFFF, fsBold, true, false, false, SkinRect{});
+
+    SetKeyboardHook(false);
+    LoadSmallPage();
+    Repaint(page_, QString(), true);
+    Flush(page_, true);
+
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    raise();
+    activateWindow();
+    DebugLog(QStringLiteral("[Setup] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
+    if (mode == kSetupKeyRepeat && TntCenterEditKeyboard->isVisible())
+        TntCenterEditKeyboard->setFocus();
+    else
+        setFocus();
+    SetKeyboardHookReceiver([this](const plat::HookKeyEvent& e) { return HookKey(e); });
+    if (mode == kSetupShortcut || mode == kSetupKeyRepeat)
+        SetKeyboardHook(true);
+
+    QEventLoop loop;
+    loop_ = &loop;
+    loop.exec();
+    loop_ = nullptr;
+
+    SetKeyboardHook(false);
+    SetKeyboardHookReceiver(nullptr);
+    if (result_ == 1 && !ApplySmallPage())
+        result_ = 2;
+    if (result_ == 1)
+        record = editBuffer_;
+    hide();
+    HideChildControls(this);
+    FreePage();
+    SetDialogOpen(false);
+    // Without a window manager nothing is active once a modal window goes.
+    if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
+        owner->activateWindow();
+    return result_;
+}
+
+bool TFormSetup::HookKey(const plat::HookKeyEvent& event) {
+    // The box's window holds the keyboard grab: the box having this window's focus is
+    // what counts.
+    if (!loop_ || !TntCenterEditKeyboard->isVisible() || focusWidget() != TntCenterEditKeyboard)
+        return false;
+    const core::HookKey key =
+        core::KeyFromHook(*keyNames_, event.virtualKey, event.scanCode, event.flags);
+    if (key.code == 0)
+        return false;
+    if ((event.flags & plat::kHookKeyUp) == 0)
+        ShowCaptured({key.name, core::KeyEvent(key.code, false)});
+    return true;
+}
+
+void TFormSetup::ShowCaptured(const core::CapturedKey& key) {
+    TntCenterEditKeyboard->setText(QString::fromStdU16String(key.name));
+    TntCenterEditKeyboard->setProperty("Tag", static_cast<int>(key.word));
+}
+
+void TFormSetup::SkinClick(TSkin*, TSkinButton* control) {
+    if (control == nullptr)
+        return;
+    const QString& name = control->Name;
+    if (name == QLatin1String("Ok")) {
+        Finish(1);
+    } else if (name == QLatin1String("Cancel") || name == QLatin1String("Exit")) {
+        Finish(2);
+    } else if (mode_ == kSetupShortcut) {
+        ShortcutClick(name);
+    } else if (mode_ == kSetupMouseRepeat && name == QLatin1String("btn")) {
+        ChooseMouseButton(control);
+    } else if (mode_ == kSetupKeyRepeat && name == QLatin1String("btn")) {
+        TntCenterEditKeyboard->setFocus();
+    }
+}
+
+void TFormSetup::closeEvent(QCloseEvent* event) {
+    if (loop_) {
+        Finish(2);
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TFormSetup::keyPressEvent(QKeyEvent* event) {
+    // Keys that the capture box took never arrive here.
+    if (loop_ && event->key() == Qt::Key_Escape) {
+        Finish(2);
+        return;
+    }
+    if (loop_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        Finish(1);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
