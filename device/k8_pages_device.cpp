@@ -5,6 +5,7 @@
 #include "device/device_k8.h"
 #include "device/k8_page_table.h"
 #include "device/k8_page_view.h"
+#include "host/process_state.h"
 
 const std::array<K8PageInfo, 4> kK8PageTable = {{
     {"K8\\skin_performance.ini", 87, 87},
@@ -14,9 +15,12 @@ const std::array<K8PageInfo, 4> kK8PageTable = {{
 }};
 
 namespace {
+// Installed by whoever links the pages (the application, the page tests) for the run.
+struct PageViewFactorySlot {
+    TClassDeviceK8::PageViewFactory factory;
+};
 TClassDeviceK8::PageViewFactory& Factory() {
-    static TClassDeviceK8::PageViewFactory factory;
-    return factory;
+    return ProcessState::Current().Slot<PageViewFactorySlot>().factory;
 }
 }  // namespace
 

@@ -10,12 +10,19 @@
 
 #include "host/host_controls.h"
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 
 namespace {
 
-TFormEdit* g_instance = nullptr;
+// The setting dialog of the run.
+struct SettingDialogState {
+    TFormEdit* instance = nullptr;
+};
+SettingDialogState& State() {
+    return ProcessState::Current().Slot<SettingDialogState>();
+}
 constexpr int kNameMaxLength = 20;
 constexpr int kValueMaxLength = 520;
 
@@ -42,19 +49,19 @@ TFormEdit::TFormEdit(QWidget* parent)
     TntEditExeName = MakeEdit(this, "TntEditExeName", kValueMaxLength);
     BrowseForProgram = [this](const QString& start) { return BrowseForProgramFile(this, start); };
     hide();
-    g_instance = this;
+    State().instance = this;
 }
 
 TFormEdit::~TFormEdit() {
     if (qApp)
         qApp->removeEventFilter(this);
     FreePage();
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (State().instance == this)
+        State().instance = nullptr;
 }
 
 TFormEdit* TFormEdit::Instance() {
-    return g_instance;
+    return State().instance;
 }
 
 void TFormEdit::FreePage() {

@@ -7,12 +7,19 @@
 
 #include "core/ui_text.h"
 #include "host/host_services.h"
+#include "host/process_state.h"
 
 namespace {
 
-QPointer<QMenu> g_menu;
-std::function<core::DeviceMenuAnswers()> g_answers;
-ButtonAssignmentEditor g_editor;
+// The button menu of the run and the services that answer for it.
+struct ButtonMenuState {
+    QPointer<QMenu> menu;
+    std::function<core::DeviceMenuAnswers()> answers;
+    ButtonAssignmentEditor editor;
+};
+ButtonMenuState& State() {
+    return ProcessState::Current().Slot<ButtonMenuState>();
+}
 
 QString Caption(int row) {
     return QString::fromStdU16String(
@@ -91,25 +98,26 @@ void ApplyButtonMenuVisibility(QMenu* menu, const core::DeviceMenuAnswers& devic
 }
 
 void SetButtonConfigMenu(QMenu* menu) {
-    g_menu = menu;
+    State().menu = menu;
 }
 
 QMenu* GetButtonConfigMenu() {
-    return g_menu;
+    return State().menu;
 }
 
 void SetDeviceMenuAnswers(std::function<core::DeviceMenuAnswers()> answers) {
-    g_answers = std::move(answers);
+    State().answers = std::move(answers);
 }
 
 core::DeviceMenuAnswers CurrentDeviceMenuAnswers() {
-    return g_answers ? g_answers() : core::DeviceMenuAnswers{};
+    return State().answers ? State().answers() : core::DeviceMenuAnswers{};
 }
 
 void SetButtonAssignmentEditor(ButtonAssignmentEditor editor) {
-    g_editor = std::move(editor);
+    State().editor = std::move(editor);
 }
 
 bool EditButtonAssignment(QAction* picked, int button, const core::ButtonAssignment* entry) {
-    return g_editor && picked != nullptr && entry != nullptr && g_editor(picked, button, entry);
+    return State().editor && picked != nullptr && entry != nullptr &&
+           State().editor(picked, button, entry);
 }

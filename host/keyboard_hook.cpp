@@ -1,26 +1,35 @@
 #include "host/keyboard_hook.h"
+#include "host/process_state.h"
 
 #include <memory>
 
 namespace {
-plat::HookHandler g_receiver;
-std::unique_ptr<plat::KeyboardCapture> g_capture;
+// Who receives the captured keys, and the capture while it is on.
+struct KeyboardHookState {
+    plat::HookHandler receiver;
+    std::unique_ptr<plat::KeyboardCapture> capture;
+};
+KeyboardHookState& State() {
+    return ProcessState::Current().Slot<KeyboardHookState>();
+}
 }  // namespace
 
 void SetKeyboardHook(bool on) {
     if (on) {
-        if (!g_capture) {
-            g_capture = std::make_unique<plat::KeyboardCapture>(
-                [](const plat::HookKeyEvent& e) { return g_receiver && g_receiver(e); });
+        if (!State().capture) {
+            State().capture =
+                std::make_unique<plat::KeyboardCapture>([](const plat::HookKeyEvent& e) {
+                    return State().receiver && State().receiver(e);
+                });
         }
-        g_capture->Start();
-    } else if (g_capture) {
-        g_capture->Stop();
+        State().capture->Start();
+    } else if (State().capture) {
+        State().capture->Stop();
     }
 }
 
 void SetKeyboardHookReceiver(plat::HookHandler receiver) {
-    g_receiver = std::move(receiver);
+    State().receiver = std::move(receiver);
 }
 
 void ReleaseKeyboardHook() {}

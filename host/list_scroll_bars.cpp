@@ -1,4 +1,5 @@
 #include "host/list_scroll_bars.h"
+#include "host/process_state.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -10,19 +11,25 @@ namespace {
 constexpr int kRepeatMs = 50;
 constexpr char kSkinnedProperty[] = "harrowSkinnedBars";
 
-std::filesystem::path g_bitmapPath;
-std::shared_ptr<const Bitmap24> g_bitmap;
-bool g_bitmapTried = false;
+// The scroll-bar bitmap, loaded on first use.
+struct ScrollBarBitmapState {
+    std::filesystem::path bitmapPath;
+    std::shared_ptr<const Bitmap24> bitmap;
+    bool bitmapTried = false;
+};
+ScrollBarBitmapState& State() {
+    return ProcessState::Current().Slot<ScrollBarBitmapState>();
+}
 
 }  // namespace
 
 void SetScrollBarBitmap(const std::filesystem::path& path) {
-    g_bitmapPath = path;
+    State().bitmapPath = path;
 }
 
 void ResetScrollBarBitmap() {
-    g_bitmap.reset();
-    g_bitmapTried = false;
+    State().bitmap.reset();
+    State().bitmapTried = false;
 }
 
 bool SkinListBoxScrollBars(QAbstractScrollArea* listBox) {
@@ -30,15 +37,15 @@ bool SkinListBoxScrollBars(QAbstractScrollArea* listBox) {
         return false;
     if (listBox->property(kSkinnedProperty).toBool())
         return true;
-    if (!g_bitmapTried) {
-        g_bitmapTried = true;
-        if (std::optional<Bitmap24> b = LoadScrollBarBitmap(g_bitmapPath))
-            g_bitmap = std::make_shared<const Bitmap24>(std::move(*b));
+    if (!State().bitmapTried) {
+        State().bitmapTried = true;
+        if (std::optional<Bitmap24> b = LoadScrollBarBitmap(State().bitmapPath))
+            State().bitmap = std::make_shared<const Bitmap24>(std::move(*b));
     }
-    if (!g_bitmap)
+    if (!State().bitmap)
         return false;
-    listBox->setVerticalScrollBar(new TSkinScrollBar(Qt::Vertical, g_bitmap, listBox));
-    listBox->setHorizontalScrollBar(new TSkinScrollBar(Qt::Horizontal, g_bitmap, listBox));
+    listBox->setVerticalScrollBar(new TSkinScrollBar(Qt::Vertical, State().bitmap, listBox));
+    listBox->setHorizontalScrollBar(new TSkinScrollBar(Qt::Horizontal, State().bitmap, listBox));
     listBox->setProperty(kSkinnedProperty, true);
     return true;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/host_services.h"
+#include "host/process_state.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ struct MenuSkinState {
 };
 
 MenuSkinState& SkinState() {
-    static MenuSkinState state;
-    return state;
+    return ProcessState::Current().Slot<MenuSkinState>();
 }
 
 QString VisibleText(const QString& text) {

@@ -10,13 +10,20 @@
 #include "host/host_controls.h"
 #include "host/host_services.h"
 #include "host/keyboard_hook.h"
+#include "host/process_state.h"
 #include "platform/system/xkb_key_names.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 
 namespace {
 
-TFormSetup* g_instance = nullptr;
+// The macro editor of the run.
+struct MacroEditorState {
+    TFormSetup* instance = nullptr;
+};
+MacroEditorState& State() {
+    return ProcessState::Current().Slot<MacroEditorState>();
+}
 constexpr TColorRef kMaskKey = 0xFFFFFF;
 constexpr int kRowOk = 80;
 constexpr int kRowCancel = 82;
@@ -55,17 +62,17 @@ TFormSetup::TFormSetup(QWidget* parent)
     TntPopupMenu = new QMenu(this);
     TntPopupMenu->setObjectName(QStringLiteral("TntPopupMenu"));
     hide();
-    g_instance = this;
+    State().instance = this;
 }
 
 TFormSetup::~TFormSetup() {
     FreePage();
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (State().instance == this)
+        State().instance = nullptr;
 }
 
 TFormSetup* TFormSetup::Instance() {
-    return g_instance;
+    return State().instance;
 }
 
 void TFormSetup::SetKeyNames(std::shared_ptr<const core::SystemKeyNames> names) {
