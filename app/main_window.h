@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "host/host_services.h"
 #include "components/WmInput.h"
 #include "core/light_sync_data.h"
 #include "core/macro_store.h"
+#include "host/host_services.h"
 #include "platform/system/file_io_adapter.h"
 #include "platform/system/paths.h"
 #include "platform/system/pointer_settings.h"
@@ -116,6 +116,7 @@ public:
     void UpdateTrayState(int state);
     void SetTrayIcon(bool plugged);
     void ConfigClick();
+    void StartWithDesktopClick(bool checked);
     void CheckUpdateClick();
     void CoolTrayIcon1DblClick();
     void LoadLightSyncData();
@@ -137,6 +138,8 @@ public:
     QAction* CheckUpdate = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit = nullptr;
+    // "Start with the desktop": checked while the autostart entry is in place.
+    QAction* StartWithDesktop = nullptr;
     int UpdateCount = 0;
     core::LightSyncData LightSync;
     plat::TrayIcon* CoolTrayIcon1() const { return services_.trayIcon.get(); }

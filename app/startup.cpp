@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "app/main_window.h"
-#include "host/instance_messages.h"
 #include "app/tray_state.h"
 #include "core/language_tables.h"
 #include "device/device_k8.h"
 #include "device/device_registry.h"
+#include "host/instance_messages.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
@@ -78,7 +78,10 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     BuildLanguageMenu();
 
     iconUnplugged_ = LoadIcon(paths_.dataDir / "IconUnplug.ico");
-    iconPlugged_ = LoadIcon(paths_.dataDir / "Icon.ico");
+    // The desktop's icon theme holds the installed icon at every size a panel asks for.
+    iconPlugged_ = QIcon::hasThemeIcon(QStringLiteral("harrow800"))
+                       ? QIcon::fromTheme(QStringLiteral("harrow800"))
+                       : LoadIcon(paths_.dataDir / "Icon.ico");
     if (!iconPlugged_.isNull())
         QApplication::setWindowIcon(iconPlugged_);
 

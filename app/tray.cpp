@@ -7,7 +7,9 @@
 #include "app/tray_state.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "platform/system/autostart.h"
 #include "platform/system/file_io_adapter.h"
+#include "platform/system/paths.h"
 #include "platform/ui/event_pump.h"
 
 void TForm1::CreateSessionServices() {
@@ -34,6 +36,17 @@ void TForm1::CreateTray() {
         items[i]->setVisible(kTrayMenuItems[i].visible);
     }
     TntPopupMenuTrayIcon->setDefaultAction(Config);
+    StartWithDesktop = new QAction(QStringLiteral("Start with the desktop"), TntPopupMenuTrayIcon);
+    StartWithDesktop->setObjectName(QStringLiteral("StartWithDesktop"));
+    StartWithDesktop->setCheckable(true);
+    TntPopupMenuTrayIcon->insertAction(N1, StartWithDesktop);
+    connect(StartWithDesktop, &QAction::triggered, this,
+            [this](bool checked) { StartWithDesktopClick(checked); });
+    // The desktop's own settings may switch the entry off while we run.
+    connect(TntPopupMenuTrayIcon, &QMenu::aboutToShow, this, [this] {
+        StartWithDesktop->setChecked(plat::AutostartEnabled(plat::AutostartEntryPath()));
+    });
+    StartWithDesktop->setChecked(plat::AutostartEnabled(plat::AutostartEntryPath()));
     CheckUpdate->setEnabled(false);
     connect(Config, &QAction::triggered, this, [this] { ConfigClick(); });
     connect(CheckUpdate, &QAction::triggered, this, [this] { CheckUpdateClick(); });
@@ -93,6 +106,15 @@ void TForm1::SetTrayIcon(bool plugged) {
 
 void TForm1::ConfigClick() {
     ShowMainWindow(true, false);
+}
+
+void TForm1::StartWithDesktopClick(bool checked) {
+    const auto entry = plat::AutostartEntryPath();
+    if (!plat::SetAutostart(entry, checked, plat::ExecutablePath()))
+        DebugLog(QStringLiteral("[Unit1] cannot %1 %2")
+                     .arg(checked ? QStringLiteral("write") : QStringLiteral("remove"),
+                          QString::fromStdString(entry.string())));
+    StartWithDesktop->setChecked(plat::AutostartEnabled(entry));
 }
 
 void TForm1::CheckUpdateClick() {

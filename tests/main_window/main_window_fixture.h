@@ -2,6 +2,7 @@
 // The main window built on the product skins over the in-process simulated mouse and
 // receiver, with the session services replaced by fakes.
 #include <QApplication>
+#include <QStringList>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -58,6 +59,8 @@ public:
 private:
     std::filesystem::path root_;
     std::optional<std::string> savedRuntime_;
+    std::optional<std::string> savedConfigHome_;
+    QStringList savedThemePaths_, savedFallbackPaths_;
     LogCapture log_;
     CommandLine cmd_;
     std::unique_ptr<TForm1> form_;
