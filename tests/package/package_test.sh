@@ -8,7 +8,7 @@ build=$1 expected=$2 files_test=$3 version=$4
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 need() { command -v "$1" >/dev/null || fail "$1 is missing (./dev installs it)"; }
-for tool in cpack dpkg-deb dpkg-shlibdeps fakeroot desktop-file-validate appstreamcli man; do
+for tool in cpack dpkg-deb dpkg-shlibdeps desktop-file-validate appstreamcli man; do
   need "$tool"
 done
 
