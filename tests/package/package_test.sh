@@ -41,6 +41,22 @@ grep -q "libqt6widgets6" <<<"$(dpkg-deb -f "$deb" Depends)" ||
 members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | xargs)
 [ "$members" = "control md5sums postinst" ] || fail "control members: $members"
 
+# postinst: with a stand-in udevadm it reloads the rules on configure and does nothing
+# on other calls; it triggers only nodes of the mouse and the receiver (none on a test
+# machine), so a reload is all it may do here.
+dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$tmp" ./postinst
+sh -n "$tmp/postinst" || fail "postinst is not valid sh"
+mkdir "$tmp/stub"
+printf '#!/bin/sh\necho "$*" >>"%s"\n' "$tmp/udevadm.calls" >"$tmp/stub/udevadm"
+chmod +x "$tmp/stub/udevadm"
+PATH="$tmp/stub:$PATH" sh "$tmp/postinst" abort-upgrade || fail "postinst abort-upgrade"
+[ ! -e "$tmp/udevadm.calls" ] || fail "postinst ran udevadm outside configure"
+PATH="$tmp/stub:$PATH" sh "$tmp/postinst" configure || fail "postinst configure"
+[ "$(head -n1 "$tmp/udevadm.calls")" = "control --reload" ] || fail "postinst did not reload udev"
+if grep -v '^control --reload$' "$tmp/udevadm.calls" | grep -qv '^trigger --action=change /sys/class/hidraw/hidraw[0-9]*$'; then
+  fail "postinst asked udevadm for more than a reload and node triggers: $(cat "$tmp/udevadm.calls")"
+fi
+
 # The file list: everything but the skins against the list, the skins against the build.
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./|/|' |
   grep -v '^/usr/share/harrow800/skins/' | sort >"$tmp/files"
