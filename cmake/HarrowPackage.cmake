@@ -6,9 +6,6 @@ set(HARROW_MAINTAINER "harrow800 maintainers <maintainers@harrow800.invalid>"
 # What the package carries besides the install of each folder: the maintainer script,
 # the copyright and the compressed changelog.
 set(package_dir ${CMAKE_BINARY_DIR}/package)
-string(TOUPPER "${HARROW_VENDOR_ID}" HARROW_VENDOR_ID_UPPER)
-string(TOUPPER "${HARROW_MOUSE_PRODUCT_ID}" HARROW_MOUSE_PRODUCT_ID_UPPER)
-string(TOUPPER "${HARROW_RECEIVER_PRODUCT_ID}" HARROW_RECEIVER_PRODUCT_ID_UPPER)
 configure_file(${PROJECT_SOURCE_DIR}/data/package/postinst.in ${package_dir}/postinst @ONLY
                FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                 WORLD_READ WORLD_EXECUTE)
