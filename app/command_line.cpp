@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "core/command_options.h"
 #include "harrow_version.h"
 
 namespace {
@@ -69,29 +70,6 @@ QString VersionText() {
     return QStringLiteral("harrow800 " HARROW_VERSION);
 }
 
-QString CommandLineHelp(const QString& programName) {
-    return QStringLiteral(
-               "Usage: %1 [options] [Hide] [Demo] [Beta] [Destroy [DestroyDelete]]\n"
-               "\n"
-               "Configuration utility for the K8 mouse and its wireless receiver. One instance\n"
-               "runs per user; a second start shows its window, or ends it with Destroy.\n"
-               "\n"
-               "Words (whole and case-sensitive):\n"
-               "  Hide             do not show the window when the mouse is first found\n"
-               "  Demo             run with a virtual device, without hardware\n"
-               "  Beta             offer beta updates\n"
-               "  Destroy          end the running instance and exit\n"
-               "  DestroyDelete    with Destroy: the running instance deletes its settings\n"
-               "\n"
-               "Options:\n"
-               "  --simulate          use a built-in simulated mouse and receiver\n"
-               "  --hid-socket PATH   use the HID bus served on the Unix socket PATH\n"
-               "  --config-dir DIR    settings folder (default $XDG_CONFIG_HOME/harrow800/config)\n"
-               "  --data-dir DIR      skins, icons and firmware (default share/harrow800 beside\n"
-               "                      the program's bin folder)\n"
-               "  --help              show this text and exit\n"
-               "  --version           show the version and exit\n"
-               "\n"
-               "Other arguments are ignored.\n")
-        .arg(programName);
+QString CommandLineHelp() {
+    return QString::fromStdString(core::HelpText(core::HarrowOptions()));
 }

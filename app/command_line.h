@@ -27,5 +27,6 @@ struct CommandLine {
 
 // args without the program name.
 CommandLine ParseCommandLine(const QStringList& args);
-QString CommandLineHelp(const QString& programName);
+// The --help text, from the same table as the manual page.
+QString CommandLineHelp();
 QString VersionText();

@@ -48,27 +48,33 @@ int Run(QApplication& app, const CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version work without a display: they are answered before the GUI
+    // application exists (it aborts when it cannot reach one).
+    QStringList rawArgs;
+    for (int i = 1; i < argc; ++i)
+        rawArgs.push_back(QString::fromLocal8Bit(argv[i]));
+    const CommandLine early = ParseCommandLine(rawArgs);
+    if (early.help) {
+        std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (early.version) {
+        std::printf("%s\n", VersionText().toLocal8Bit().constData());
+        return 0;
+    }
+    if (!early.error.isEmpty()) {
+        std::fprintf(stderr, "harrow800: %s (see --help)\n", early.error.toLocal8Bit().constData());
+        return 2;
+    }
+
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("harrow800"));
-
+    // Qt takes its own arguments (-platform, -display ...) out of the list.
     QStringList args = QApplication::arguments();
     if (!args.isEmpty())
         args.removeFirst();
     const CommandLine commandLine = ParseCommandLine(args);
-    if (commandLine.help) {
-        std::fputs(CommandLineHelp(QStringLiteral("harrow800")).toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    if (commandLine.version) {
-        std::printf("%s\n", VersionText().toLocal8Bit().constData());
-        return 0;
-    }
-    if (!commandLine.error.isEmpty()) {
-        std::fprintf(stderr, "harrow800: %s (see --help)\n",
-                     commandLine.error.toLocal8Bit().constData());
-        return 2;
-    }
 
     // Every window and device below keeps its process-wide objects here; they end with
     // the run, while the application object still exists.

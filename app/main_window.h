@@ -125,6 +125,7 @@ public:
     void UpdateTrayState(int state);
     void SetTrayIcon(bool plugged);
     void ConfigClick();
+    void StartWithDesktopClick(bool checked);
     void CheckUpdateClick();
     void CoolTrayIcon1DblClick();
     void LoadLightSyncData();
@@ -146,6 +147,8 @@ public:
     QAction* CheckUpdate = nullptr;
     QAction* N1 = nullptr;
     QAction* Exit = nullptr;
+    // "Start with the desktop": checked while the autostart entry is in place.
+    QAction* StartWithDesktop = nullptr;
     int UpdateCount = 0;
     core::LightSyncData LightSync;
     plat::TrayIcon* CoolTrayIcon1() const { return services_.trayIcon.get(); }

@@ -79,7 +79,10 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     CreateTray();
 
     iconUnplugged_ = LoadIcon(paths_.dataDir / "IconUnplug.ico");
-    iconPlugged_ = LoadIcon(paths_.dataDir / "Icon.ico");
+    // The desktop's icon theme holds the installed icon at every size a panel asks for.
+    iconPlugged_ = QIcon::hasThemeIcon(QStringLiteral("harrow800"))
+                       ? QIcon::fromTheme(QStringLiteral("harrow800"))
+                       : LoadIcon(paths_.dataDir / "Icon.ico");
     if (!iconPlugged_.isNull())
         QApplication::setWindowIcon(iconPlugged_);
 

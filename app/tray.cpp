@@ -9,6 +9,7 @@
 #include "device/device_registry.h"
 #include "host/list_scroll_bars.h"
 #include "host/menu_skin.h"
+#include "platform/system/autostart.h"
 #include "platform/system/file_io_adapter.h"
 #include "platform/system/paths.h"
 #include "platform/ui/event_pump.h"
@@ -42,6 +43,17 @@ void TForm1::CreateTray() {
     // The tray shows this menu itself; it counts as a tracked menu all the same.
     connect(TntPopupMenuTrayIcon, &QMenu::aboutToShow, this, [] { SetPopupMenuActive(1); });
     connect(TntPopupMenuTrayIcon, &QMenu::aboutToHide, this, [] { SetPopupMenuActive(0); });
+    StartWithDesktop = new QAction(QStringLiteral("Start with the desktop"), TntPopupMenuTrayIcon);
+    StartWithDesktop->setObjectName(QStringLiteral("StartWithDesktop"));
+    StartWithDesktop->setCheckable(true);
+    TntPopupMenuTrayIcon->insertAction(N1, StartWithDesktop);
+    connect(StartWithDesktop, &QAction::triggered, this,
+            [this](bool checked) { StartWithDesktopClick(checked); });
+    // The desktop's own settings may switch the entry off while we run.
+    connect(TntPopupMenuTrayIcon, &QMenu::aboutToShow, this, [this] {
+        StartWithDesktop->setChecked(plat::AutostartEnabled(plat::AutostartEntryPath()));
+    });
+    StartWithDesktop->setChecked(plat::AutostartEnabled(plat::AutostartEntryPath()));
     CheckUpdate->setEnabled(false);
     connect(Config, &QAction::triggered, this, [this] { ConfigClick(); });
     connect(CheckUpdate, &QAction::triggered, this, [this] { CheckUpdateClick(); });
@@ -101,6 +113,15 @@ void TForm1::SetTrayIcon(bool plugged) {
 
 void TForm1::ConfigClick() {
     ShowMainWindow(true, false);
+}
+
+void TForm1::StartWithDesktopClick(bool checked) {
+    const auto entry = plat::AutostartEntryPath();
+    if (!plat::SetAutostart(entry, checked, plat::ExecutablePath()))
+        DebugLog(QStringLiteral("[Unit1] cannot %1 %2")
+                     .arg(checked ? QStringLiteral("write") : QStringLiteral("remove"),
+                          QString::fromStdString(entry.string())));
+    StartWithDesktop->setChecked(plat::AutostartEnabled(entry));
 }
 
 void TForm1::CheckUpdateClick() {

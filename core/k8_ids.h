@@ -1,14 +1,12 @@
 #pragma once
-// USB identity of the K8 family. The udev rule, the device class and the simulator all
-// take the ids from here.
+// The K8 family's interfaces and reports. The USB ids and names come from
+// data/device_ids.cmake, which generates the udev rule too.
 #include <cstddef>
 #include <cstdint>
 
-namespace core {
+#include "k8_device_ids.h"
 
-inline constexpr uint16_t MouseVendorId = 0x3E53;
-inline constexpr uint16_t K8MouseProductId = 0x38D5;
-inline constexpr uint16_t K8ReceiverProductId = 0x38DC;
+namespace core {
 
 // The mouse's vendor-defined configuration interface.
 inline constexpr uint16_t K8UsagePage = 0xFF03;

@@ -16,7 +16,7 @@ public:
         identity_.vendorId = core::MouseVendorId;
         identity_.productId = core::K8MouseProductId;
         identity_.versionNumber = s_->options.firmwareVersion;
-        identity_.productName = "Harrow 800 Gaming Mouse";
+        identity_.productName = core::K8MouseName;
         identity_.reportDescriptor = K8MouseReportDescriptor();
         s_->mouseModel = this;
         s_->emitMouse = [this](std::vector<uint8_t> r) { EmitInput(std::move(r)); };
@@ -172,7 +172,7 @@ public:
         identity_.productId = core::K8ReceiverProductId;
         identity_.versionNumber = 0x0100;
         identity_.busAddress = 0x00010004;
-        identity_.productName = "Harrow 800 Receiver";
+        identity_.productName = core::K8ReceiverName;
         identity_.reportDescriptor = K8ReceiverReportDescriptor();
         s_->receiverModel = this;
         s_->emitReceiver = [this](std::vector<uint8_t> r) { EmitInput(std::move(r)); };

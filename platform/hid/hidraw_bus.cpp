@@ -184,7 +184,7 @@ int HidrawBus::Open(uint64_t id, bool write) {
     if (fd < 0) {
         const int err = errno;
         if (!n.openErrorReported)
-            listener_->BusMessage(HidrawOpenErrorText(n.devnode, err));
+            listener_->BusMessage(HidrawOpenErrorText(n.devnode, err, FindUdevRule()));
         n.openErrorReported = true;
         return -err;
     }

@@ -51,15 +51,28 @@ uint32_t MakeBusAddress(unsigned busnum, unsigned devnum) {
     return (static_cast<uint32_t>(busnum & 0xFFFF) << 16) | (devnum & 0xFFFF);
 }
 
-QString HidrawOpenErrorText(const QString& node, int error) {
+QString HidrawOpenErrorText(const QString& node, int error, const UdevRule& rule) {
     if (error == EACCES || error == EPERM) {
+        const QString reload =
+            QStringLiteral("\"sudo udevadm control --reload && sudo udevadm trigger\"");
+        const QString path = QString::fromStdString(rule.path.string());
+        if (rule.installed)
+            return QStringLiteral(
+                       "No permission to open %1, although the udev rule %2 is installed. Plug "
+                       "the mouse in again; if that does not help, run %3 or log in again at "
+                       "the seat.")
+                .arg(node, path, reload);
+        if (!rule.path.empty())
+            return QStringLiteral(
+                       "No permission to open %1. Copy the udev rule %2 (it gives the user at "
+                       "the seat access to the mouse) into /etc/udev/rules.d, then run %3 and "
+                       "plug the mouse in again.")
+                .arg(node, path, reload);
         return QStringLiteral(
-                   "No permission to open %1. Install harrow800's udev rule "
-                   "70-harrow800.rules (it gives the logged-in user access to the mouse; "
-                   "found in share/harrow800/udev) into /etc/udev/rules.d, then run "
-                   "\"sudo udevadm control --reload && sudo udevadm trigger\" and plug the "
-                   "mouse in again.")
-            .arg(node);
+                   "No permission to open %1. Install harrow800's udev rule %2 (it gives the "
+                   "user at the seat access to the mouse) into /etc/udev/rules.d, then run %3 "
+                   "and plug the mouse in again.")
+            .arg(node, QString::fromLatin1(kUdevRuleName), reload);
     }
     return QStringLiteral("Cannot open %1: %2").arg(node, QString::fromLocal8Bit(strerror(error)));
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/hid/udev_rule.h"
+
 namespace plat {
 
 struct HidUevent {
@@ -24,7 +26,8 @@ std::optional<uint16_t> ParseBcdDevice(const QString& text);
 // A number that changes when the device re-enumerates: USB bus number and device address.
 uint32_t MakeBusAddress(unsigned busnum, unsigned devnum);
 
-// What to tell the user when a node cannot be opened.
-QString HidrawOpenErrorText(const QString& node, int error);
+// What to tell the user when a node cannot be opened; a permission error names the udev
+// rule where it is (installed, or in the build tree) or how to install it.
+QString HidrawOpenErrorText(const QString& node, int error, const UdevRule& rule);
 
 }  // namespace plat

@@ -11,25 +11,32 @@ namespace plat {
 std::filesystem::path ExecutableDir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path(ec);
+    if (ec)
+        return std::filesystem::current_path(ec);
     return exe.parent_path();
 }
 
-namespace {
 std::filesystem::path ConfigHome() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return xdg;
+    if (xdg != nullptr && xdg[0] == '/')
+        return xdg;
     const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') return std::filesystem::path(home) / ".config";
+    if (home != nullptr && home[0] != '\0')
+        return std::filesystem::path(home) / ".config";
     return std::filesystem::path("/tmp");
 }
-}  // namespace
+
+std::filesystem::path ExecutablePath() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe;
+}
 
 AppPaths ResolvePaths(const std::optional<std::filesystem::path>& configOverride,
                       const std::optional<std::filesystem::path>& dataOverride) {
     AppPaths p;
-    p.dataDir = dataOverride ? *dataOverride
-                             : (ExecutableDir().parent_path() / "share" / "harrow800");
+    p.dataDir =
+        dataOverride ? *dataOverride : (ExecutableDir().parent_path() / "share" / "harrow800");
     p.skinDir = p.dataDir / "skins";
     p.configDir = configOverride ? *configOverride : (ConfigHome() / "harrow800" / "config");
     return p;
@@ -38,9 +45,11 @@ AppPaths ResolvePaths(const std::optional<std::filesystem::path>& configOverride
 std::filesystem::path JoinRelative(const std::filesystem::path& base, std::string_view relative) {
     std::string rel(relative);
     for (char& c : rel) {
-        if (c == '\\') c = '/';
+        if (c == '\\')
+            c = '/';
     }
-    while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
+    while (!rel.empty() && rel.front() == '/')
+        rel.erase(rel.begin());
     return base / rel;
 }
 

@@ -18,6 +18,11 @@ AppPaths ResolvePaths(const std::optional<std::filesystem::path>& configOverride
                       const std::optional<std::filesystem::path>& dataOverride);
 
 std::filesystem::path ExecutableDir();
+// The running program's file; empty when /proc does not say.
+std::filesystem::path ExecutablePath();
+
+// $XDG_CONFIG_HOME, or ~/.config when that is unset or relative.
+std::filesystem::path ConfigHome();
 
 // Joins a relative name written with backslashes ("K8\skin_dpi.ini") onto a folder.
 std::filesystem::path JoinRelative(const std::filesystem::path& base, std::string_view relative);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command_options.h"
 #include "sim/socket_server.h"
 
 #if __has_include("sim/k8_models.h")
@@ -28,11 +29,8 @@ std::vector<std::shared_ptr<sim::DeviceModel>> MakeModels() {
     return models;
 }
 
-void Usage() {
-    std::fprintf(stderr,
-                 "Usage: harrow800-sim --socket PATH\n"
-                 "Serves the simulated K8 mouse and receiver on the Unix socket PATH.\n"
-                 "Commands on stdin: plug, unplug, quit, or a command for the models.\n");
+void Usage(std::FILE* to) {
+    std::fputs(core::HelpText(core::SimulatorOptions()).c_str(), to);
 }
 
 }  // namespace
@@ -45,15 +43,15 @@ int main(int argc, char** argv) {
         if (args[i] == QLatin1String("--socket") && i + 1 < args.size()) {
             path = args[++i];
         } else if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
-            Usage();
+            Usage(stdout);
             return 0;
         } else {
-            Usage();
+            Usage(stderr);
             return 2;
         }
     }
     if (path.isEmpty()) {
-        Usage();
+        Usage(stderr);
         return 2;
     }
 

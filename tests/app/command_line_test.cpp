@@ -52,7 +52,7 @@ TEST(CommandLine, MissingValueIsAnError) {
 }
 
 TEST(CommandLine, HelpNamesEveryWordAndOption) {
-    const QString help = CommandLineHelp("harrow800");
+    const QString help = CommandLineHelp();
     for (const char* w : {"Destroy", "DestroyDelete", "Hide", "Demo", "Beta", "--simulate",
                           "--hid-socket", "--config-dir", "--data-dir", "--help", "--version"})
         EXPECT_TRUE(help.contains(QLatin1String(w))) << w;

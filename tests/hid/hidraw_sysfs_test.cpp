@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -35,12 +38,57 @@ TEST(HidrawSysfs, BcdDeviceAndBusAddress) {
     EXPECT_NE(plat::MakeBusAddress(1, 5), plat::MakeBusAddress(2, 5));
 }
 
-TEST(HidrawSysfs, PermissionErrorNamesTheUdevRule) {
-    const QString text = plat::HidrawOpenErrorText(QStringLiteral("/dev/hidraw3"), EACCES);
-    EXPECT_TRUE(text.contains(QStringLiteral("/dev/hidraw3")));
-    EXPECT_TRUE(text.contains(QStringLiteral("udev rule")));
-    EXPECT_FALSE(plat::HidrawOpenErrorText(QStringLiteral("/dev/hidraw3"), ENOENT)
-                     .contains(QStringLiteral("udev rule")));
+TEST(HidrawSysfs, PermissionErrorNamesTheRuleThatApplies) {
+    struct Case {
+        plat::UdevRule rule;
+        const char* mustName;
+        bool tellsToCopy;
+    };
+    const Case cases[] = {
+        {{"/lib/udev/rules.d/70-harrow800.rules", true},
+         "/lib/udev/rules.d/70-harrow800.rules",
+         false},
+        {{"/home/u/src/build/share/harrow800/udev/70-harrow800.rules", false},
+         "/home/u/src/build/share/harrow800/udev/70-harrow800.rules",
+         true},
+        {{}, "70-harrow800.rules", true},
+    };
+    for (const Case& c : cases) {
+        for (int error : {EACCES, EPERM}) {
+            const QString text =
+                plat::HidrawOpenErrorText(QStringLiteral("/dev/hidraw3"), error, c.rule);
+            EXPECT_TRUE(text.contains(QStringLiteral("/dev/hidraw3"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String(c.mustName))) << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("into /etc/udev/rules.d")), c.tellsToCopy)
+                << text.toStdString();
+        }
+    }
+    const QString other = plat::HidrawOpenErrorText(QStringLiteral("/dev/hidraw3"), ENOENT,
+                                                    {"/lib/udev/rules.d/70-harrow800.rules", true});
+    EXPECT_FALSE(other.contains(QStringLiteral("udev rule")));
+    EXPECT_TRUE(other.contains(QStringLiteral("/dev/hidraw3")));
+}
+
+TEST(HidrawSysfs, InstalledRuleIsPreferredOverTheBuildCopy) {
+    QTemporaryDir root;
+    const std::filesystem::path base = root.path().toStdString();
+    const auto etc = base / "etc", lib = base / "lib", data = base / "share" / "harrow800";
+    std::filesystem::create_directories(etc);
+    std::filesystem::create_directories(lib);
+    std::filesystem::create_directories(data / "udev");
+    const auto touch = [](const std::filesystem::path& p) { std::ofstream(p) << "# rule\n"; };
+
+    EXPECT_TRUE(plat::FindUdevRule({etc, lib}, data).path.empty());
+    touch(data / "udev" / plat::kUdevRuleName);
+    const plat::UdevRule built = plat::FindUdevRule({etc, lib}, data);
+    EXPECT_EQ(built.path, data / "udev" / plat::kUdevRuleName);
+    EXPECT_FALSE(built.installed);
+    touch(lib / plat::kUdevRuleName);
+    EXPECT_EQ(plat::FindUdevRule({etc, lib}, data).path, lib / plat::kUdevRuleName);
+    EXPECT_TRUE(plat::FindUdevRule({etc, lib}, data).installed);
+    // A copy in /etc overrides the packaged one for udev, so the message names it.
+    touch(etc / plat::kUdevRuleName);
+    EXPECT_EQ(plat::FindUdevRule({etc, lib}, data).path, etc / plat::kUdevRuleName);
 }
 
 }  // namespace

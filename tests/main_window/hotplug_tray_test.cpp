@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "device/device_base.h"
 #include "device/device_k8.h"
 #include "host/host_services.h"
+#include "platform/system/atomic_file.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace mainwindow {
@@ -91,9 +93,65 @@ TEST(HotPlug, TrayMenuShowsConfigSeparatorExitWithLanguageTexts) {
         if (a->isVisible())
             visible << (a->isSeparator() ? QStringLiteral("-") : a->text());
     }
-    EXPECT_EQ(visible, (QStringList{"Configuration", "-", "Exit"}));
+    EXPECT_EQ(visible, (QStringList{"Configuration", "Start with the desktop", "-", "Exit"}));
     EXPECT_EQ(rig.Tray().Menu(), f.TntPopupMenuTrayIcon);
     EXPECT_TRUE(rig.Tray().Enabled());
+}
+
+TEST(HotPlug, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    const auto entry = rig.Root() / "xdg-config" / "autostart" / "harrow800.desktop";
+    ASSERT_NE(f.StartWithDesktop, nullptr);
+    EXPECT_TRUE(f.StartWithDesktop->isCheckable());
+    EXPECT_FALSE(f.StartWithDesktop->isChecked()) << "off by default";
+    EXPECT_FALSE(std::filesystem::exists(entry));
+
+    f.StartWithDesktop->trigger();
+    EXPECT_TRUE(f.StartWithDesktop->isChecked());
+    const std::string text = plat::ReadTextFile(entry).value_or("");
+    EXPECT_NE(text.find(" Hide\n"), std::string::npos) << text;
+
+    // Switched off by the desktop's own settings: the menu shows it when it opens.
+    std::ofstream(entry, std::ios::app) << "Hidden=true\n";
+    Q_EMIT f.TntPopupMenuTrayIcon->aboutToShow();
+    EXPECT_FALSE(f.StartWithDesktop->isChecked());
+    f.StartWithDesktop->trigger();
+    EXPECT_TRUE(f.StartWithDesktop->isChecked()) << "checking it again writes a fresh entry";
+    EXPECT_EQ(plat::ReadTextFile(entry).value_or(""), text);
+
+    f.StartWithDesktop->trigger();
+    EXPECT_FALSE(f.StartWithDesktop->isChecked());
+    EXPECT_FALSE(std::filesystem::exists(entry));
+
+    // The next start finds the entry it left.
+    f.StartWithDesktop->trigger();
+    TForm1& again = rig.Restart();
+    EXPECT_TRUE(again.StartWithDesktop->isChecked());
+}
+
+TEST(HotPlug, TrayTakesTheIconThemesIconWhenTheDesktopHasOne) {
+    QTemporaryDir themes;
+    const auto hicolor = std::filesystem::path(themes.path().toStdString()) / "hicolor";
+    std::filesystem::create_directories(hicolor / "32x32" / "apps");
+    std::ofstream(hicolor / "index.theme")
+        << "[Icon Theme]\nName=Hicolor\nDirectories=32x32/apps\n\n[32x32/apps]\nSize=32\n"
+           "Type=Fixed\n";
+    // Any picture unlike the data folder's icon proves where the tray's came from.
+    QImage mark(32, 32, QImage::Format_ARGB32);
+    mark.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(mark.save(QString::fromStdString((hicolor / "32x32/apps/harrow800.png").string())));
+
+    WindowRig rig;
+    QIcon::setThemeSearchPaths({themes.path()});
+    const QString savedTheme = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    rig.Start();
+    EXPECT_EQ(IconImage(rig.Tray().Icon()), mark.convertToFormat(QImage::Format_ARGB32));
+    rig.UnplugAll();
+    EXPECT_EQ(IconImage(rig.Tray().Icon()), IconFile("IconUnplug.ico"))
+        << "the theme has no unplugged icon";
+    QIcon::setThemeName(savedTheme);
 }
 
 // A block of one receiver report as the listener hands it on.

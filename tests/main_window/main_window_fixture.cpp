@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QIcon>
 #include <fstream>
 #include <iterator>
 
@@ -36,6 +37,15 @@ WindowRig::WindowRig(std::vector<QString> words) {
     if (const char* old = std::getenv("XDG_RUNTIME_DIR"))
         savedRuntime_ = old;
     ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+    // The tray's autostart item reads and writes below XDG_CONFIG_HOME: never the user's.
+    if (const char* old = std::getenv("XDG_CONFIG_HOME"))
+        savedConfigHome_ = old;
+    ::setenv("XDG_CONFIG_HOME", (root_ / "xdg-config").c_str(), 1);
+    // No icon theme unless a test lays one out: an installed copy must not change the tray.
+    savedThemePaths_ = QIcon::themeSearchPaths();
+    savedFallbackPaths_ = QIcon::fallbackSearchPaths();
+    QIcon::setThemeSearchPaths({});
+    QIcon::setFallbackSearchPaths({});
     SetDebugLogSink(&log_);
     cmd_.simulate = true;
     cmd_.configDir = root_ / "config";
@@ -57,6 +67,12 @@ WindowRig::~WindowRig() {
         ::setenv("XDG_RUNTIME_DIR", savedRuntime_->c_str(), 1);
     else
         ::unsetenv("XDG_RUNTIME_DIR");
+    if (savedConfigHome_)
+        ::setenv("XDG_CONFIG_HOME", savedConfigHome_->c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    QIcon::setThemeSearchPaths(savedThemePaths_);
+    QIcon::setFallbackSearchPaths(savedFallbackPaths_);
     fs::remove_all(root_);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The main window built on the product skins over the in-process simulated mouse and
 // receiver, with the session services replaced by fakes.
+#include <QApplication>
+#include <QStringList>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -63,6 +65,8 @@ private:
     ScopedProcessState state_;  // first made, last gone: it outlives the window
     std::filesystem::path root_;
     std::optional<std::string> savedRuntime_;
+    std::optional<std::string> savedConfigHome_;
+    QStringList savedThemePaths_, savedFallbackPaths_;
     LogCapture log_;
     CommandLine cmd_;
     std::unique_ptr<TForm1> form_;

@@ -64,7 +64,7 @@ protected:
         StartX();
     }
     void TearDown() override {
-        for (QProcess* p : {&program_, &sim_, &x_}) {
+        for (QProcess* p : {&program_, &sim_, &tray_, &x_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 if (!p->waitForFinished(3000))
@@ -131,9 +131,27 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 
+    // Visible windows of a process, each with its geometry.
+    std::vector<std::pair<QString, QRect>> WindowsOf(qint64 pid) {
+        std::vector<std::pair<QString, QRect>> out;
+        const QStringList ids = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(pid)})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QRegularExpression re(
+            QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
+            QRegularExpression::DotMatchesEverythingOption);
+        for (const QString& id : ids) {
+            const auto m = re.match(Xdotool({QStringLiteral("getwindowgeometry"), id}));
+            if (m.hasMatch())
+                out.push_back({id, QRect(m.captured(1).toInt(), m.captured(2).toInt(),
+                                         m.captured(3).toInt(), m.captured(4).toInt())});
+        }
+        return out;
+    }
+
     QTemporaryDir dir_;
     QString xvfb_, xdotool_, display_;
-    QProcess x_, sim_, program_;
+    QProcess x_, sim_, program_, tray_;
 };
 
 TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
@@ -375,6 +393,100 @@ TEST_F(WholeProgram, ComboKeyByPointerClicksAndARealKeyPress) {
     EXPECT_EQ(word(4), 0x003E) << "F5";
     readLog();
     EXPECT_EQ(program_.state(), QProcess::Running) << log.toStdString();
+}
+
+// The tray menu as a desktop panel shows it (an XEmbed tray), clicked with the pointer:
+// "Start with the desktop" writes the autostart entry, a second click removes it.
+TEST_F(WholeProgram, StartWithTheDesktopIsToggledFromTheTrayMenu) {
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (trayer.isEmpty())
+        GTEST_SKIP() << "trayer is needed for a tray on the private X server";
+    tray_.setProcessEnvironment(Env());
+    tray_.start(trayer,
+                {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                 QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                 QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--heighttype"),
+                 QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32")});
+    ASSERT_TRUE(tray_.waitForStarted(5000));
+    QRect panel;
+    ASSERT_TRUE(Poll(
+        [&] {
+            const auto windows = WindowsOf(tray_.processId());
+            if (!windows.empty())
+                panel = windows[0].second;
+            return !windows.empty();
+        },
+        5000));
+
+    QProcessEnvironment env = Env();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), Path("xdg-config"));
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(kProgram, {QStringLiteral("--simulate"), QStringLiteral("--config-dir"),
+                              Path("config"), QStringLiteral("Hide")});
+    ASSERT_TRUE(program_.waitForStarted(5000));
+    // The tray icon is the program's only visible window (Hide keeps the main one away),
+    // clickable once the panel has embedded it.
+    QRect icon;
+    ASSERT_TRUE(Poll(
+        [&] {
+            const auto windows = WindowsOf(program_.processId());
+            if (windows.size() != 1 || !panel.contains(windows[0].second))
+                return false;
+            icon = windows[0].second;
+            return true;
+        },
+        15000))
+        << program_.readAll().toStdString();
+
+    const std::filesystem::path entry =
+        Path("xdg-config/autostart/harrow800.desktop").toStdString();
+    // The tray takes clicks once the first device scan is over.
+    QByteArray log;
+    ASSERT_TRUE(Poll(
+        [&] {
+            log += program_.readAll();
+            return log.contains("ShowMainWindow(0, 1)");
+        },
+        15000))
+        << log.toStdString();
+    const auto clickMenuItem = [&] {
+        QRect menu;
+        const auto menuShown = [&] {
+            for (const auto& [id, rect] : WindowsOf(program_.processId())) {
+                if (rect != icon)
+                    menu = rect;
+            }
+            return !menu.isEmpty();
+        };
+        for (int attempt = 0; attempt < 5 && menu.isEmpty(); ++attempt) {
+            Xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()),
+                     QString::number(icon.center().y()), QStringLiteral("click"),
+                     QStringLiteral("3")});
+            Poll(menuShown, 1000);
+        }
+        if (menu.isEmpty())
+            return false;
+        // Configuration, Start with the desktop, a separator, Exit: the second row sits
+        // a little above the middle.
+        const QPoint item(menu.center().x(), menu.top() + menu.height() * 45 / 100);
+        Xdotool({QStringLiteral("mousemove"), QString::number(item.x()), QString::number(item.y()),
+                 QStringLiteral("click"), QStringLiteral("1")});
+        return true;
+    };
+
+    ASSERT_FALSE(std::filesystem::exists(entry));
+    ASSERT_TRUE(clickMenuItem()) << "the tray menu did not open";
+    ASSERT_TRUE(Poll([&] { return std::filesystem::exists(entry); }, 5000));
+    const std::string text = plat::ReadTextFile(entry).value_or("");
+    EXPECT_NE(text.find("Exec=" + kProgram.toStdString() + " Hide\n"), std::string::npos) << text;
+
+    // The menu closed with the click; the next one shows the item checked, and clicking
+    // it again takes the entry away.
+    ASSERT_TRUE(Poll([&] { return WindowsOf(program_.processId()).size() == 1; }, 5000));
+    ASSERT_TRUE(clickMenuItem()) << "the tray menu did not open again";
+    EXPECT_TRUE(Poll([&] { return !std::filesystem::exists(entry); }, 5000));
+    EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
 }  // namespace

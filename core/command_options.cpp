@@ -1,0 +1,249 @@
+#include "core/command_options.h"
+
+#include <algorithm>
+
+namespace core {
+
+namespace {
+
+constexpr OptionRow kHarrowWords[] = {
+    {"Hide", "", "do not show the window when the mouse is first found"},
+    {"Demo", "", "run with a virtual device, without hardware"},
+    {"Beta", "", "offer beta updates"},
+    {"Destroy", "", "end the running instance and exit"},
+    {"DestroyDelete", "", "with Destroy: the running instance deletes its settings"},
+};
+
+constexpr OptionRow kHarrowOptionRows[] = {
+    {"--simulate", "", "use a built-in simulated mouse and receiver"},
+    {"--hid-socket", "PATH", "use the HID bus served on the Unix socket PATH"},
+    {"--config-dir", "DIR", "settings folder (default $XDG_CONFIG_HOME/harrow800/config)"},
+    {"--data-dir", "DIR",
+     "skins, icons and firmware (default share/harrow800 beside the program's bin folder)"},
+    {"--help", "", "show this text and exit"},
+    {"--version", "", "show the version and exit"},
+};
+
+constexpr OptionRow kHarrowFiles[] = {
+    {"$XDG_CONFIG_HOME/harrow800/config/", "",
+     "the settings, profiles and macros (~/.config when XDG_CONFIG_HOME is unset)"},
+    {"$XDG_CONFIG_HOME/autostart/harrow800.desktop", "",
+     "present while \"Start with the desktop\" is checked in the tray menu"},
+    {"/usr/share/harrow800/", "",
+     "the data folder of a packaged install: skins, tray icons and the manual"},
+    {"/lib/udev/rules.d/70-harrow800.rules", "",
+     "gives the user at the seat access to the mouse and the receiver"},
+};
+
+constexpr const char* kHarrowSeeAlso[] = {"harrow800-sim"};
+
+constexpr ProgramOptions kHarrow = {
+    "harrow800",
+    "[options] [Hide] [Demo] [Beta] [Destroy [DestroyDelete]]",
+    "configuration utility for the K8 mouse",
+    "Configuration utility for the K8 mouse and its wireless receiver. One instance runs "
+    "per user; a second start shows its window, or ends it with Destroy.\n\n"
+    "With HARROW_DEBUG=1 in the environment the debug log is copied to stderr.",
+    kHarrowWords,
+    kHarrowOptionRows,
+    "Options take their value as the next argument or after '='. Other arguments are "
+    "ignored.",
+    kHarrowFiles,
+    kHarrowSeeAlso,
+};
+
+constexpr OptionRow kSimOptionRows[] = {
+    {"--socket", "PATH", "serve the HID bus on the Unix socket PATH (required)"},
+    {"--help", "", "show this text and exit"},
+};
+
+constexpr const char* kSimSeeAlso[] = {"harrow800"};
+
+constexpr ProgramOptions kSim = {
+    "harrow800-sim",
+    "--socket PATH",
+    "simulated K8 mouse and receiver on a HID socket",
+    "Serves the simulated K8 mouse and receiver on the Unix socket PATH, for harrow800 "
+    "--hid-socket PATH and for tests.\n\n"
+    "Commands on standard input, one a line: plug, unplug, quit, or a command for the "
+    "models.",
+    {},
+    kSimOptionRows,
+    "",
+    {},
+    kSimSeeAlso,
+};
+
+std::string OptionLabel(const OptionRow& row) {
+    std::string label = row.name;
+    if (row.value[0] != '\0')
+        label += std::string(" ") + row.value;
+    return label;
+}
+
+// Words of text laid into lines of at most width columns after indent spaces; the first
+// line continues whatever the caller already wrote (first is its column).
+void AppendWrapped(std::string& out, std::string_view text, std::size_t first, std::size_t indent,
+                   std::size_t width = 80) {
+    std::size_t column = first;
+    bool lineEmpty = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        std::size_t end = text.find(' ', i);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end == i)
+            break;
+        const std::string_view word = text.substr(i, end - i);
+        if (!lineEmpty && column + 1 + word.size() > width) {
+            out += '\n';
+            out.append(indent, ' ');
+            column = indent;
+            lineEmpty = true;
+        }
+        if (!lineEmpty) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        lineEmpty = false;
+        i = end;
+    }
+    out += '\n';
+}
+
+void AppendParagraphs(std::string& out, std::string_view text) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find("\n\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (start > 0)
+            out += '\n';
+        AppendWrapped(out, text.substr(start, end - start), 0, 0);
+        start = end + 2;
+    }
+}
+
+void AppendRows(std::string& out, const char* heading, std::span<const OptionRow> rows) {
+    if (rows.empty())
+        return;
+    std::size_t labelWidth = 0;
+    for (const OptionRow& r : rows)
+        labelWidth = std::max(labelWidth, OptionLabel(r).size());
+    const std::size_t indent = 2 + labelWidth + 3;
+    out += '\n';
+    out += heading;
+    out += '\n';
+    for (const OptionRow& r : rows) {
+        const std::string label = OptionLabel(r);
+        out += "  " + label;
+        out.append(indent - 2 - label.size(), ' ');
+        AppendWrapped(out, r.text, indent, indent);
+    }
+}
+
+// Text for roff: hyphens stay hyphens (not dashes), backslashes are printed, and a line
+// never starts with a control character.
+std::string Roff(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\')
+            out += "\\e";
+        else if (c == '-')
+            out += "\\-";
+        else
+            out += c;
+    }
+    if (!out.empty() && (out.front() == '.' || out.front() == '\''))
+        out.insert(0, "\\&");
+    return out;
+}
+
+void AppendRoffParagraphs(std::string& out, std::string_view text) {
+    std::size_t start = 0;
+    bool first = true;
+    while (start <= text.size()) {
+        std::size_t end = text.find("\n\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (!first)
+            out += ".PP\n";
+        out += Roff(text.substr(start, end - start)) + "\n";
+        first = false;
+        start = end + 2;
+    }
+}
+
+void AppendRoffRows(std::string& out, const char* heading, std::span<const OptionRow> rows,
+                    bool italicName) {
+    if (rows.empty())
+        return;
+    out += std::string(".SH ") + heading + "\n";
+    for (const OptionRow& r : rows) {
+        out += ".TP\n";
+        if (r.value[0] != '\0')
+            out += ".BI \"" + Roff(r.name) + " \" " + Roff(r.value) + "\n";
+        else
+            out += std::string(italicName ? ".I " : ".B ") + Roff(r.name) + "\n";
+        out += Roff(r.text) + "\n";
+    }
+}
+
+std::string Upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+}
+
+}  // namespace
+
+const ProgramOptions& HarrowOptions() {
+    return kHarrow;
+}
+
+const ProgramOptions& SimulatorOptions() {
+    return kSim;
+}
+
+std::string HelpText(const ProgramOptions& program) {
+    std::string out = std::string("Usage: ") + program.program + " " + program.usage + "\n\n";
+    AppendParagraphs(out, program.description);
+    AppendRows(out, "Words (whole and case-sensitive):", program.words);
+    AppendRows(out, "Options:", program.options);
+    if (program.closing[0] != '\0') {
+        out += '\n';
+        AppendWrapped(out, program.closing, 0, 0);
+    }
+    return out;
+}
+
+std::string ManPage(const ProgramOptions& program, std::string_view version) {
+    std::string out;
+    out += ".TH " + Roff(Upper(program.program)) + " 1 \"\" \"" + Roff(program.program) + " " +
+           Roff(version) + "\" \"User Commands\"\n.nh\n";
+    out += ".SH NAME\n" + Roff(program.program) + " \\- " + Roff(program.summary) + "\n";
+    out += ".SH SYNOPSIS\n.B " + Roff(program.program) + "\n" + Roff(program.usage) + "\n";
+    out += ".SH DESCRIPTION\n";
+    AppendRoffParagraphs(out, program.description);
+    if (program.closing[0] != '\0')
+        out += ".PP\n" + Roff(program.closing) + "\n";
+    AppendRoffRows(out, "WORDS", program.words, false);
+    AppendRoffRows(out, "OPTIONS", program.options, false);
+    AppendRoffRows(out, "FILES", program.files, true);
+    if (!program.seeAlso.empty()) {
+        out += ".SH \"SEE ALSO\"\n";
+        for (std::size_t i = 0; i < program.seeAlso.size(); ++i)
+            out += ".BR " + Roff(program.seeAlso[i]) + " (1)" +
+                   (i + 1 < program.seeAlso.size() ? "," : "") + "\n";
+    }
+    return out;
+}
+
+}  // namespace core
