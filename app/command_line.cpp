@@ -54,6 +54,9 @@ CommandLine ParseCommandLine(const QStringList& args) {
         else if (TakeValue(args, i, QStringLiteral("--hid-socket"), value, c.error)) {
             if (value)
                 c.hidSocket = *value;
+        } else if (TakeValue(args, i, QStringLiteral("--sim-memory"), value, c.error)) {
+            if (value)
+                c.simMemory = ToPath(*value);
         } else if (TakeValue(args, i, QStringLiteral("--config-dir"), value, c.error)) {
             if (value)
                 c.configDir = ToPath(*value);
@@ -84,7 +87,11 @@ QString CommandLineHelp(const QString& programName) {
                "  DestroyDelete    with Destroy: the running instance deletes its settings\n"
                "\n"
                "Options:\n"
-               "  --simulate          use a built-in simulated mouse and receiver\n"
+               "  --simulate          use a built-in simulated mouse and receiver; like a real\n"
+               "                      mouse it keeps what is applied, in\n"
+               "                      $XDG_STATE_HOME/harrow800/simulated-mouse.bin\n"
+               "                      (~/.local/state/harrow800/ when XDG_STATE_HOME is unset)\n"
+               "  --sim-memory FILE   keep the simulated mouse's memory in FILE instead\n"
                "  --hid-socket PATH   use the HID bus served on the Unix socket PATH\n"
                "  --config-dir DIR    settings folder (default $XDG_CONFIG_HOME/harrow800/config)\n"
                "  --data-dir DIR      skins, icons and firmware (default share/harrow800 beside\n"

@@ -3,15 +3,18 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
-#include "app/debug_log.h"
-#include "app/main_window.h"
-#include "host/hint_window.h"
 #include "app/command_line.h"
+#include "app/debug_log.h"
+#include "app/instance_signal.h"
+#include "app/main_window.h"
 #include "dialogs/setting_dialog.h"
+#include "host/hint_window.h"
 #include "macro/macro_editor.h"
 #include "platform/system/termination_signals.h"
+#include "platform/ui/display_probe.h"
 #include "platform/ui/event_pump.h"
 #include "update/update_window.h"
 
@@ -47,13 +50,11 @@ int Run(QApplication& app, const CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationName(QStringLiteral("harrow800"));
-
-    QStringList args = QApplication::arguments();
-    if (!args.isEmpty())
-        args.removeFirst();
+    // What needs no window runs before any application object: the GUI one ends the
+    // process when there is no display.
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     const CommandLine commandLine = ParseCommandLine(args);
     if (commandLine.help) {
         std::fputs(CommandLineHelp(QStringLiteral("harrow800")).toLocal8Bit().constData(), stdout);
@@ -68,7 +69,16 @@ int main(int argc, char** argv) {
                      commandLine.error.toLocal8Bit().constData());
         return 2;
     }
+    const std::optional<QString> noDisplay = plat::NoDisplayReason();
+    if (commandLine.destroy || noDisplay) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("harrow800"));
+        return RunWithoutWindow(commandLine, noDisplay.value_or(QString()));
+    }
 
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(QStringLiteral("harrow800"));
     try {
         return Run(app, commandLine);
     } catch (const std::exception& e) {

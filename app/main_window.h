@@ -186,7 +186,6 @@ private:
 
     void Terminate();
     // Second start: hands the command to the running instance.
-    void SignalRunningInstance();
     bool CreateDeviceObjects();
     void FreeDevices();
     void LoadLanguageSettingAndChooseTable();

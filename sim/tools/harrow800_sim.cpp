@@ -5,33 +5,25 @@
 #include <QSocketNotifier>
 #include <QStringList>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/socket_server.h"
 
-#if __has_include("sim/k8_models.h")
-#include "sim/k8_models.h"
-#define HARROW_HAVE_K8_MODELS 1
-#endif
+#include "platform/hid/hid_backends.h"
 
 namespace {
 
-std::vector<std::shared_ptr<sim::DeviceModel>> MakeModels() {
-    std::vector<std::shared_ptr<sim::DeviceModel>> models;
-#ifdef HARROW_HAVE_K8_MODELS
-    models.push_back(sim::MakeK8Mouse());
-    models.push_back(sim::MakeK8Receiver());
-#endif
-    return models;
-}
-
 void Usage() {
     std::fprintf(stderr,
-                 "Usage: harrow800-sim --socket PATH\n"
+                 "Usage: harrow800-sim --socket PATH [--memory FILE]\n"
                  "Serves the simulated K8 mouse and receiver on the Unix socket PATH.\n"
+                 "With --memory the mouse starts from FILE (factory memory when it is missing\n"
+                 "or damaged) and keeps what is written to it there.\n"
                  "Commands on stdin: plug, unplug, quit, or a command for the models.\n");
 }
 
@@ -40,10 +32,13 @@ void Usage() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString path;
+    std::optional<std::filesystem::path> memoryFile;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--socket") && i + 1 < args.size()) {
             path = args[++i];
+        } else if (args[i] == QLatin1String("--memory") && i + 1 < args.size()) {
+            memoryFile = std::filesystem::path(args[++i].toStdString());
         } else if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
             Usage();
             return 0;
@@ -63,7 +58,7 @@ int main(int argc, char** argv) {
                      qPrintable(server.errorString()));
         return 1;
     }
-    const auto models = MakeModels();
+    const auto models = plat::MakeSimulatedDevices(memoryFile);
     if (models.empty())
         std::fprintf(stderr, "harrow800-sim: no device models built in\n");
     // Whether each model is offered; a model may still be absent by itself (wireless).

@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "app/main_window.h"
-#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
 #include "device/device_base.h"
 #include "device/device_k8.h"
 #include "device/k8_pages.h"
+#include "host/host_controls.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
@@ -67,6 +67,25 @@ TEST(Commands, ApplyWritesWhatThePageChangedAndNothingElse) {
     rig.Pump(100);
     EXPECT_EQ(rig.Memory()[kReportRateByte], second);
     EXPECT_FALSE(f.isVisible());
+}
+
+// The simulated mouse keeps its memory over a restart of the program, as a real one does:
+// the first read after the restart adopts what was applied, not factory values.
+TEST(Commands, WhatApplyWroteIsStillThereAfterARestart) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    const uint8_t code = ChangeReportRate(rig, f);
+    rig.Click(f.MainSkin, QStringLiteral("Apply"));
+    rig.Pump(100);
+    ASSERT_EQ(rig.Memory()[kReportRateByte], code);
+    const auto applied = rig.Memory();
+
+    TForm1& again = rig.Restart();
+    EXPECT_EQ(rig.Memory(), applied);
+    TClassDevice* d = GetDevice(0);
+    again.ShowPage(kK8PagePerformance);
+    EXPECT_TRUE(IsChecked(d->pages[kK8PagePerformance],
+                          QLatin1String(kReportRateCaptions[ReportRatePosition(code)])));
 }
 
 // Page edits that Apply must write: the byte of the settings block that changes; every

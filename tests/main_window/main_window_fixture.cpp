@@ -47,6 +47,7 @@ WindowRig::WindowRig(std::vector<QString> words) {
     SetDebugLogSink(&log_);
     cmd_.simulate = true;
     cmd_.configDir = root_ / "config";
+    cmd_.simMemory = root_ / "state" / "simulated-mouse.bin";
     cmd_.dataDir = BuildDataDir();
     for (const QString& w : words) {
         if (w == QLatin1String("Hide"))
