@@ -243,11 +243,51 @@ TEST(Captions, VersionsTabsAndSelectorsFollowTheDevice) {
 
 TEST(Captions, DemoModeWithoutHardwareShowsTheVirtualDevice) {
     WindowRig rig({QStringLiteral("Demo")});
+    rig.WithoutMouse();
     TForm1& f = rig.Start();
-    EXPECT_TRUE(FindControl(f.MainSkin, QStringLiteral("SW/FW Version"))
-                    ->Caption.startsWith(QStringLiteral("DEMO-SW: ")));
+    EXPECT_TRUE(f.isVisible()) << "the demo shows the window without a mouse";
+    ASSERT_NE(f.Config, nullptr);
+    EXPECT_TRUE(f.Config->isEnabled());
+    const QString versions = FindControl(f.MainSkin, QStringLiteral("SW/FW Version"))->Caption;
+    EXPECT_TRUE(versions.startsWith(QStringLiteral("DEMO-SW: "))) << versions.toStdString();
+    EXPECT_TRUE(versions.endsWith(QStringLiteral("FW: (Virtual Device)")))
+        << versions.toStdString();
     EXPECT_TRUE(FindControl(f.MainSkin, QStringLiteral("SW Version"))
                     ->Caption.startsWith(QStringLiteral("DEMO\n")));
+}
+
+// The demo edits the profiles on disk: Apply saves them (there is nothing to send them
+// to) and the next demo start shows them.
+TEST(Commands, DemoApplySavesTheProfilesAndTheNextDemoShowsThem) {
+    WindowRig rig({QStringLiteral("Demo")});
+    rig.WithoutMouse();
+    TForm1& f = rig.Start();
+    ASSERT_TRUE(f.isVisible());
+    TClassDevice* d = GetDevice(0);
+    f.ShowPage(kK8PagePerformance);
+    TSkin* page = d->pages[kK8PagePerformance];
+    int now = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (IsChecked(page, QLatin1String(kReportRateCaptions[i])))
+            now = i;
+    }
+    ASSERT_GE(now, 0);
+    const int wanted = now == 3 ? 0 : 3;
+    rig.Click(page, QLatin1String(kReportRateCaptions[wanted]));
+    rig.Click(f.MainSkin, QStringLiteral("Apply"));
+    auto* k8 = TClassDeviceK8::Instance();
+    const auto bytes = plat::ReadWholeFile(k8->ProfileFilePath(k8->activeProfile), 1 << 20);
+    ASSERT_TRUE(bytes.has_value());
+    const auto saved = core::ProfileImage::FromFileBytes(*bytes);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->settings.reportRate, ReportRateCodeAt(wanted));
+
+    f.ExitClick();
+    TForm1& again = rig.Restart();
+    ASSERT_TRUE(again.isVisible());
+    again.ShowPage(kK8PagePerformance);
+    EXPECT_TRUE(IsChecked(GetDevice(0)->pages[kK8PagePerformance],
+                          QLatin1String(kReportRateCaptions[wanted])));
 }
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/main_window.h"
-#include "host/host_services.h"
 #include "app/main_host.h"
+#include "app/main_window.h"
 #include "core/k8_ids.h"
 #include "device/device_base.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace mainwindow {

@@ -68,6 +68,11 @@ WindowRig::~WindowRig() {
     fs::remove_all(root_);
 }
 
+void WindowRig::WithoutMouse() {
+    cmd_.simulate = false;
+    cmd_.hidSocket = QString::fromStdString((root_ / "run" / "nobody.sock").string());
+}
+
 TForm1& WindowRig::Start() {
     TForm1Services services;
     auto tray = std::make_unique<plat::FakeTrayIcon>();
