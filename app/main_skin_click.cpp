@@ -3,11 +3,12 @@
 #include <QFileInfo>
 
 #include "app/main_window.h"
-#include "host/host_controls.h"
+#include "app/manual_window.h"
 #include "core/button_assignment.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/host_controls.h"
 #include "platform/system/shell_open.h"
 #include "skin/skin.h"
 
@@ -117,8 +118,9 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
         case kHelp:
         case kWeb: {
             const auto manual = paths_.dataDir / "manual" / "index.html";
-            if (services_.shellOpener)
-                services_.shellOpener->Open(QString::fromStdString(manual.string()));
+            if (!services_.shellOpener ||
+                !services_.shellOpener->Open(QString::fromStdString(manual.string())))
+                ShowManualWindow(manual);
             break;
         }
         case kPagePos:
@@ -247,4 +249,19 @@ void TForm1::ImportProfile(int profile) {
         }
     }
     SelectProfile(-1, -1);
+}
+
+void TForm1::ShowManualWindow(const std::filesystem::path& indexFile) {
+    if (!manualWindow_) {
+        manualWindow_ = new TFormManual(this);
+        if (!manualWindow_->Load(indexFile)) {
+            DebugLog(QStringLiteral("[Unit1] no manual at %1")
+                         .arg(QString::fromStdString(indexFile.string())));
+            delete manualWindow_;
+            return;
+        }
+    }
+    manualWindow_->show();
+    manualWindow_->raise();
+    manualWindow_->activateWindow();
 }

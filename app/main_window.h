@@ -3,15 +3,16 @@
 // skinned face is built by BuildMainWindow(); until it exists the window stays an empty
 // borderless widget that is never shown.
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
 
 #include "app/command_line.h"
-#include "host/host_services.h"
 #include "components/WmInput.h"
 #include "core/light_sync_data.h"
 #include "core/macro_store.h"
+#include "host/host_services.h"
 #include "platform/system/file_io_adapter.h"
 #include "platform/system/paths.h"
 #include "platform/system/pointer_settings.h"
@@ -26,6 +27,7 @@ class TFormSetup;
 class TFormHint;
 class TFormEdit;
 class TFormUpdate;
+class TFormManual;
 class TDeviceRegistry;
 class TSkin;
 class TSkinButton;
@@ -76,6 +78,8 @@ public:
 
     // Tray menu "Exit": the next close ends the program.
     void ExitClick();
+    // The manual in a window of our own, when the desktop cannot open it.
+    void ShowManualWindow(const std::filesystem::path& indexFile);
 
     // The skinned face: pages, devices, captions and the command buttons.
     bool SelectDevice(int index, bool force);
@@ -215,6 +219,7 @@ private:
     QIcon iconUnplugged_;
     bool busyLocked_ = false;
     TForm1Services services_;
+    QPointer<TFormManual> manualWindow_;
     std::unique_ptr<TWmInput> wmInput_;
     plat::BalloonHint* balloonHint_ = nullptr;
     bool showingMainWindow_ = false;

@@ -3,10 +3,12 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTextBrowser>
 #include <fstream>
 #include <sstream>
 
 #include "app/main_window.h"
+#include "app/manual_window.h"
 #include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
 #include "device/device_base.h"
@@ -197,6 +199,26 @@ TEST(Commands, HelpAndWebOpenTheInstalledManual) {
     const QString manual =
         QString::fromStdString((BuildDataDir() / "manual" / "index.html").string());
     EXPECT_EQ(rig.Opener().Opened(), (std::vector<QString>{manual, manual}));
+}
+
+// A desktop without a handler for HTML files (a bare X session): the manual shows in a
+// window of the program's own.
+TEST(Commands, HelpWithoutADesktopHandlerShowsTheManualInItsOwnWindow) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    rig.Opener().AllowOpening(false);
+    rig.Click(f.MainSkin, QStringLiteral("Help"));
+    auto* manual = dynamic_cast<TFormManual*>(f.findChild<QWidget*>(QStringLiteral("TFormManual")));
+    ASSERT_NE(manual, nullptr);
+    EXPECT_TRUE(manual->isVisible());
+    EXPECT_TRUE(manual->Browser()->toPlainText().contains(QStringLiteral("Getting started")));
+    EXPECT_FALSE(manual->windowTitle().isEmpty());
+    // A second click brings the same window back instead of opening another.
+    manual->hide();
+    rig.Click(f.MainSkin, QStringLiteral("Web"));
+    EXPECT_EQ(rig.Opener().Opened().size(), 2u);
+    EXPECT_EQ(f.findChildren<QWidget*>(QStringLiteral("TFormManual")).size(), 1);
+    EXPECT_TRUE(manual->isVisible());
 }
 
 TEST(Commands, ExitCancelAndMinOnlyHideOrMinimise) {
