@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/host_services.h"
 #include "core/byte_order.h"
+#include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/ui/event_pump.h"
 
@@ -418,4 +418,25 @@ int TClassDevice::GetPageTabRow(int i) {
 int TClassDevice::GetPageCaptionRow(int i) {
     const PageEntry* e = GetPageEntry(i);
     return e != nullptr ? e->pageCaptionRow : -1;
+}
+
+namespace {
+
+QString NameOr(TClassDevice* device, const QString& fallback) {
+    QString name;
+    device->GetDisplayName(name);
+    return name.trimmed().isEmpty() && !fallback.isEmpty() ? fallback : name;
+}
+
+}  // namespace
+
+QString DeviceCaptionName(TClassDevice* device) {
+    return device == nullptr ? QString() : NameOr(device, device->ProductTitle());
+}
+
+QString DeviceSelectorName(TClassDevice* device) {
+    if (device == nullptr)
+        return QString();
+    const QString model = device->ModelTitle();
+    return NameOr(device, model.isEmpty() ? device->ProductTitle() : model);
 }

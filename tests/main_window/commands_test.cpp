@@ -263,6 +263,22 @@ TEST(Captions, VersionsTabsAndSelectorsFollowTheDevice) {
     EXPECT_EQ(FindControl(s, QStringLiteral("Update Tool"))->Caption, QString());
 }
 
+// The K8's display name is one space: the captions and the selector name the product
+// instead of showing an empty box.
+TEST(Captions, ABlankDisplayNameShowsTheProductAndModel) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    QString display;
+    GetDevice(0)->GetDisplayName(display);
+    ASSERT_TRUE(display.trimmed().isEmpty());
+    EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Device Caption"))->Caption,
+              QStringLiteral("Harrow 800"));
+    EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Device Caption1"))->Caption,
+              QStringLiteral("Harrow 800"));
+    EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Device Select Popup"))->Caption,
+              QStringLiteral("K8"));
+}
+
 TEST(Captions, DemoModeWithoutHardwareShowsTheVirtualDevice) {
     WindowRig rig({QStringLiteral("Demo")});
     rig.WithoutMouse();
