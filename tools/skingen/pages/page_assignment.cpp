@@ -33,7 +33,7 @@ Page AssignmentPage() {
         const bool onLeft = order <= 4;
         const int y = 72 + ((order - 1) % 4) * 76;
         QRect badge = onLeft ? QRect(28, y + 2, 32, 32) : QRect(652, y + 2, 32, 32);
-        QRect button = onLeft ? QRect(68, y, 184, 36) : QRect(460, y, 184, 36);
+        QRect button = onLeft ? QRect(64, y, 200, 36) : QRect(448, y, 200, 36);
         const std::string num = "Btn" + std::to_string(n + 1);
         p.Add(num + "-Num", badge, Look::Badge).Literal(QString::number(order), 10, pal::White, 0);
         p.Add(num, button, Look::Button).Literal(samples[n], 11, pal::White, 0);
