@@ -15,6 +15,7 @@
 #include "harrow_version.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
+#include "platform/ui/file_dialogs.h"
 #include "skin/skin.h"
 
 namespace {
@@ -150,6 +151,13 @@ void TForm1::ApplyLanguageFonts() {
 }
 
 void TForm1::ApplyLanguageTexts() {
+    // Qt's own dialogs and menus speak the same language ("ZH-CN" -> "zh_CN").
+    QString code = QString::fromStdString(core::LanguageCodeOf(core::CurrentLanguageIndex()));
+    const qsizetype dash = code.indexOf(QLatin1Char('-'));
+    code = dash < 0 ? code.toLower()
+                    : code.left(dash).toLower() + QLatin1Char('_') + code.mid(dash + 1);
+    if (!plat::LoadToolkitTranslations(code))
+        DebugLog(QStringLiteral("[Unit1] no Qt translations for %1").arg(code));
     if (Config != nullptr)
         Config->setText(GetLanguageText(5));
     if (CheckUpdate != nullptr)

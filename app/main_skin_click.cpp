@@ -10,6 +10,7 @@
 #include "device/device_registry.h"
 #include "host/host_controls.h"
 #include "platform/system/shell_open.h"
+#include "platform/ui/file_dialogs.h"
 #include "skin/skin.h"
 
 namespace {
@@ -210,6 +211,7 @@ void TForm1::ExportProfile(int profile) {
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     QFileDialog dialog(this, QString(), folder + QLatin1Char('/') + name, ProfileFilter(d));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    plat::PrepareFileDialog(dialog);
     dialog.setDefaultSuffix(d->ProfileFileExtension().mid(1));
     SetDialogOpen(true);
     const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
@@ -230,6 +232,7 @@ void TForm1::ImportProfile(int profile) {
     QFileDialog dialog(this, QString(), folder, ProfileFilter(d));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    plat::PrepareFileDialog(dialog);
     dialog.setDefaultSuffix(d->ProfileFileExtension().mid(1));
     SetDialogOpen(true);
     const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
