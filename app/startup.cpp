@@ -141,7 +141,8 @@ bool TForm1::InitInstance() {
         Terminate();
         return false;
     }
-    setWindowTitle(QString::fromLatin1(kInstanceName));
+    // The running instance is found through its socket, so the title is the product's.
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
     return true;
 }
 

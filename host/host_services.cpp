@@ -6,8 +6,9 @@
 #include <deque>
 #include <utility>
 
-#include "host/instance_messages.h"
 #include "core/language_tables.h"
+#include "host/dialog_owner.h"
+#include "host/instance_messages.h"
 #include "platform/system/paths.h"
 #include "platform/ui/posted_message.h"
 
@@ -214,6 +215,8 @@ void SetLoaderMode(bool on) {
 }
 
 void SetDialogOpen(bool open) {
+    if (open || State().dialogNesting > 0)
+        DialogOwnerBracket(open);
     Bracket(State().dialogNesting, open);
 }
 bool IsDialogOpen() {
