@@ -52,9 +52,12 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     hide();
 
     TimerDevChange = new QTimer(this);
+    // Intervals with a meaning never fire early (coarse timers may, by up to 5 %).
+    TimerDevChange->setTimerType(Qt::PreciseTimer);
     TimerDevChange->setInterval(kDevChangeIntervalMs);
     connect(TimerDevChange, &QTimer::timeout, this, [this] { TimerDevChangeTimer(); });
     TimerLightSyncSetTickCount = new QTimer(this);
+    TimerLightSyncSetTickCount->setTimerType(Qt::PreciseTimer);
     TimerLightSyncSetTickCount->setInterval(kLightSyncIntervalMs);
 
     HidCtrl = plat::MakeHidController(BackendOptions(commandLine_));

@@ -1,7 +1,7 @@
 #include "device/device_k8.h"
 
-#include "host/host_services.h"
 #include "core/k8_ids.h"
+#include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
 
 TClassDeviceK8* TClassDeviceK8::instance_ = nullptr;
@@ -19,6 +19,7 @@ TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::Mac
     instance_ = this;
     for (int n = 0; n < core::kK8ProfileCount; ++n)
         Profile(n) = core::ProfileImage::Default(n);
+    previewTimer_.setTimerType(Qt::PreciseTimer);
     previewTimer_.setInterval(200);
     QObject::connect(&previewTimer_, &QTimer::timeout, [this] {
         if (!previewTimer_.isActive())
@@ -26,6 +27,7 @@ TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::Mac
         previewTimer_.stop();
         SendPreview(false, false, false);
     });
+    ledTimer_.setTimerType(Qt::PreciseTimer);
     ledTimer_.setInterval(70);
     QObject::connect(&ledTimer_, &QTimer::timeout, [this] { LedTimerTick(); });
     activeProfile = ReadActiveProfileSetting();

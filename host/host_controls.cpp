@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/host_services.h"
 #include "components/CenterEdit.h"
+#include "host/host_services.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin.h"
@@ -168,6 +168,7 @@ bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner, Time
     if (!g_timers.HasRoom())
         return false;
     auto* timer = new QTimer(DefaultOwner(owner));
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(interval);
     if (onTimer) {
         QObject::connect(timer, &QTimer::timeout, timer, [timer, onTimer]() { onTimer(timer); });
