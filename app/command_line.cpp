@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <QDir>
+
 #include "harrow_version.h"
 
 namespace {
@@ -52,8 +54,9 @@ CommandLine ParseCommandLine(const QStringList& args) {
         else if (a == QLatin1String("--version"))
             c.version = true;
         else if (TakeValue(args, i, QStringLiteral("--hid-socket"), value, c.error)) {
+            // A bare name would be taken as an abstract server name, not a file here.
             if (value)
-                c.hidSocket = *value;
+                c.hidSocket = value->isEmpty() ? *value : QDir::current().absoluteFilePath(*value);
         } else if (TakeValue(args, i, QStringLiteral("--sim-memory"), value, c.error)) {
             if (value)
                 c.simMemory = ToPath(*value);
