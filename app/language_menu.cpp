@@ -109,6 +109,15 @@ void TForm1::BuildLanguageMenu() {
     }
 }
 
+void TForm1::MarkCurrentLanguage() {
+    if (TntPopupMenuLanguage == nullptr)
+        return;
+    for (QAction* item : TntPopupMenuLanguage->actions()) {
+        item->setCheckable(true);
+        item->setChecked(item->data().toInt() == core::CurrentLanguageIndex());
+    }
+}
+
 void TForm1::ChooseLanguageTable() {
     const int system = core::SystemLanguageFromLocale(QLocale::system().name().toStdString());
     core::ChooseLanguageTable(LanguageSetting, system);

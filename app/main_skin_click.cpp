@@ -127,6 +127,7 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
         case kPagePos:
             break;
         case kLanguage:
+            MarkCurrentLanguage();
             PopupMenuWithCallback(
                 TntPopupMenuLanguage, MainSkin, control,
                 [this](QAction*, int tag) { SelectLanguage(tag); }, false);

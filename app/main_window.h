@@ -105,6 +105,8 @@ public:
     // Language menu, fonts and texts.
     void BuildLanguageMenu();
     void SelectLanguage(int index);
+    // The language menu's entry of the current table is checked.
+    void MarkCurrentLanguage();
     void ApplyLanguageFonts();
     void ApplyLanguageTexts();
     int LanguageSetting = -1;

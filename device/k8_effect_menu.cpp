@@ -1,12 +1,13 @@
 #include "device/k8_effect_menu.h"
 
+#include <QAction>
 #include <QMenu>
 
-#include "host/host_controls.h"
-#include "host/host_services.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
 #include "device/k8_pages.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 
 const std::array<K8LightEffect, kK8EffectCount> kK8LightEffects = {{
     {287, true, true},   // Streamer
@@ -34,12 +35,16 @@ QString K8EffectName(int effect) {
     return GetLanguageText(kK8LightEffects[static_cast<std::size_t>(effect)].row);
 }
 
-void FillEffectMenu(QMenu* menu) {
+void FillEffectMenu(QMenu* menu, int current) {
     if (menu == nullptr)
         return;
     menu->clear();
-    for (int e = 0; e < kK8EffectCount; ++e)
+    for (int e = 0; e < kK8EffectCount; ++e) {
         AddMenuItem(menu, K8EffectName(e), e);
+        QAction* item = menu->actions().back();
+        item->setCheckable(true);
+        item->setChecked(e == current);
+    }
 }
 
 void K8Pages::EffectPicked(int effect) {

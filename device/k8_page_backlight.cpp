@@ -3,14 +3,14 @@
 #include <QMenu>
 #include <algorithm>
 
-#include "host/host_controls.h"
-#include "host/host_services.h"
 #include "components/CenterEdit.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
 #include "device/k8_effect_menu.h"
 #include "device/k8_page_style.h"
 #include "device/k8_pages.h"
+#include "host/host_controls.h"
+#include "host/host_services.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 
@@ -319,7 +319,7 @@ void K8Pages::BacklightClick(TSkin* page, TSkinButton* control) {
         }
     }
     if (name == QLatin1String("Backlight Effect")) {
-        FillEffectMenu(effectMenu_);
+        FillEffectMenu(effectMenu_, sb.lightEffect & ~core::kMultiColorFlag);
         PopupMenuWithCallback(
             effectMenu_, page, control, [this](QAction*, int tag) { EffectPicked(tag); }, false);
     } else if (name == QLatin1String("Light Bright TrackBar")) {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QTextBrowser>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
@@ -11,8 +13,10 @@
 #include "app/manual_window.h"
 #include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
+#include "core/language_tables.h"
 #include "device/device_base.h"
 #include "device/device_k8.h"
+#include "device/k8_effect_menu.h"
 #include "device/k8_pages.h"
 #include "host/host_controls.h"
 #include "platform/system/atomic_file.h"
@@ -219,6 +223,47 @@ TEST(Commands, HelpWithoutADesktopHandlerShowsTheManualInItsOwnWindow) {
     EXPECT_EQ(rig.Opener().Opened().size(), 2u);
     EXPECT_EQ(f.findChildren<QWidget*>(QStringLiteral("TFormManual")).size(), 1);
     EXPECT_TRUE(manual->isVisible());
+}
+
+// The texts of the checked entries of the next popup menu; the menu is closed unpicked.
+QStringList CheckedEntriesOfNextMenu(WindowRig& rig, TSkin* page, const QString& control) {
+    QStringList checked;
+    bool seen = false;
+    QTimer poll;
+    poll.start(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(w);
+            if (menu == nullptr || !menu->isVisible() || seen)
+                continue;
+            seen = true;
+            for (QAction* a : menu->actions()) {
+                if (a->isChecked())
+                    checked << a->text();
+            }
+            menu->close();
+        }
+    });
+    rig.Click(page, control);
+    EXPECT_TRUE(seen) << control.toStdString();
+    return checked;
+}
+
+TEST(Commands, TheLanguageAndEffectMenusCheckTheCurrentEntry) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    f.SelectLanguage(core::kLanguageGerman);
+    EXPECT_EQ(CheckedEntriesOfNextMenu(rig, f.MainSkin, QStringLiteral("Language")),
+              QStringList{QStringLiteral("Deutsch")});
+    f.SelectLanguage(core::kLanguageEnglish);
+
+    TClassDevice* d = GetDevice(0);
+    f.ShowPage(kK8PageBacklight);
+    auto* k8 = TClassDeviceK8::Instance();
+    const int effect = k8->Profile(k8->shownProfile).settings.lightEffect & 0x7F;
+    EXPECT_EQ(CheckedEntriesOfNextMenu(rig, d->pages[kK8PageBacklight],
+                                       QStringLiteral("Backlight Effect")),
+              QStringList{K8EffectName(effect)});
 }
 
 TEST(Commands, ExitCancelAndMinOnlyHideOrMinimise) {
