@@ -223,7 +223,7 @@ constexpr std::u16string_view kRows[] = {
     u"Online nach Updates suchen",  // 214
     u"Online-Update",  // 215
     u"AKTUALISIEREN",  // 216
-    u"HERUNTERLADEN",  // 217
+    u"DOWNLOAD",  // 217
     u"Gerät nicht ausschalten oder abziehen und verbunden lassen!",  // 218
     u"Die neue Anwendung ersetzt die alte und setzt die Einstellungen zurück. Fortfahren?",  // 219
     u"Fehler in der Firmware-Datei!",  // 220
