@@ -1,14 +1,16 @@
-// Every caption of the main window and the device pages fits its text box in every
+// Every caption of the main window, the device pages and the reset box fits its text box in every
 // language with the font the program picks here. Build machines carry only the fonts a
 // fresh Debian desktop has (fonts-dejavu-core), so this is the widest face a user meets.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "core/language_tables.h"
 #include "device/device_base.h"
 #include "device/k8_pages.h"
+#include "host/hint_window.h"
 #include "skin/skin.h"
 #include "skin/skin_caption.h"
 #include "tests/main_window/main_window_fixture.h"
@@ -65,6 +67,20 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageFits) {
         f.ShowPage(p);
         check(d->pages[p], names[p]);
     }
+    // The reset confirmation, the message box a user meets first.
+    QTimer poll;
+    poll.start(20);
+    bool boxSeen = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TFormHint* hint = TFormHint::Instance();
+        if (boxSeen || hint->Page() == nullptr || !hint->isVisible())
+            return;
+        boxSeen = true;
+        check(hint->Page(), "message");
+        hint->close();
+    });
+    rig.Click(f.MainSkin, QStringLiteral("RESET DEFAULT"));
+    EXPECT_TRUE(boxSeen);
     std::string all;
     for (const auto& m : misfits)
         all += "\n  " + m;
