@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <QDir>
+
 #include "core/command_options.h"
 #include "harrow_version.h"
 
@@ -53,8 +55,12 @@ CommandLine ParseCommandLine(const QStringList& args) {
         else if (a == QLatin1String("--version"))
             c.version = true;
         else if (TakeValue(args, i, QStringLiteral("--hid-socket"), value, c.error)) {
+            // A bare name would be taken as an abstract server name, not a file here.
             if (value)
-                c.hidSocket = *value;
+                c.hidSocket = value->isEmpty() ? *value : QDir::current().absoluteFilePath(*value);
+        } else if (TakeValue(args, i, QStringLiteral("--sim-memory"), value, c.error)) {
+            if (value)
+                c.simMemory = ToPath(*value);
         } else if (TakeValue(args, i, QStringLiteral("--config-dir"), value, c.error)) {
             if (value)
                 c.configDir = ToPath(*value);

@@ -6,13 +6,16 @@
 #include <QTimer>
 #include <system_error>
 
+#include "app/instance_signal.h"
 #include "app/main_window.h"
 #include "app/tray_state.h"
 #include "core/language_tables.h"
 #include "device/device_k8.h"
 #include "device/device_registry.h"
+#include "host/dialog_owner.h"
 #include "host/instance_messages.h"
 #include "platform/hid/hid_controller.h"
+#include "platform/system/paths.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
 
@@ -20,9 +23,6 @@ namespace {
 
 constexpr int kDevChangeIntervalMs = 2000;
 constexpr int kLightSyncIntervalMs = 10000;
-constexpr uint32_t kCloseAnswerTimeoutMs = 1000;
-constexpr uint32_t kDestroyWaitMs = 5000;
-constexpr uint32_t kShowGraceMs = 200;
 
 plat::HidBackendOptions BackendOptions(const CommandLine& c) {
     plat::HidBackendOptions o;
@@ -31,6 +31,7 @@ plat::HidBackendOptions BackendOptions(const CommandLine& c) {
         o.socketPath = *c.hidSocket;
     } else if (c.simulate) {
         o.kind = plat::HidBackendKind::Simulator;
+        o.simulatorMemory = c.simMemory ? *c.simMemory : plat::DefaultSimulatedMemoryFile();
     }
     return o;
 }
@@ -52,9 +53,12 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     hide();
 
     TimerDevChange = new QTimer(this);
+    // Intervals with a meaning never fire early (coarse timers may, by up to 5 %).
+    TimerDevChange->setTimerType(Qt::PreciseTimer);
     TimerDevChange->setInterval(kDevChangeIntervalMs);
     connect(TimerDevChange, &QTimer::timeout, this, [this] { TimerDevChangeTimer(); });
     TimerLightSyncSetTickCount = new QTimer(this);
+    TimerLightSyncSetTickCount->setTimerType(Qt::PreciseTimer);
     TimerLightSyncSetTickCount->setInterval(kLightSyncIntervalMs);
 
     HidCtrl = plat::MakeHidController(BackendOptions(commandLine_));
@@ -68,6 +72,8 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     }
     SetHidController(HidCtrl.get());
     SetHostWindow(this);
+    // A closing dialog gives the focus back to the window it came from.
+    SetDialogOpenObserver(DialogOwnerBracket);
 
     SetMessageFilter(true);
 
@@ -122,7 +128,7 @@ bool TForm1::InitInstance() {
     const auto role = InstanceSemaphore->Acquire();
     bool mustEnd = commandLine_.destroy;
     if (role == plat::SingleInstance::Role::Second) {
-        SignalRunningInstance();
+        ::SignalRunningInstance(*InstanceSemaphore, commandLine_);
         mustEnd = true;
     } else {
         InstanceSemaphore->SetReceiver(&receiver_, {kMsgClose, kMsgShow});
@@ -146,25 +152,9 @@ bool TForm1::InitInstance() {
         Terminate();
         return false;
     }
-    setWindowTitle(QString::fromLatin1(kInstanceName));
+    // The running instance is found through its socket, so the title is the product's.
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
     return true;
-}
-
-void TForm1::SignalRunningInstance() {
-    auto& instance = *InstanceSemaphore;
-    if (commandLine_.destroy) {
-        const uint16_t code = commandLine_.destroyDelete ? DeleteCommandCode : PlainCommandCode;
-        if (!instance.Send(kMsgClose, code, MessageGuard, kCloseAnswerTimeoutMs))
-            DebugLog(QStringLiteral("[Unit1] running instance did not take the close request"));
-        if (!instance.WaitForFirstToEnd(kDestroyWaitMs)) {
-            DebugLog(QStringLiteral("[Unit1] running instance (pid %1) terminated")
-                         .arg(instance.FirstPid()));
-            instance.TerminateFirst();
-        }
-        return;
-    }
-    instance.Send(kMsgShow, PlainCommandCode, MessageGuard, kCloseAnswerTimeoutMs);
-    plat::WaitUntil([] { return false; }, kShowGraceMs);
 }
 
 bool TForm1::InitDevicesAndSettings() {

@@ -420,3 +420,24 @@ int TClassDevice::GetPageCaptionRow(int i) {
     const PageEntry* e = GetPageEntry(i);
     return e != nullptr ? e->pageCaptionRow : -1;
 }
+
+namespace {
+
+QString NameOr(TClassDevice* device, const QString& fallback) {
+    QString name;
+    device->GetDisplayName(name);
+    return name.trimmed().isEmpty() && !fallback.isEmpty() ? fallback : name;
+}
+
+}  // namespace
+
+QString DeviceCaptionName(TClassDevice* device) {
+    return device == nullptr ? QString() : NameOr(device, device->ProductTitle());
+}
+
+QString DeviceSelectorName(TClassDevice* device) {
+    if (device == nullptr)
+        return QString();
+    const QString model = device->ModelTitle();
+    return NameOr(device, model.isEmpty() ? device->ProductTitle() : model);
+}

@@ -192,6 +192,7 @@ bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner, Time
     if (!Controls().timers.HasRoom())
         return false;
     auto* timer = new QTimer(DefaultOwner(owner));
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(interval);
     if (onTimer) {
         QObject::connect(timer, &QTimer::timeout, timer, [timer, onTimer]() { onTimer(timer); });

@@ -96,6 +96,11 @@ void DeliverClick(TSkin* page, TSkinButton* c) {
     SetSkinEventActive(true);
     handler(page, c);
     SetSkinEventActive(false);
+    // The button was held only against a press that a modal window of the handler may
+    // have left behind. Up now counts as seen up: the next press at the same spot (which
+    // the toolkit reports as a double click, with no move before it) is a press again.
+    if (page->IgnoreButton && !IsLeftButtonDown())
+        page->IgnoreButton = false;
     if (c->Once) {
         c->Armed = true;
         if (!page->PendingDelete) {

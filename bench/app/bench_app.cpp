@@ -229,6 +229,7 @@ private:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", c->runtimeDir->path());
+        env.insert("XDG_STATE_HOME", c->runtimeDir->path());
         env.insert("HARROW_DEBUG", "1");
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         if (o_.xvfb) {

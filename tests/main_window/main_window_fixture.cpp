@@ -49,6 +49,7 @@ WindowRig::WindowRig(std::vector<QString> words) {
     SetDebugLogSink(&log_);
     cmd_.simulate = true;
     cmd_.configDir = root_ / "config";
+    cmd_.simMemory = root_ / "state" / "simulated-mouse.bin";
     cmd_.dataDir = BuildDataDir();
     for (const QString& w : words) {
         if (w == QLatin1String("Hide"))
@@ -74,6 +75,11 @@ WindowRig::~WindowRig() {
     QIcon::setThemeSearchPaths(savedThemePaths_);
     QIcon::setFallbackSearchPaths(savedFallbackPaths_);
     fs::remove_all(root_);
+}
+
+void WindowRig::WithoutMouse() {
+    cmd_.simulate = false;
+    cmd_.hidSocket = QString::fromStdString((root_ / "run" / "nobody.sock").string());
 }
 
 TForm1& WindowRig::Start() {

@@ -30,6 +30,8 @@ public:
     explicit WindowRig(std::vector<QString> words = {});
     ~WindowRig();
 
+    // No mouse at all: the HID bus is a socket nobody serves. Before Start().
+    void WithoutMouse();
     // Builds the window (constructor and late start); the config folder stays between
     // Start() and Restart().
     TForm1& Start();

@@ -176,8 +176,8 @@ TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
     ASSERT_TRUE(shown) << log.toStdString();
     Pump(1500);
 
-    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
+    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), QStringLiteral("^Nyxon Harrow 800$")})
                                .section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(window.isEmpty());
     const QString geometry = Xdotool({QStringLiteral("getwindowgeometry"), window});
@@ -252,8 +252,8 @@ TEST_F(WholeProgram, ButtonGetsAMultimediaKeyByPointerClicksAndApplyWritesItsKey
     ASSERT_TRUE(Poll([&] { return readLog() && log.contains("ShowMainWindow(1, 1)"); }, 15000))
         << log.toStdString();
     Pump(1500);
-    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
+    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), QStringLiteral("^Nyxon Harrow 800$")})
                                .section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(window.isEmpty());
     const auto m = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)"))
@@ -333,8 +333,8 @@ TEST_F(WholeProgram, ComboKeyByPointerClicksAndARealKeyPress) {
     ASSERT_TRUE(Poll([&] { return readLog() && log.contains("ShowMainWindow(1, 1)"); }, 15000))
         << log.toStdString();
     Pump(1500);
-    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
+    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--name"), QStringLiteral("^Nyxon Harrow 800$")})
                                .section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(window.isEmpty());
     const auto m = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)"))
