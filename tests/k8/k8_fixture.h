@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/host_services.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/system/pointer_settings.h"
@@ -61,8 +61,9 @@ public:
     // connection's deferred preview pass.
     int Connect();
     void Control(const std::string& line);
-    // Runs the event loop for a while (delivers reports, fires timers).
-    void Pump(uint32_t ms);
+    // Runs the event loop until the debounced preview has gone out (at once when none
+    // is pending); false at the deadline.
+    bool WaitForPreview();
     std::filesystem::path ConfigDir() const { return config_.path().toStdString(); }
 
     std::vector<Transfer>& Log() { return recorder_->log; }

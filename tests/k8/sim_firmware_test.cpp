@@ -1,7 +1,10 @@
 // The simulated firmware on its own, driven the way a hidraw client would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/k8_ids.h"
@@ -10,6 +13,20 @@
 #include "sim/k8_models.h"
 
 namespace {
+
+// Ticks a model as a host does, sleeping until the time it asks for, until done() holds
+// or the deadline passes; returns done().
+bool TickUntil(sim::DeviceModel& model, const std::function<bool()>& done) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + seconds(10);
+    while (!done() && steady_clock::now() < deadline) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        const auto asked = std::max(milliseconds(model.TickIntervalMs()), milliseconds(1));
+        std::this_thread::sleep_for(std::min(asked, left));
+        model.Tick(0);
+    }
+    return done();
+}
 
 struct Bench {
     sim::K8System system;
@@ -132,11 +149,7 @@ TEST(K8Sim, FaultsStallDropDelayAndVanish) {
     b.Control("fault delay 20");
     EXPECT_EQ(b.Command(2), 64);
     EXPECT_EQ(b.mouseInput.size(), 1u);
-    for (int i = 0; i < 200 && b.mouseInput.size() == 1; ++i) {
-        b.Mouse().Tick(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(b.mouseInput.size(), 2u);
+    EXPECT_TRUE(TickUntil(b.Mouse(), [&] { return b.mouseInput.size() == 2; }));
 
     b.Control("fault clear");
     b.Control("fault vanish 2");
@@ -301,10 +314,7 @@ TEST(K8Sim, LoaderWritesAnImageAndRestarts) {
     const uint32_t bus = mouse.Identity().busAddress;
     ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x84, 0, 0)), 263);
     EXPECT_FALSE(system.MousePresent());
-    for (int i = 0; i < 100 && presence.size() < 2; ++i) {
-        system.Receiver()->Tick(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    EXPECT_TRUE(TickUntil(*system.Receiver(), [&] { return presence.size() >= 2; }));
     EXPECT_EQ(presence, (std::vector<bool>{false, true}));
     EXPECT_TRUE(system.MousePresent());
     EXPECT_NE(mouse.Identity().busAddress, bus);

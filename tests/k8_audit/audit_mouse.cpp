@@ -2,11 +2,12 @@
 
 #include <cerrno>
 
-#include "host/host_services.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/hid/socket_bus.h"
 #include "platform/ui/event_pump.h"
 #include "tests/k8_audit/audit_socket_server.h"
+#include "tests/support/wait_for.h"
 
 namespace audit {
 namespace {
@@ -212,8 +213,9 @@ int AuditRig::Connect() {
     return device_->PollConnection();
 }
 
-void AuditRig::Pump(uint32_t ms) {
-    plat::WaitUntil([] { return false; }, ms);
+bool AuditRig::Settle() {
+    testsupport::Drain();
+    return testsupport::WaitFor([this] { return !device_->PreviewTimer()->isActive(); });
 }
 
 }  // namespace audit

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/language_tables.h"
+#include "host/host_controls.h"
 #include "skin/skin_surface.h"
 
 namespace k8pages {
@@ -37,7 +37,7 @@ PagesRig::PagesRig() {
     Device().ApplyLanguage();
     Device().ShowProfile(Device().activeProfile);
     // Let the preview that the connection's status report asked for go out first.
-    rig_->Pump(300);
+    EXPECT_TRUE(rig_->WaitForPreview());
 }
 
 PagesRig::~PagesRig() {
