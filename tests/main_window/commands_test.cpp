@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "app/main_window.h"
-#include "host/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
 #include "device/device_base.h"
 #include "device/device_k8.h"
 #include "device/k8_pages.h"
+#include "host/host_controls.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
@@ -49,11 +49,11 @@ TEST(Commands, ApplyWritesWhatThePageChangedAndNothingElse) {
     const auto before = rig.Memory();
     ASSERT_EQ(before.size(), 65536u);
     const uint8_t code = ChangeReportRate(rig, f);
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Memory(), before) << "the page previews; only Apply writes";
 
     rig.Click(f.MainSkin, QStringLiteral("Apply"));
-    rig.Pump(100);
+    ASSERT_TRUE(rig.Settle());
     const auto after = rig.Memory();
     EXPECT_EQ(after[kReportRateByte], code);
     for (std::size_t at : Differences(before, after))
@@ -64,7 +64,7 @@ TEST(Commands, ApplyWritesWhatThePageChangedAndNothingElse) {
     // Ok writes as well and then hides the window.
     const uint8_t second = ChangeReportRate(rig, f);
     rig.Click(f.MainSkin, QStringLiteral("Ok"));
-    rig.Pump(100);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Memory()[kReportRateByte], second);
     EXPECT_FALSE(f.isVisible());
 }
@@ -89,10 +89,10 @@ TEST(Commands, ApplyWritesEachPageEditIntoTheSettingsBlockOnly) {
         const auto before = rig.Memory();
         f.ShowPage(edit.page);
         rig.Click(GetDevice(0)->pages[edit.page], QLatin1String(edit.control));
-        rig.Pump(300);
+        ASSERT_TRUE(rig.Settle());
         EXPECT_EQ(rig.Memory(), before);
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(100);
+        ASSERT_TRUE(rig.Settle());
         const auto after = rig.Memory();
         EXPECT_NE(after[edit.offset], before[edit.offset]);
         for (std::size_t at : Differences(before, after))
@@ -110,10 +110,10 @@ TEST(Commands, ResetAndCancelDiscardTheEdits) {
         ASSERT_TRUE(f.isVisible());
         ChangeReportRate(rig, f);
         rig.Click(f.MainSkin, QLatin1String(button));
-        rig.Pump(300);
+        ASSERT_TRUE(rig.Settle());
         // Whatever Apply would write now is what the mouse already holds.
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(100);
+        ASSERT_TRUE(rig.Settle());
         EXPECT_EQ(rig.Memory(), before);
     }
     EXPECT_FALSE(f.isVisible()) << "Cancel hides the window";
@@ -245,7 +245,7 @@ TEST(Commands, AMouseThatVanishesDuringApplyLeavesTheWindowResponsiveAndTheFiles
         ChangeReportRate(rig, f);
         rig.Control("fault vanish " + std::to_string(after));
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(500);
+        ASSERT_TRUE(rig.Settle());
         auto* k8 = TClassDeviceK8::Instance();
         ASSERT_NE(k8, nullptr);
         for (int n = 0; n < 5; ++n) {
@@ -258,7 +258,7 @@ TEST(Commands, AMouseThatVanishesDuringApplyLeavesTheWindowResponsiveAndTheFiles
         f.ConfigClick();
         EXPECT_EQ(f.isVisible(), f.Config->isEnabled());
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(100);
+        ASSERT_TRUE(rig.Settle());
     }
 }
 

@@ -110,22 +110,32 @@ protected:
         p.waitForFinished(5000);
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
+    // The X server delivers the press and release to the program in order after the
+    // pointer has arrived, so a later click is handled after an earlier one.
     void ClickAt(const QPoint& screen) {
-        Xdotool({QStringLiteral("mousemove"), QString::number(screen.x()),
-                 QString::number(screen.y())});
-        Pump(100);
+        const QString x = QString::number(screen.x()), y = QString::number(screen.y());
+        Xdotool({QStringLiteral("mousemove"), x, y});
+        const QString at = QStringLiteral("x:%1 y:%2 ").arg(x, y);
+        EXPECT_TRUE(Poll(
+            [&] { return Xdotool({QStringLiteral("getmouselocation")}).startsWith(at); }, 5000))
+            << "the pointer did not reach " << at.toStdString();
         Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        Pump(400);
-    }
-    static void Pump(uint32_t ms) {
-        plat::WaitUntil([] { return false; }, ms);
     }
 
+    // The simulator answers "ok" once the dump is written.
     std::vector<uint8_t> DumpMemory(const QString& name) {
         const QString file = Path(name);
+        QFile::remove(file);
+        simOutput_ += sim_.readAll();
+        const qsizetype answered = simOutput_.count("ok\n");
         sim_.write(QStringLiteral("dump-memory %1\n").arg(file).toLocal8Bit());
-        Poll([&] { return QFileInfo(file).size() == 65536; }, 3000);
-        Pump(100);
+        EXPECT_TRUE(Poll(
+            [&] {
+                simOutput_ += sim_.readAll();
+                return simOutput_.count("ok\n") > answered;
+            },
+            5000))
+            << simOutput_.toStdString();
         std::ifstream in(file.toStdString(), std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
@@ -133,6 +143,7 @@ protected:
     QTemporaryDir dir_;
     QString xvfb_, xdotool_, display_;
     QProcess x_, sim_, program_;
+    QByteArray simOutput_;
 };
 
 TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
@@ -155,12 +166,18 @@ TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
         },
         15000);
     ASSERT_TRUE(shown) << log.toStdString();
-    Pump(1500);
 
-    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
-                               .section(QLatin1Char('\n'), 0, 0);
-    ASSERT_FALSE(window.isEmpty());
+    QString window;
+    const bool mapped = Poll(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"),
+                              QStringLiteral("QMX 800 Gaming Software Semaphore")})
+                         .section(QLatin1Char('\n'), 0, 0);
+            return !window.isEmpty();
+        },
+        10000);
+    ASSERT_TRUE(mapped);
     const QString geometry = Xdotool({QStringLiteral("getwindowgeometry"), window});
     const QRegularExpression pos(QStringLiteral("Position: (\\d+),(\\d+)"));
     const auto m = pos.match(geometry);
@@ -185,9 +202,15 @@ TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
     ClickAt(origin + pagePos.topLeft() + rate.center());
     EXPECT_EQ(DumpMemory(QStringLiteral("previewed.bin")), before) << "only Apply writes";
     ClickAt(origin + apply.center());
-    Pump(500);
 
-    const auto after = DumpMemory(QStringLiteral("after.bin"));
+    // Apply is handled after the rate click: once the rate is in the mouse, both were.
+    std::vector<uint8_t> after;
+    EXPECT_TRUE(Poll(
+        [&] {
+            after = DumpMemory(QStringLiteral("after.bin"));
+            return after.size() == 65536u && after[0] == wanted;
+        },
+        10000));
     ASSERT_EQ(after.size(), 65536u);
     EXPECT_EQ(after[0], wanted);
     for (std::size_t i = 0; i < after.size(); ++i) {
