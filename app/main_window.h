@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "app/command_line.h"
-#include "host/host_services.h"
 #include "components/WmInput.h"
 #include "core/light_sync_data.h"
 #include "core/macro_store.h"
+#include "host/host_services.h"
 #include "platform/system/file_io_adapter.h"
 #include "platform/system/paths.h"
 #include "platform/system/pointer_settings.h"
@@ -106,7 +106,7 @@ public:
     int LanguageSetting = -1;
 
     // Incoming device data and the receiver's reports.
-    void HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* data,
+    void HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* report,
                            uint16_t size);
     void WmInputHidDataIn(const RawInputDevice& device, const RawHidBlock& raw);
     // Message 1138: launch the program or type the text a mouse button names.

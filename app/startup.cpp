@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "app/main_window.h"
-#include "host/instance_messages.h"
 #include "app/tray_state.h"
 #include "core/language_tables.h"
 #include "device/device_k8.h"
 #include "device/device_registry.h"
+#include "host/instance_messages.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
@@ -61,8 +61,8 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     if (HidCtrl) {
         HidCtrl->OnDeviceChange = [this] { HidCtrlDeviceChange(); };
         HidCtrl->OnDeviceData = [this](plat::HidDevice* device, uint8_t reportId,
-                                       const uint8_t* data, uint16_t size) {
-            HidCtrlDeviceData(device, reportId, data, size);
+                                       const uint8_t* report, uint16_t size) {
+            HidCtrlDeviceData(device, reportId, report, size);
         };
         HidCtrl->OnMessage = [](const QString& text) { DebugLog("[Unit1] " + text); };
     }

@@ -38,8 +38,8 @@ class K8DeviceOnBus : public ::testing::TestWithParam<k8test::Bus> {};
 
 INSTANTIATE_TEST_SUITE_P(Buses, K8DeviceOnBus,
                          ::testing::Values(k8test::Bus::InProcess, k8test::Bus::Socket),
-                         [](const auto& info) {
-                             return info.param == k8test::Bus::Socket ? "Socket" : "InProcess";
+                         [](const auto& test) {
+                             return test.param == k8test::Bus::Socket ? "Socket" : "InProcess";
                          });
 
 TEST_P(K8DeviceOnBus, InitialReadSequence) {

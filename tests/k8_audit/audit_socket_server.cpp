@@ -187,10 +187,10 @@ bool AuditSocketServer::Serve(int fd) {
             if (!SendAll(fd, answer))
                 return false;
             for (const auto& r : pendingInput_) {
-                std::vector<uint8_t> p;
-                Put(p, kHandle, 4);
-                p.insert(p.end(), r.begin(), r.end());
-                if (opened && !SendAll(fd, Frame(0x04, p)))
+                std::vector<uint8_t> input;
+                Put(input, kHandle, 4);
+                input.insert(input.end(), r.begin(), r.end());
+                if (opened && !SendAll(fd, Frame(0x04, input)))
                     return false;
             }
             pendingInput_.clear();

@@ -250,6 +250,6 @@ TEST(TransferAudit, MissingAndDamagedFilesBecomeTheReferenceImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, TransferAuditBus, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Socket" : "InProcess"; });
+                         [](const auto& test) { return test.param ? "Socket" : "InProcess"; });
 
 }  // namespace

@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TypeCase{"ShiftedAscii", "Hello World! @#$%^&*()_+{}|:\"<>?~ 0123"},
                     // More distinct foreign symbols than the server has spare keycodes.
                     TypeCase{"ManyForeignSymbols", "αβγδεζηθικλμνξοπρστυφχψω € ΑΩ"}),
-    [](const testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TypeCase>& test) { return std::string(test.param.name); });
 
 // A second text asked for while the first one waits to reuse a keycode comes after it.
 TEST(TypeText, TextAskedForDuringTypingFollowsIt) {
