@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/host_services.h"
 #include "components/CenterEdit.h"
+#include "host/host_services.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin.h"
@@ -141,7 +141,7 @@ bool CreatePopupMenu(QMenu*& slot, QWidget* owner) {
 }
 
 bool CreateNumberEdit(TCenterEdit*& slot, bool readOnly, int maxLength, QWidget* owner,
-                      NumberEditCallback onChange) {
+                      const NumberEditCallback& onChange) {
     if (slot != nullptr)
         return true;
     if (!g_edits.HasRoom())
@@ -162,7 +162,8 @@ bool CreateNumberEdit(TCenterEdit*& slot, bool readOnly, int maxLength, QWidget*
     return true;
 }
 
-bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner, TimerCallback onTimer) {
+bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner,
+                 const TimerCallback& onTimer) {
     if (slot != nullptr)
         return true;
     if (!g_timers.HasRoom())
@@ -341,8 +342,8 @@ void PopupMenuAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rig
     TrackAtControl(menu, skin, control, rightSide);
 }
 
-void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control, MenuPickCallback onPick,
-                           bool rightSide) {
+void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control,
+                           const MenuPickCallback& onPick, bool rightSide) {
     if (menu == nullptr || skin == nullptr || control == nullptr)
         return;
     QPointer<QAction> picked = TrackAtControl(menu, skin, control, rightSide);

@@ -41,7 +41,7 @@ int RecordingModel::GetFeature(std::span<uint8_t> report) {
     return rc;
 }
 
-Rig::Rig(sim::K8Options options, Bus kind, bool followPresence) {
+Rig::Rig(const sim::K8Options& options, Bus kind, bool followPresence) {
     App();
     SetAppPaths(config_.path().toStdString(), config_.path().toStdString());
     system_ = std::make_unique<sim::K8System>(options);

@@ -54,7 +54,8 @@ class Rig {
 public:
     // followPresence false: the bus is not told when the mouse leaves by itself, as
     // with a host that knows nothing of the model (its transfers fail with -ENODEV).
-    explicit Rig(sim::K8Options options = {}, Bus bus = Bus::InProcess, bool followPresence = true);
+    explicit Rig(const sim::K8Options& options = {}, Bus bus = Bus::InProcess,
+                 bool followPresence = true);
     ~Rig();
 
     // PollConnection until the device is present (at most 50 tries), then lets the

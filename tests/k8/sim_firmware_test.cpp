@@ -34,9 +34,10 @@ struct Bench {
     std::vector<std::pair<sim::DeviceModel*, bool>> presence;
 
     Bench() {
-        system.Mouse()->SetInputSink([this](std::vector<uint8_t> r) { mouseInput.push_back(r); });
+        system.Mouse()->SetInputSink(
+            [this](std::vector<uint8_t> r) { mouseInput.push_back(std::move(r)); });
         system.Receiver()->SetInputSink(
-            [this](std::vector<uint8_t> r) { receiverInput.push_back(r); });
+            [this](std::vector<uint8_t> r) { receiverInput.push_back(std::move(r)); });
         system.SetPresenceListener(
             [this](sim::DeviceModel& m, bool present) { presence.emplace_back(&m, present); });
     }
@@ -235,7 +236,7 @@ TEST(K8Sim, ModelsMadeInTurnShareOneMouse) {
     auto mouse = sim::MakeK8Mouse();
     auto receiver = sim::MakeK8Receiver();
     std::vector<std::vector<uint8_t>> fromReceiver;
-    receiver->SetInputSink([&](std::vector<uint8_t> r) { fromReceiver.push_back(r); });
+    receiver->SetInputSink([&](std::vector<uint8_t> r) { fromReceiver.push_back(std::move(r)); });
     std::vector<bool> presence;
     ASSERT_TRUE(sim::SetPresenceHandler(*mouse, [&](bool p) { presence.push_back(p); }));
     std::string reply;
@@ -297,10 +298,13 @@ TEST(K8Sim, LoaderWritesAnImageAndRestarts) {
     image[30] = image[31] = 0;
     ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x81, 0, 1)), 263);
     EXPECT_EQ(LoaderStatus(mouse, 0x81), 0);
-    for (uint16_t offset = 0; offset < image.size(); offset += 256) {
+    ASSERT_LE(image.size(), 0x10000u);  // offsets are 16 bits
+    for (std::size_t offset = 0; offset < image.size(); offset += 256) {
         const std::size_t n = std::min<std::size_t>(256, image.size() - offset);
-        std::vector<uint8_t> chunk(image.begin() + offset, image.begin() + offset + n);
-        ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x82, offset, static_cast<uint8_t>(n / 4), chunk)),
+        const auto from = image.begin() + static_cast<std::ptrdiff_t>(offset);
+        std::vector<uint8_t> chunk(from, from + static_cast<std::ptrdiff_t>(n));
+        ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x82, static_cast<uint16_t>(offset),
+                                                 static_cast<uint8_t>(n / 4), chunk)),
                   263);
         EXPECT_EQ(LoaderStatus(mouse, 0x82), 0);
     }

@@ -31,7 +31,7 @@ fs::path BuildDataDir() {
     return fs::path(HARROW_BUILD_DATA_DIR);
 }
 
-WindowRig::WindowRig(std::vector<QString> words) {
+WindowRig::WindowRig(const std::vector<QString>& words) {
     App();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     root_ = fs::temp_directory_path() / ("harrow-mw-" + std::to_string(::getpid()) + "-" +

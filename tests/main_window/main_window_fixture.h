@@ -24,7 +24,7 @@ public:
 
 class WindowRig {
 public:
-    explicit WindowRig(std::vector<QString> words = {});
+    explicit WindowRig(const std::vector<QString>& words = {});
     ~WindowRig();
 
     // Builds the window (constructor and late start); the config folder stays between
