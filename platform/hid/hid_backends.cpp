@@ -58,7 +58,7 @@ std::unique_ptr<HidController> MakeHidController(const HidBackendOptions& option
         case HidBackendKind::Simulator: {
             auto bus = std::make_unique<SimulatorBus>();
             for (auto& model : MakeSimulatedDevices())
-                bus->Plug(std::move(model));
+                bus->Plug(model);
             return std::make_unique<HidController>(std::move(bus));
         }
         case HidBackendKind::Hidraw:
