@@ -90,13 +90,13 @@ void TForm1::TimerDevChangeTimer() {
     HidCtrlDeviceChange();
 }
 
-void TForm1::HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* data,
+void TForm1::HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* report,
                                uint16_t size) {
     if (!Started || plat::IsTerminating())
         return;
     for (int i = 0; i < GetDeviceCount(); ++i) {
         TClassDevice* d = GetDevice(i);
-        if (d != nullptr && d->DeliverInputReport(device, reportId, data, size))
+        if (d != nullptr && d->DeliverInputReport(device, reportId, report, size))
             break;
     }
 }

@@ -61,7 +61,7 @@ QString UnicodeFallbackFamily(int language) {
         if (!families.isEmpty())
             return families.first();
     }
-    const QString arial = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    QString arial = QFontInfo(QFont(QStringLiteral("Arial"))).family();
     if (!arial.isEmpty())
         return arial;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();

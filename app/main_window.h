@@ -121,7 +121,7 @@ public:
     int LanguageSetting = -1;
 
     // Incoming device data and the receiver's reports.
-    void HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* data,
+    void HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* report,
                            uint16_t size);
     void WmInputHidDataIn(const RawInputDevice& device, const RawHidBlock& raw);
     // Message 1138: launch the program or type the text a mouse button names.

@@ -65,8 +65,8 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     if (HidCtrl) {
         HidCtrl->OnDeviceChange = [this] { HidCtrlDeviceChange(); };
         HidCtrl->OnDeviceData = [this](plat::HidDevice* device, uint8_t reportId,
-                                       const uint8_t* data, uint16_t size) {
-            HidCtrlDeviceData(device, reportId, data, size);
+                                       const uint8_t* report, uint16_t size) {
+            HidCtrlDeviceData(device, reportId, report, size);
         };
         HidCtrl->OnMessage = [](const QString& text) { DebugLog("[Unit1] " + text); };
     }

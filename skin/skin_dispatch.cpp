@@ -166,24 +166,24 @@ void HandleMouse(TSkin* page, int x, int y, bool leftDown, bool active) {
         }
     } else {
         for (const auto& owned : page->Controls) {
-            TSkinButton* c = owned.get();
-            const bool changed = UpdateControlMouse(page, c, x, y, leftDown, active);
-            if (changed && !c->HitArea.Hovered) {
-                c->Changed = false;
-                DrawControl(page, c);
+            TSkinButton* control = owned.get();
+            const bool changed = UpdateControlMouse(page, control, x, y, leftDown, active);
+            if (changed && !control->HitArea.Hovered) {
+                control->Changed = false;
+                DrawControl(page, control);
                 CloseHint();
             }
             anyChange |= changed;
-            if (page->Captured == nullptr && c->HitArea.Held)
-                page->Captured = c;
+            if (page->Captured == nullptr && control->HitArea.Held)
+                page->Captured = control;
         }
         for (const auto& owned : page->Controls) {
-            TSkinButton* c = owned.get();
-            if (!c->Changed)
+            TSkinButton* control = owned.get();
+            if (!control->Changed)
                 continue;
-            c->Changed = false;
-            DrawControl(page, c);
-            UpdateHint(page, c);
+            control->Changed = false;
+            DrawControl(page, control);
+            UpdateHint(page, control);
         }
         SetCursorFor(page, HandCursorForPage(page));
         if (page->Captured == nullptr && page->Draggable && active && leftDown) {

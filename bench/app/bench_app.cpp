@@ -360,6 +360,7 @@ private:
         }
         Pause(o_.settleMs);
         std::vector<ProcSample> before;
+        before.reserve(kids.size());
         for (auto& c : kids)
             before.push_back(Sample(c->pid));
         QElapsedTimer window;

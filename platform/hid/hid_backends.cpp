@@ -83,7 +83,7 @@ std::unique_ptr<HidController> MakeHidController(const HidBackendOptions& option
         case HidBackendKind::Simulator: {
             auto bus = std::make_unique<SimulatorBus>();
             for (auto& model : MakeSimulatedDevices(options.simulatorMemory))
-                bus->Plug(std::move(model));
+                bus->Plug(model);
             return std::make_unique<HidController>(std::move(bus));
         }
         case HidBackendKind::Hidraw:

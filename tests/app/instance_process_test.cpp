@@ -98,14 +98,14 @@ protected:
     }
 
     // A first instance that has finished its start (its first device scan is logged).
-    QProcess* StartFirst(QStringList args = {}) {
+    QProcess* StartFirst(const QStringList& args = {}) {
         QProcess* p = Start(args);
         EXPECT_TRUE(WaitForLog(p, "[Unit1] 5555", 10000)) << Log(p).toStdString();
         return p;
     }
 
     // Runs a second start to its end; returns its run time in ms.
-    qint64 RunSecond(QStringList args, int* exitCode = nullptr, bool withConfig = true) {
+    qint64 RunSecond(const QStringList& args, int* exitCode = nullptr, bool withConfig = true) {
         QElapsedTimer t;
         t.start();
         QProcess* p = Start(args, withConfig);

@@ -57,11 +57,11 @@ TEST(Commands, ApplyWritesWhatThePageChangedAndNothingElse) {
     const auto before = rig.Memory();
     ASSERT_EQ(before.size(), 65536u);
     const uint8_t code = ChangeReportRate(rig, f);
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Memory(), before) << "the page previews; only Apply writes";
 
     rig.Click(f.MainSkin, QStringLiteral("Apply"));
-    rig.Pump(100);
+    ASSERT_TRUE(rig.Settle());
     const auto after = rig.Memory();
     EXPECT_EQ(after[kReportRateByte], code);
     for (std::size_t at : Differences(before, after))
@@ -72,7 +72,7 @@ TEST(Commands, ApplyWritesWhatThePageChangedAndNothingElse) {
     // Ok writes as well and then hides the window.
     const uint8_t second = ChangeReportRate(rig, f);
     rig.Click(f.MainSkin, QStringLiteral("Ok"));
-    rig.Pump(100);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Memory()[kReportRateByte], second);
     EXPECT_FALSE(f.isVisible());
 }
@@ -84,7 +84,7 @@ TEST(Commands, WhatApplyWroteIsStillThereAfterARestart) {
     TForm1& f = rig.Start();
     const uint8_t code = ChangeReportRate(rig, f);
     rig.Click(f.MainSkin, QStringLiteral("Apply"));
-    rig.Pump(100);
+    EXPECT_TRUE(rig.Settle());
     ASSERT_EQ(rig.Memory()[kReportRateByte], code);
     const auto applied = rig.Memory();
 
@@ -116,10 +116,10 @@ TEST(Commands, ApplyWritesEachPageEditIntoTheSettingsBlockOnly) {
         const auto before = rig.Memory();
         f.ShowPage(edit.page);
         rig.Click(GetDevice(0)->pages[edit.page], QLatin1String(edit.control));
-        rig.Pump(300);
+        ASSERT_TRUE(rig.Settle());
         EXPECT_EQ(rig.Memory(), before);
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(100);
+        ASSERT_TRUE(rig.Settle());
         const auto after = rig.Memory();
         EXPECT_NE(after[edit.offset], before[edit.offset]);
         for (std::size_t at : Differences(before, after))
@@ -137,10 +137,10 @@ TEST(Commands, ResetAndCancelDiscardTheEdits) {
         ASSERT_TRUE(f.isVisible());
         ChangeReportRate(rig, f);
         rig.Click(f.MainSkin, QLatin1String(button));
-        rig.Pump(300);
+        ASSERT_TRUE(rig.Settle());
         // Whatever Apply would write now is what the mouse already holds.
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(100);
+        ASSERT_TRUE(rig.Settle());
         EXPECT_EQ(rig.Memory(), before);
     }
     EXPECT_FALSE(f.isVisible()) << "Cancel hides the window";
@@ -389,7 +389,7 @@ TEST(Commands, AMouseThatVanishesDuringApplyLeavesTheWindowResponsiveAndTheFiles
         ChangeReportRate(rig, f);
         rig.Control("fault vanish " + std::to_string(after));
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(500);
+        ASSERT_TRUE(rig.Settle());
         auto* k8 = TClassDeviceK8::Instance();
         ASSERT_NE(k8, nullptr);
         for (int n = 0; n < 5; ++n) {
@@ -402,7 +402,7 @@ TEST(Commands, AMouseThatVanishesDuringApplyLeavesTheWindowResponsiveAndTheFiles
         f.ConfigClick();
         EXPECT_EQ(f.isVisible(), f.Config->isEnabled());
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(100);
+        ASSERT_TRUE(rig.Settle());
     }
 }
 

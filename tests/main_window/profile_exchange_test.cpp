@@ -80,7 +80,7 @@ TEST(ProfileExchange, ADamagedImportChangesNothing) {
     AnswerFileDialog(QString::fromStdString(bad.string()));
     rig.Click(f.MainSkin, QStringLiteral("Import"));
     rig.Click(f.MainSkin, QStringLiteral("Apply"));
-    rig.Pump(100);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Memory(), before);
     (void)own;
 }
