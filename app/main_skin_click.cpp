@@ -3,11 +3,11 @@
 #include <QFileInfo>
 
 #include "app/main_window.h"
-#include "host/host_controls.h"
 #include "core/button_assignment.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/host_controls.h"
 #include "platform/system/shell_open.h"
 #include "skin/skin.h"
 
@@ -173,7 +173,8 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
                 ExportProfile(current->activeProfile);
             break;
         case kLightSync:
-            // The light-sync dialog opens here for devices that support it once it exists.
+            if (current != nullptr && current->SupportsLightSync())
+                RunLightSyncDialog();
             break;
         default:
             break;
