@@ -84,6 +84,9 @@ TEST_F(ColorChooser, BoxesClampAndEveryChangeIsPreviewedWithTheCallersMode) {
         ColorPage* c = e.Colors();
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(Caption("rgb_edit"), QStringLiteral("112233"));
+        // With HARROW_RENDER_DIR set the face is saved there for a look.
+        if (const char* dir = std::getenv("HARROW_RENDER_DIR"))
+            e.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/color_chooser.png"));
         EXPECT_EQ(c->Box(0)->text(), QStringLiteral("17"));
         ASSERT_EQ(device_.previews.size(), 1u) << "the opening preview";
         c->Box(0)->setText(QStringLiteral("256"));
