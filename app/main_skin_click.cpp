@@ -177,7 +177,8 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
                 ExportProfile(current->activeProfile);
             break;
         case kLightSync:
-            // The light-sync dialog opens here for devices that support it once it exists.
+            if (current != nullptr && current->SupportsLightSync())
+                RunLightSyncDialog();
             break;
         default:
             break;

@@ -140,6 +140,8 @@ public:
     int GetLightSyncDeviceMask() const;
     void SendTickCount(int deviceIndex);
     void TimerLightSyncSetTickCountTimer();
+    // The light-sync dialog of the "Light Sync" button; confirmed settings are saved and sent.
+    void RunLightSyncDialog();
 
     TSkin* MainSkin = nullptr;
     TSkinSurface* Image1 = nullptr;

@@ -12,6 +12,7 @@
 #include "core/language_tables.h"
 #include "device/device_k8.h"
 #include "device/device_registry.h"
+#include "dialogs/setting_dialog.h"
 #include "host/dialog_owner.h"
 #include "host/instance_messages.h"
 #include "platform/hid/hid_controller.h"
@@ -105,6 +106,13 @@ void TForm1::SetSecondaryWindows(TFormSetup* setup, TFormHint* hint, TFormEdit* 
     formSetup_ = setup;
     formHint_ = hint;
     formEdit_ = edit;
+    if (formEdit_ != nullptr) {
+        formEdit_->SendLightSync = [this](const core::LightSyncSettings* settings, int mode,
+                                          int arg, int deviceBit) {
+            return SendLightSync(settings, mode, arg, deviceBit);
+        };
+        formEdit_->LightSyncDeviceMask = [this] { return GetLightSyncDeviceMask(); };
+    }
     formUpdate_ = update;
 }
 

@@ -130,7 +130,7 @@ int TClassDevice::CreatePages(const QString&, QWidget*, int, int) {
 void TClassDevice::ApplyLanguage() {}
 void TClassDevice::WindowMoved() {}
 void TClassDevice::SendLightSyncData(const uint8_t*, int, uint8_t) {}
-void TClassDevice::PreviewColor(ColorChoice*) {}
+void TClassDevice::PreviewColor(core::ColorChoice*) {}
 bool TClassDevice::SupportsLightSync() {
     return true;
 }

@@ -11,10 +11,10 @@
 class DevicePageView;
 class TSkin;
 class QWidget;
-struct ColorChoice;
 namespace core {
+struct ColorChoice;
 struct MacroRecord;
-}
+}  // namespace core
 namespace plat {
 class HidDevice;
 }
@@ -102,7 +102,7 @@ public:
     virtual void ApplyLanguage();
     virtual void WindowMoved();
     virtual void SendLightSyncData(const uint8_t* settings, int mode, uint8_t arg);
-    virtual void PreviewColor(ColorChoice* choice);
+    virtual void PreviewColor(core::ColorChoice* choice);
     virtual bool SupportsLightSync();
     virtual bool HasMouseFunctions();
     virtual bool HasDpiFunctions();
