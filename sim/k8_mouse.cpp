@@ -28,6 +28,7 @@ public:
 
     const DeviceIdentity& Identity() const override {
         identity_.busAddress = s_->mouseBusAddress;
+        identity_.versionNumber = s_->options.firmwareVersion;  // changes with an update
         return identity_;
     }
 

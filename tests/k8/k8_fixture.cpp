@@ -87,6 +87,13 @@ Rig::~Rig() {
     controller_.reset();
 }
 
+void Rig::FollowHotplug() {
+    controller_->OnDeviceChange = [this] {
+        if (device_)
+            device_->PollConnection();
+    };
+}
+
 int Rig::Connect() {
     // A device that could not be started is tried again, as the rescan timer would.
     int rc = 0;

@@ -59,6 +59,8 @@ public:
     // connection's deferred preview pass.
     int Connect();
     void Control(const std::string& line);
+    // Every device change polls the device object, as the main window's rescan does.
+    void FollowHotplug();
     // Runs the event loop for a while (delivers reports, fires timers).
     void Pump(uint32_t ms);
     std::filesystem::path ConfigDir() const { return config_.path().toStdString(); }
