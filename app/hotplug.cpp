@@ -6,6 +6,7 @@
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "platform/ui/event_pump.h"
+#include "update/update_window.h"
 
 void TForm1::HidCtrlDeviceChange() {
     if (!Started || plat::IsTerminating())
@@ -26,7 +27,9 @@ void TForm1::HidCtrlDeviceChange() {
 }
 
 void TForm1::ScanDevices() {
-    const bool wasConnected = AnyDeviceConnected();
+    // A mouse restarting after its firmware update is not a first arrival: the main
+    // window must not come up over the update window.
+    const bool wasConnected = AnyDeviceConnected() || IsFirmwareUpdating();
 
     int notStarted = 0;
     bool anyLost = false;
@@ -83,6 +86,8 @@ void TForm1::ScanDevices() {
         UpdateTrayState(-1);
         close();
     }
+    if ((anyPresent || anyLost) && formUpdate_)
+        formUpdate_->RefreshPendingUpdates();
 }
 
 void TForm1::TimerDevChangeTimer() {

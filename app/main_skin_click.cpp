@@ -3,13 +3,15 @@
 #include <QFileInfo>
 
 #include "app/main_window.h"
-#include "host/host_controls.h"
 #include "core/button_assignment.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/host_controls.h"
 #include "platform/system/shell_open.h"
 #include "skin/skin.h"
+#include "skin/skin_button.h"
+#include "update/update_window.h"
 
 namespace {
 
@@ -142,8 +144,18 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
             // The profile manager dialog opens here once it exists.
             break;
         case kUpdateTool:
+            // Also with nothing pending while the current device is connected (the
+            // control is enabled then): the window offers a file of the user's choice.
+            if (formUpdate_ && IsControlEnabled(page, control->Name)) {
+                formUpdate_->setFont(font());
+                formUpdate_->OpenUpdateWindow(false, false);
+            }
+            break;
         case kUpdateButton:
-            // The update window opens here (UpdateCount > 0) once it exists.
+            if (formUpdate_ && UpdateCount > 0) {
+                formUpdate_->setFont(font());
+                formUpdate_->OpenUpdateWindow(false, true);
+            }
             break;
         case kDeviceSelect:
             DeviceSelectPopup(control);

@@ -4,17 +4,19 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 #include <system_error>
 
 #include "app/main_window.h"
-#include "host/instance_messages.h"
 #include "app/tray_state.h"
 #include "core/language_tables.h"
 #include "device/device_k8.h"
 #include "device/device_registry.h"
+#include "host/instance_messages.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
+#include "update/update_window.h"
 
 namespace {
 
@@ -95,6 +97,8 @@ void TForm1::SetSecondaryWindows(TFormSetup* setup, TFormHint* hint, TFormEdit* 
     formHint_ = hint;
     formEdit_ = edit;
     formUpdate_ = update;
+    if (formUpdate_)
+        formUpdate_->OnUpdateCount = [this](int count) { SetUpdateAvailable(count); };
 }
 
 void TForm1::Terminate() {
@@ -121,6 +125,8 @@ bool TForm1::InitInstance() {
         mustEnd = true;
     } else {
         InstanceSemaphore->SetReceiver(&receiver_, {kMsgClose, kMsgShow});
+        InstanceSemaphore->SetRefusal(
+            [](uint32_t message) { return message == kMsgClose && IsFirmwareUpdating(); });
     }
 
     DeleteSettingsOnExit = false;
@@ -149,8 +155,16 @@ void TForm1::SignalRunningInstance() {
     auto& instance = *InstanceSemaphore;
     if (commandLine_.destroy) {
         const uint16_t code = commandLine_.destroyDelete ? DeleteCommandCode : PlainCommandCode;
-        if (!instance.Send(kMsgClose, code, MessageGuard, kCloseAnswerTimeoutMs))
+        if (!instance.Send(kMsgClose, code, MessageGuard, kCloseAnswerTimeoutMs)) {
+            if (instance.LastSendRefused()) {
+                // Ending it now could leave the mouse without firmware.
+                std::fprintf(stderr,
+                             "harrow800: the running instance is updating the mouse's firmware "
+                             "and cannot be ended now; try again when the update has finished\n");
+                return;
+            }
             DebugLog(QStringLiteral("[Unit1] running instance did not take the close request"));
+        }
         if (!instance.WaitForFirstToEnd(kDestroyWaitMs)) {
             DebugLog(QStringLiteral("[Unit1] running instance (pid %1) terminated")
                          .arg(instance.FirstPid()));
@@ -217,4 +231,6 @@ void TForm1::StartRunning() {
         CoolTrayIcon1()->SetEnabled(true);
     TimerLightSyncSetTickCount->setInterval(kLightSyncIntervalMs);
     TimerLightSyncSetTickCount->start();
+    if (formUpdate_)
+        formUpdate_->RefreshPendingUpdates();
 }

@@ -9,6 +9,7 @@
 #include "device/device_registry.h"
 #include "platform/system/file_io_adapter.h"
 #include "platform/ui/event_pump.h"
+#include "update/update_window.h"
 
 void TForm1::CreateSessionServices() {
     if (!services_.trayIcon)
@@ -96,7 +97,8 @@ void TForm1::ConfigClick() {
 }
 
 void TForm1::CheckUpdateClick() {
-    // The update window re-evaluates the pending updates here once it exists.
+    if (formUpdate_ && !formUpdate_->IsUpdateWindowVisible())
+        formUpdate_->RefreshPendingUpdates();
 }
 
 void TForm1::CoolTrayIcon1DblClick() {

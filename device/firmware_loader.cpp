@@ -6,6 +6,7 @@
 #include <array>
 
 #include "core/byte_order.h"
+#include "core/ui_text.h"
 #include "device/device_base.h"
 #include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
@@ -37,6 +38,13 @@ struct Target {
                device->connectionCount == connection;
     }
 };
+
+// The status row on the status target, and in the log (the window may be hidden).
+int Status(int row) {
+    ShowStatusText(row);
+    DebugLog(QStringLiteral("[Loader] %1").arg(GetLanguageText(row)));
+    return row;
+}
 
 void Pause1ms() {
     plat::WaitUntil([] { return false; }, 1);
@@ -195,14 +203,13 @@ int RunNordicLoader(const FirmwareFile& file) {
     // The checks again, on the bytes about to be written.
     if (d == nullptr || !d->IsConnected() ||
         core::CheckKind5Image(file.bytes) != core::Kind5Problem::None) {
-        ShowStatusText(223);
-        return 223;
+        return Status(223);
     }
     const Target t{d, d->connectionCount};
     const uint32_t bus = d->hidDevice->BusNumber();
     const std::size_t length = file.bytes.size();
     DebugLog(QStringLiteral("FW_UPDATE_STS_PROGRAM"));
-    ShowStatusText(224);
+    Status(224);
 
     const uint8_t pages = core::Kind5ErasePages(length);
     DebugLog(QStringLiteral("Erase Addr = 0x%1 page = %2").arg(0, 2, 16, QChar('0')).arg(pages));
@@ -232,25 +239,21 @@ int RunNordicLoader(const FirmwareFile& file) {
         if (!ok)
             DebugLog(QStringLiteral("!! Dev Reset Fail !!"), kRed);
     }
-    if (!ok) {
-        ShowStatusText(225);
-        return 225;
-    }
+    if (!ok)
+        return Status(225);
     // The new firmware starts on a new enumeration; the run is done when it is back.
-    ShowStatusText(228);
-    const int row = WaitForReboot(*d, bus, kRebootWaitMs) ? 230 : 229;
-    ShowStatusText(row);
-    return row;
+    Status(228);
+    if (!WaitForReboot(*d, bus, kRebootWaitMs))
+        return Status(229);
+    DebugLog(QStringLiteral("[Loader] device back with firmware %1")
+                 .arg(QString::fromStdU16String(
+                     core::FormatVersion(static_cast<uint16_t>(d->firmwareVersion)))));
+    return Status(230);
 }
 
 int RunFirmwareLoader(const FirmwareFile& file) {
     TClassDevice* d = GetUpdatingDevice();
-    if (d == nullptr) {
-        ShowStatusText(223);
-        return 223;
-    }
-    if (d->LoaderKind() == 5)
-        return RunNordicLoader(file);
-    ShowStatusText(223);
-    return 223;
+    if (d == nullptr || d->LoaderKind() != 5)
+        return Status(223);
+    return RunNordicLoader(file);
 }

@@ -13,6 +13,7 @@ TFormHint* g_instance = nullptr;
 TFormHint::TFormHint(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Dialog) {
     setObjectName(QStringLiteral("TFormHint"));
+    setWindowTitle(QStringLiteral("TFormHint"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     Image1 = new TSkinSurface(this);
     Image1->move(0, 0);

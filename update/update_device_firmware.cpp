@@ -72,10 +72,6 @@ int UpdateDeviceFirmware(TClassDevice* device, QLineEdit* fileEdit, TSkin* skin,
         progressName.clear();
         captionName.clear();
     }
-    if (captionName.isEmpty())
-        captionName = QStringLiteral("Update FW State Caption");
-    if (progressName.isEmpty())
-        progressName = QStringLiteral("Update FW ProgressBar");
     QPointer<QLineEdit> edit(fileEdit);
     if (edit)
         edit->setEnabled(false);

@@ -18,6 +18,7 @@
 #include "core/ini_file.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
+#include "sim/k8_firmware.h"
 #include "skin/control_line.h"
 #include "tests/main_window/main_window_fixture.h"
 
@@ -131,7 +132,50 @@ protected:
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
 
+    // Starts the simulator and the program and waits for the main window.
+    void StartBoth() {
+        const QString socket = Path("hid.sock");
+        sim_.setProcessChannelMode(QProcess::MergedChannels);
+        sim_.start(kSimulator, {QStringLiteral("--socket"), socket});
+        ASSERT_TRUE(sim_.waitForStarted(5000));
+        ASSERT_TRUE(Poll([&] { return QFileInfo::exists(socket); }, 5000));
+        program_.setProcessEnvironment(Env());
+        program_.setProcessChannelMode(QProcess::MergedChannels);
+        program_.start(kProgram, {QStringLiteral("--hid-socket"), socket,
+                                  QStringLiteral("--config-dir"), Path("config")});
+        ASSERT_TRUE(program_.waitForStarted(5000));
+        ASSERT_TRUE(WaitForLog("ShowMainWindow(1, 1)", 15000)) << log_.toStdString();
+        Pump(1500);
+    }
+    bool WaitForLog(const char* text, uint32_t timeoutMs) {
+        return Poll(
+            [&] {
+                log_ += program_.readAll();
+                return log_.contains(text);
+            },
+            timeoutMs);
+    }
+    // Top-left corner of the visible window with this title.
+    QPoint WindowOrigin(const QString& title) {
+        QString window;
+        Poll(
+            [&] {
+                window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
+                             .section(QLatin1Char('\n'), 0, 0);
+                return !window.isEmpty();
+            },
+            5000);
+        if (window.isEmpty())
+            return {-1, -1};
+        const QString geometry = Xdotool({QStringLiteral("getwindowgeometry"), window});
+        const auto m =
+            QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(geometry);
+        return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
+    }
+
     QTemporaryDir dir_;
+    QByteArray log_;
     QString xvfb_, xdotool_, display_;
     QProcess x_, sim_, program_;
 };
@@ -198,6 +242,58 @@ TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
     }
     log += program_.readAll();
     EXPECT_EQ(program_.state(), QProcess::Running) << log.toStdString();
+}
+
+// The local firmware update as a user does it: "Update Tool", "Borwse", a file typed into
+// the file dialog, "Ok" on the question; the mouse restarts with the new firmware.
+TEST_F(WholeProgram, LocalFirmwareUpdateByPointerClicks) {
+    const auto image = sim::MakeK8FirmwareImage(16384, 0x0030);
+    const QString file = Path("CB4L17-004-APP-ENC-V30.bin");
+    ASSERT_TRUE(plat::WriteFileAtomic(file.toStdString(), image));
+    StartBoth();
+
+    const QPoint main = WindowOrigin(QStringLiteral("QMX 800 Gaming Software Semaphore"));
+    ASSERT_NE(main, QPoint(-1, -1));
+    ClickAt(main +
+            SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Update Tool")).center());
+    const QPoint update = WindowOrigin(QStringLiteral("TFormUpdate"));
+    ASSERT_NE(update, QPoint(-1, -1)) << "the update window did not open";
+    // Nothing is pending (the program holds no image): the local file page shows.
+    ClickAt(update +
+            SkinControl(QStringLiteral("skin_update_exe.ini"), QStringLiteral("Borwse")).center());
+    ASSERT_TRUE(Poll(
+        [&] {
+            return !Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                             QStringLiteral("--class"), QStringLiteral("harrow800")})
+                        .isEmpty();
+        },
+        3000))
+        << (log_ += program_.readAll()).toStdString();
+    Pump(800);
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), file});
+    Pump(300);
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+
+    const QPoint question = WindowOrigin(QStringLiteral("TFormHint"));
+    ASSERT_NE(question, QPoint(-1, -1)) << log_.toStdString();
+    ClickAt(question +
+            SkinControl(QStringLiteral("skin_message.ini"), QStringLiteral("Ok")).center());
+
+    ASSERT_TRUE(WaitForLog("[Loader] Firmware update is successful.", 30000)) << log_.toStdString();
+    EXPECT_TRUE(log_.contains("[Loader] device back with firmware 0.30")) << log_.toStdString();
+    // The window is usable again and closes.
+    Pump(500);
+    ClickAt(update +
+            SkinControl(QStringLiteral("skin_update_exe.ini"), QStringLiteral("Close")).center());
+    EXPECT_TRUE(Poll(
+        [&] {
+            return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), QStringLiteral("^TFormUpdate$")})
+                .isEmpty();
+        },
+        3000))
+        << (log_ += program_.readAll()).toStdString();
+    EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
 }  // namespace
