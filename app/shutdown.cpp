@@ -4,10 +4,10 @@
 #include <QCoreApplication>
 
 #include "app/main_window.h"
-#include "host/hint_window.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "dialogs/setting_dialog.h"
+#include "host/hint_window.h"
 #include "macro/macro_editor.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
@@ -15,6 +15,11 @@
 #include "update/update_window.h"
 
 void TForm1::ExitClick() {
+    // Ending in the middle of the loader could leave the mouse without firmware.
+    if (IsFirmwareUpdating()) {
+        DebugLog(QStringLiteral("[Unit1] exit refused: a firmware update runs"));
+        return;
+    }
     ClosingForReal = 1;
     close();
 }

@@ -50,7 +50,10 @@ void Pause1ms() {
     plat::WaitUntil([] { return false; }, 1);
 }
 
-// One request and its answer; -1 when the device is gone or never answers.
+// One request and its answer; -1 when the device is gone or never answers. Requests
+// start 2 ms apart (a slow bus eats into the spacing instead of adding to it); a mouse
+// still busy with the last request answers the poll with another command and is asked
+// again.
 int Kind5Transaction(const Target& t, uint8_t command, uint16_t offset, uint8_t count,
                      const uint8_t* data, std::size_t dataLength) {
     if (!t.Alive())
@@ -72,8 +75,9 @@ int Kind5Transaction(const Target& t, uint8_t command, uint16_t offset, uint8_t 
         d.transferConnection = t.connection;
         if (!t.Alive() || !d.WaitTransferGap())
             return -1;
+        const uint32_t started = plat::TickCount();
         sent = t.Alive() && d.hidDevice->SetFeature(request.data(), kKind5Report);
-        d.MarkTransfer();
+        d.lastTransferTick = started;
         if (!sent)
             Pause1ms();
     }
@@ -91,8 +95,9 @@ int Kind5Transaction(const Target& t, uint8_t command, uint16_t offset, uint8_t 
         std::array<uint8_t, kKind5Report> answer{};
         answer[0] = id;
         answer[1] = static_cast<uint8_t>(command ^ 0xFF);
+        const uint32_t started = plat::TickCount();
         const bool got = t.Alive() && d.hidDevice->GetFeature(answer.data(), kKind5Report);
-        d.MarkTransfer();
+        d.lastTransferTick = started;
         if (got && answer[0] == id && answer[1] == command)
             return answer[2];
         Pause1ms();
