@@ -138,6 +138,21 @@ const HexLoaderLayout& HexLayoutForKind(int kind) {
     return kind == 4 ? kKind4 : kKind3;
 }
 
+const HexLoaderUnlock& HexUnlockForKind(int kind) {
+    static const std::array<HexLoaderUnlock, 2> kUnlock = [] {
+        std::array<HexLoaderUnlock, 2> u{};
+        for (int k = 0; k < 2; ++k) {
+            uint8_t x = static_cast<uint8_t>(0x5A + 0x11 * k);
+            for (auto& b : u[k].header)
+                b = x = static_cast<uint8_t>(x * 13 + 7);
+            for (auto& b : u[k].table)
+                b = x = static_cast<uint8_t>(x * 29 + 3);
+        }
+        return u;
+    }();
+    return kUnlock[kind == 4 ? 1 : 0];
+}
+
 uint16_t HexImageEnd(const HexImage& image, int kind) {
     return GetU16LE(image.bytes.data() + HexLayoutForKind(kind).base + 4);
 }

@@ -60,4 +60,12 @@ bool CheckHexImage(const HexImage& image, int kind, std::string_view idText, uin
                    std::string* problem = nullptr);
 uint16_t HexImageEnd(const HexImage& image, int kind);
 
+// The unlock sequence before the HEX loader's enter request: a header and eight rows of
+// a table, sent as nine 8-byte feature reports (byte 0 of each becomes the report id).
+struct HexLoaderUnlock {
+    std::array<uint8_t, 8> header;
+    std::array<uint8_t, 64> table;
+};
+const HexLoaderUnlock& HexUnlockForKind(int kind);  // kind 3 or 4
+
 }  // namespace core

@@ -122,6 +122,127 @@ bool WaitForReboot(TClassDevice& d, uint32_t bus, uint32_t limitMs) {
            !plat::IsTerminating();
 }
 
+constexpr std::size_t kHexReport = 135;
+
+// One HEX-loader request and its answer: the answer must echo the report id, command,
+// address and byte 5 and carry a right checksum. A verify answer whose bytes differ from
+// the image gives 3.
+int HexTransaction(const Target& t, uint8_t command, uint16_t address, uint8_t mode,
+                   const uint8_t* data, std::size_t dataLength, const core::HexImage* image) {
+    if (!t.Alive())
+        return -1;
+    TClassDevice& d = *t.device;
+    const uint8_t id = d.LoaderReportId();
+    std::array<uint8_t, kHexReport> request{};
+    request[0] = id;
+    request[1] = command;
+    request[2] = command == 0x84 ? 0x32 : 0;
+    core::PutU16LE(request.data() + 3, address);
+    request[5] = mode;
+    if (data != nullptr)
+        std::copy_n(data, std::min<std::size_t>(dataLength, 128), request.begin() + 6);
+    request[134] = Sum8(request.data(), 134);
+    bool sent = false;
+    for (int i = 0; i < kTries && !sent; ++i) {
+        plat::ProcessMessages();
+        d.transferConnection = t.connection;
+        if (!t.Alive() || !d.WaitTransferGap())
+            return -1;
+        const uint32_t started = plat::TickCount();
+        sent = t.Alive() && d.hidDevice->SetFeature(request.data(), kHexReport);
+        d.lastTransferTick = started;
+        if (!sent)
+            Pause1ms();
+    }
+    if (!sent)
+        return -1;
+    if (command == 0x84) {
+        SetLoaderMode(false);
+        return 0;
+    }
+    for (int i = 0; i < kTries; ++i) {
+        plat::ProcessMessages();
+        d.transferConnection = t.connection;
+        if (!t.Alive() || !d.WaitTransferGap())
+            return -1;
+        std::array<uint8_t, kHexReport> answer{};
+        answer[0] = id;
+        answer[1] = static_cast<uint8_t>(command ^ 0xFF);
+        const uint32_t started = plat::TickCount();
+        const bool got = t.Alive() && d.hidDevice->GetFeature(answer.data(), kHexReport);
+        d.lastTransferTick = started;
+        if (got && answer[0] == id && answer[1] == command) {
+            if (answer[134] != Sum8(answer.data(), 134) ||
+                core::GetU16LE(answer.data() + 3) != address || answer[5] != mode) {
+                return -1;
+            }
+            if (command == 0x83 && image != nullptr && mode <= 128 &&
+                std::size_t{address} + mode <= core::HexImage::kSize &&
+                !std::equal(answer.begin() + 6, answer.begin() + 6 + mode,
+                            image->bytes.begin() + address)) {
+                return 3;
+            }
+            return answer[2];
+        }
+        Pause1ms();
+    }
+    return -1;
+}
+
+bool HexEnter(const Target& t, int kind) {
+    TClassDevice& d = *t.device;
+    const auto& unlock = core::HexUnlockForKind(kind);
+    for (int row = 0; row < 9; ++row) {
+        std::array<uint8_t, 8> report{};
+        if (row == 0)
+            report = unlock.header;
+        else
+            std::copy_n(unlock.table.begin() + (row - 1) * 8, 8, report.begin());
+        report[0] = d.LoaderUnlockReportId();
+        d.transferConnection = t.connection;
+        if (!t.Alive() || !d.WaitTransferGap())
+            return false;
+        const bool ok = d.hidDevice->SetFeature(report.data(), report.size());
+        d.MarkTransfer();
+        if (!ok)
+            return false;
+    }
+    return HexTransaction(t, 0x80, 0, 0, nullptr, 0, nullptr) == 0;
+}
+
+// Writes (0x82) or verifies (0x83) the program from the base to its last address.
+bool HexPass(const Target& t, const core::HexImage& image, int kind, uint8_t command) {
+    const std::size_t b = core::HexLayoutForKind(kind).base;
+    const std::size_t n = core::HexImageEnd(image, kind) - b + 1;
+    SetProgressRange(0, static_cast<int>(n), 0);
+    std::size_t shown = 0;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < n;) {
+        const std::size_t len = std::min<std::size_t>(128, n - done);
+        const uint8_t* data = command == 0x82 ? image.bytes.data() + b + done : nullptr;
+        ok = HexTransaction(t, command, static_cast<uint16_t>(b + done), static_cast<uint8_t>(len),
+                            data, len, &image) == 0;
+        done += ok ? len : 0;
+        if (done - shown >= 1024) {
+            shown = done;
+            SetProgressPosition(static_cast<int>(done));
+        }
+    }
+    CompleteProgress();
+    return ok;
+}
+
+bool HexErase(const Target& t, const core::HexImage& image, int kind) {
+    const uint16_t end = core::HexImageEnd(image, kind);
+    uint8_t units[2] = {};
+    if (kind == 3) {
+        units[0] = static_cast<uint8_t>((end - 0x7FFF) >> 7);
+        return HexTransaction(t, 0x81, 0x8000, 1, units, 1, nullptr) == 0;
+    }
+    core::PutU16LE(units, static_cast<uint16_t>((end - 0x23FF) >> 7));
+    return HexTransaction(t, 0x81, 0x2400, 2, units, 2, nullptr) == 0;
+}
+
 }  // namespace
 
 QString StoredFirmwareFile(TClassDevice& device) {
@@ -256,9 +377,58 @@ int RunNordicLoader(const FirmwareFile& file) {
     return Status(230);
 }
 
+int RunHexLoader(const FirmwareFile& file, int kind) {
+    TClassDevice* d = GetUpdatingDevice();
+    if (d == nullptr || !d->IsConnected() || !file.hex ||
+        d->hidDevice->Caps().FeatureReportByteLength < kHexReport) {
+        return Status(223);
+    }
+    const Target t{d, d->connectionCount};
+    const uint32_t bus = d->hidDevice->BusNumber();
+    bool inLoader = false;
+    bool ok = false;
+    int row = 223;
+    for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+        if (!inLoader)
+            row = Status(222);
+        if (inLoader || HexEnter(t, kind)) {
+            inLoader = true;
+            row = Status(224);
+            ok = HexErase(t, *file.hex, kind) && HexPass(t, *file.hex, kind, 0x82);
+            if (!ok)
+                row = Status(225);
+        } else {
+            row = Status(223);
+        }
+        if (ok) {
+            row = Status(226);
+            ok = HexPass(t, *file.hex, kind, 0x83);
+            if (!ok)
+                row = Status(227);
+        }
+        if (plat::IsTerminating() || !t.Alive())
+            break;
+    }
+    if (!ok)
+        return row;
+    Status(228);
+    bool sent = false;
+    for (int i = 0; i < 5 && !sent && t.Alive(); ++i) {
+        plat::ProcessMessages();
+        plat::WaitUntil([] { return false; }, 10);
+        sent = HexTransaction(t, 0x84, 0, 0, nullptr, 0, nullptr) == 0;
+    }
+    const uint32_t limit = kind == 4 ? 60000 : kRebootWaitMs;
+    return Status(sent && WaitForReboot(*d, bus, limit) ? 230 : 229);
+}
+
 int RunFirmwareLoader(const FirmwareFile& file) {
     TClassDevice* d = GetUpdatingDevice();
-    if (d == nullptr || d->LoaderKind() != 5)
+    if (d == nullptr)
+        return Status(223);
+    if (d->LoaderKind() == 3 || d->LoaderKind() == 4)
+        return RunHexLoader(file, d->LoaderKind());
+    if (d->LoaderKind() != 5)
         return Status(223);
     return RunNordicLoader(file);
 }

@@ -32,6 +32,7 @@ int CheckNordicFile(const QString& path);
 // Run the update of GetUpdatingDevice() with a file that LoadFirmwareFile accepted and
 // report through status texts; the result is the last status row shown (230 = done).
 int RunNordicLoader(const FirmwareFile& file);
+int RunHexLoader(const FirmwareFile& file, int kind);  // kinds 3 and 4
 int RunFirmwareLoader(const FirmwareFile& file);
 
 // How long the loader waits for the device to leave and to return after its reset.

@@ -21,6 +21,8 @@ uint8_t Sum8(std::span<const uint8_t> bytes) {
 }  // namespace
 
 int K8State::LoaderSet(std::span<const uint8_t> report) {
+    if (options.loaderKind == 3 || options.loaderKind == 4)
+        return HexLoaderSet(report);
     if (report.size() < kLoaderReport)
         return -EPIPE;
     const uint8_t command = report[1];

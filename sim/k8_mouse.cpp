@@ -98,7 +98,7 @@ public:
             case core::K8LoaderReportId:
                 return s_->LoaderSet(report);
             case core::K8LoaderUnlockReportId:
-                break;
+                return s_->LoaderUnlock(report);
             default:
                 return -EPIPE;
         }

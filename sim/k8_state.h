@@ -105,6 +105,11 @@ struct K8State {
     void SetWireless(bool on);
 
     int LoaderSet(std::span<const uint8_t> report);
+    int LoaderUnlock(std::span<const uint8_t> report);
+    int HexLoaderSet(std::span<const uint8_t> report);
+    int hexUnlockStep = 0;
+    bool hexInLoader = false;
+    uint32_t hexErasedEnd = 0;
     int LoaderGet(std::span<uint8_t> report);
 
     void Tick();

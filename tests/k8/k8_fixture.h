@@ -60,7 +60,9 @@ public:
     int Connect();
     void Control(const std::string& line);
     // Every device change polls the device object, as the main window's rescan does.
-    void FollowHotplug();
+    // (Or polls `other` instead, a device object of the test's own, which then also
+    // gets the input reports.)
+    void FollowHotplug(TClassDevice* other = nullptr);
     // Runs the event loop for a while (delivers reports, fires timers).
     void Pump(uint32_t ms);
     std::filesystem::path ConfigDir() const { return config_.path().toStdString(); }
@@ -82,6 +84,7 @@ private:
     uint64_t mouseId_ = 0;
     plat::FakePointerSettings pointer_;
     std::unique_ptr<TClassDeviceK8> device_;
+    TClassDevice* other_ = nullptr;
 };
 
 // Counts of the three memory operations in a log.

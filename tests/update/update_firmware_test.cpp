@@ -190,6 +190,61 @@ TEST(UpdateDeviceFirmware, RejectedHexFilesSendNothing) {
     }
 }
 
+// The HEX loader: unlock, enter, erase, write, verify and reboot, against a simulated
+// mouse whose loader is of kind 3.
+TEST(UpdateDeviceFirmware, HexLoaderWritesVerifiesAndRestartsTheDevice) {
+    sim::K8Options options;
+    options.loaderKind = 3;
+    Rig rig(options);
+    Kind3Device dev(&rig.Pointer());
+    rig.FollowHotplug(&dev);
+    int polled = 0;
+    while (dev.PollConnection() != 1 && ++polled < 50)
+        rig.Pump(5);
+    ASSERT_TRUE(dev.IsConnected());
+    SetAppPaths(HARROW_BUILD_DATA_DIR, rig.ConfigDir());
+    core::ChooseLanguageTable(0, 0);
+    rig.Pump(250);
+
+    const uint16_t end = 0x8A10;
+    const auto program = testsupport::MakeHexProgram(3, kIdText, 0x0012, end);
+    const std::string hex = testsupport::EncodeHex(program, 0x8000, end);
+    QTemporaryDir dir;
+    const QString path =
+        dir.filePath(QString::asprintf("K3-V12-%04X.hex", core::DecodeIntelHex(hex)->sum));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(hex.data(), static_cast<qint64>(hex.size()));
+    f.close();
+    SetFirmwareFileChooser([&](const QString&) { return path; });
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (TFormHint::Instance()->isVisible() && TFormHint::Instance()->Page())
+            Click(TFormHint::Instance()->Page(), QStringLiteral("Ok"));
+    });
+    answer.start(5);
+    rig.Log().clear();
+    EXPECT_EQ(UpdateDeviceFirmware(&dev, nullptr, nullptr, false, false, QString(), QString()), 0);
+    answer.stop();
+    SetFirmwareFileChooser(nullptr);
+
+    std::vector<std::pair<uint8_t, uint8_t>> sets;  // report id, command
+    for (const auto& t : rig.Log())
+        if (t.kind == k8test::Transfer::SetFeature && (t.Id() == 5 || t.Id() == 6))
+            sets.emplace_back(t.Id(), t.bytes.size() > 1 ? t.bytes[1] : 0);
+    const std::size_t chunks = (end - 0x8000 + 1 + 127) / 128;
+    ASSERT_EQ(sets.size(), 9 + 1 + 1 + 2 * chunks + 1);
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(sets[i].first, 6) << i;
+    EXPECT_EQ(sets[9].second, 0x80);
+    EXPECT_EQ(sets[10].second, 0x81);
+    EXPECT_EQ(sets[11].second, 0x82);
+    EXPECT_EQ(sets[11 + chunks].second, 0x83);
+    EXPECT_EQ(sets.back().second, 0x84);
+    EXPECT_TRUE(dev.IsConnected());
+    EXPECT_EQ(dev.firmwareVersion, 0x0012);
+}
+
 TEST(UpdateDeviceFirmware, ConfirmedFileIsWrittenAndTheMouseReturnsUpdated) {
     Fixture fx;
     const QString path = fx.Write(QStringLiteral("CB4L17-004-APP-ENC-V30.bin"), Good(8192, 0x30));
