@@ -7,6 +7,7 @@
 #include "device/device_registry.h"
 #include "dialogs/setting_dialog.h"
 #include "platform/ui/event_pump.h"
+#include "update/update_window.h"
 
 void TForm1::HidCtrlDeviceChange() {
     if (!Started || plat::IsTerminating())
@@ -27,7 +28,9 @@ void TForm1::HidCtrlDeviceChange() {
 }
 
 void TForm1::ScanDevices() {
-    const bool wasConnected = AnyDeviceConnected();
+    // A mouse restarting after its firmware update is not a first arrival: the main
+    // window must not come up over the update window.
+    const bool wasConnected = AnyDeviceConnected() || IsFirmwareUpdating();
 
     int notStarted = 0;
     bool anyLost = false;
@@ -86,6 +89,8 @@ void TForm1::ScanDevices() {
     }
     if ((anyPresent || anyLost) && formEdit_ != nullptr && formEdit_->LightSyncRunning())
         formEdit_->SetLightSyncDevices(GetLightSyncDeviceMask(), false);
+    if ((anyPresent || anyLost) && formUpdate_)
+        formUpdate_->RefreshPendingUpdates();
 }
 
 void TForm1::TimerDevChangeTimer() {

@@ -18,8 +18,16 @@ constexpr uint32_t kShowGraceMs = 200;
 void SignalRunningInstance(plat::SingleInstance& instance, const CommandLine& commandLine) {
     if (commandLine.destroy) {
         const uint16_t code = commandLine.destroyDelete ? DeleteCommandCode : PlainCommandCode;
-        if (!instance.Send(kMsgClose, code, MessageGuard, kCloseAnswerTimeoutMs))
+        if (!instance.Send(kMsgClose, code, MessageGuard, kCloseAnswerTimeoutMs)) {
+            if (instance.LastSendRefused()) {
+                // Ending it now could leave the mouse without firmware.
+                std::fprintf(stderr,
+                             "harrow800: the running instance is updating the mouse's firmware "
+                             "and cannot be ended now; try again when the update has finished\n");
+                return;
+            }
             DebugLog(QStringLiteral("[Unit1] running instance did not take the close request"));
+        }
         if (!instance.WaitForFirstToEnd(kDestroyWaitMs)) {
             DebugLog(QStringLiteral("[Unit1] running instance (pid %1) terminated")
                          .arg(instance.FirstPid()));

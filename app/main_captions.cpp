@@ -8,6 +8,7 @@
 #include "device/device_registry.h"
 #include "harrow_version.h"
 #include "skin/skin.h"
+#include "update/update_window.h"
 
 namespace {
 
@@ -101,8 +102,11 @@ void TForm1::RefreshUpdateControls() {
         return;
     TClassDevice* device = GetCurrentDevice();
     const bool connected = device != nullptr && device->IsConnected();
-    SetHint(MainSkin, QStringLiteral("Update Tool"), GetLanguageText(kRowVersionUpdate), true,
-            false);
+    QString hint = GetLanguageText(kRowVersionUpdate);
+    const QString pending = formUpdate_ ? formUpdate_->GetPendingUpdateText() : QString();
+    if (UpdateCount > 0 && !pending.isEmpty())
+        hint += QLatin1Char('\n') + pending;
+    SetHint(MainSkin, QStringLiteral("Update Tool"), hint, true, false);
     SetCaption(MainSkin, QStringLiteral("Update Button"), GetLanguageText(kRowUpdate));
     SetControlEnabled(MainSkin, QStringLiteral("Update Tool"), UpdateCount > 0 || connected);
     SetControlEnabled(MainSkin, QStringLiteral("Update Button"),

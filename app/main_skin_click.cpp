@@ -12,6 +12,8 @@
 #include "platform/system/shell_open.h"
 #include "platform/ui/file_dialogs.h"
 #include "skin/skin.h"
+#include "skin/skin_button.h"
+#include "update/update_window.h"
 
 namespace {
 
@@ -146,8 +148,18 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
             // The profile manager dialog opens here once it exists.
             break;
         case kUpdateTool:
+            // Also with nothing pending while the current device is connected (the
+            // control is enabled then): the window offers a file of the user's choice.
+            if (formUpdate_ && IsControlEnabled(page, control->Name)) {
+                formUpdate_->setFont(font());
+                formUpdate_->OpenUpdateWindow(false, false);
+            }
+            break;
         case kUpdateButton:
-            // The update window opens here (UpdateCount > 0) once it exists.
+            if (formUpdate_ && UpdateCount > 0) {
+                formUpdate_->setFont(font());
+                formUpdate_->OpenUpdateWindow(false, true);
+            }
             break;
         case kDeviceSelect:
             DeviceSelectPopup(control);

@@ -3,9 +3,9 @@
 #include <QTimer>
 
 #include "app/main_window.h"
-#include "host/instance_messages.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/instance_messages.h"
 
 namespace {
 bool Guarded(intptr_t lParam) {
@@ -16,6 +16,9 @@ bool Guarded(intptr_t lParam) {
 bool TForm1::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
     switch (message) {
         case kMsgClose:
+            // Never in the middle of a firmware update (the second start was told so).
+            if (IsFirmwareUpdating())
+                return false;
             if (Guarded(lParam) && (wParam == PlainCommandCode || wParam == DeleteCommandCode)) {
                 DeleteSettingsOnExit = wParam == DeleteCommandCode;
                 ClosingForReal = 1;

@@ -19,6 +19,11 @@
 #include "update/update_window.h"
 
 void TForm1::ExitClick() {
+    // Ending in the middle of the loader could leave the mouse without firmware.
+    if (IsFirmwareUpdating()) {
+        DebugLog(QStringLiteral("[Unit1] exit refused: a firmware update runs"));
+        return;
+    }
     ClosingForReal = 1;
     close();
 }

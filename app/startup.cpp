@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
 #include <system_error>
 
 #include "app/instance_signal.h"
@@ -19,6 +20,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
+#include "update/update_window.h"
 
 namespace {
 
@@ -114,6 +116,8 @@ void TForm1::SetSecondaryWindows(TFormSetup* setup, TFormHint* hint, TFormEdit* 
         formEdit_->LightSyncDeviceMask = [this] { return GetLightSyncDeviceMask(); };
     }
     formUpdate_ = update;
+    if (formUpdate_)
+        formUpdate_->OnUpdateCount = [this](int count) { SetUpdateAvailable(count); };
 }
 
 void TForm1::Terminate() {
@@ -140,6 +144,8 @@ bool TForm1::InitInstance() {
         mustEnd = true;
     } else {
         InstanceSemaphore->SetReceiver(&receiver_, {kMsgClose, kMsgShow});
+        InstanceSemaphore->SetRefusal(
+            [](uint32_t message) { return message == kMsgClose && IsFirmwareUpdating(); });
     }
 
     DeleteSettingsOnExit = false;
@@ -220,4 +226,6 @@ void TForm1::StartRunning() {
         CoolTrayIcon1()->SetEnabled(true);
     TimerLightSyncSetTickCount->setInterval(kLightSyncIntervalMs);
     TimerLightSyncSetTickCount->start();
+    if (formUpdate_)
+        formUpdate_->RefreshPendingUpdates();
 }

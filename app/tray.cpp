@@ -14,6 +14,7 @@
 #include "platform/system/file_io_adapter.h"
 #include "platform/system/paths.h"
 #include "platform/ui/event_pump.h"
+#include "update/update_window.h"
 
 void TForm1::CreateSessionServices() {
     if (!services_.trayIcon)
@@ -126,7 +127,8 @@ void TForm1::StartWithDesktopClick(bool checked) {
 }
 
 void TForm1::CheckUpdateClick() {
-    // The update window re-evaluates the pending updates here once it exists.
+    if (formUpdate_ && !formUpdate_->IsUpdateWindowVisible())
+        formUpdate_->RefreshPendingUpdates();
 }
 
 void TForm1::CoolTrayIcon1DblClick() {

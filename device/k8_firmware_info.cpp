@@ -1,8 +1,9 @@
 // The K8's stored firmware file and the version in firmware file names.
 #include <QFileInfo>
 
-#include "host/host_services.h"
+#include "core/firmware_image.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 
 namespace {
 const QString kStoredFirmwareName = QStringLiteral("CB4L17-004-APP-ENC-V18.bin");
@@ -12,27 +13,14 @@ const QString kFirmwarePrefix = QStringLiteral("CB4L17-004-APP-ENC-V");
 }  // namespace
 
 bool TClassDeviceK8::ParseFirmwareFileName(const QString& fileName, int* version, int*) {
-    if (fileName.isEmpty() || !fileName.endsWith(QStringLiteral(".bin"), Qt::CaseInsensitive)) {
-        return false;
-    }
-    // Up to two hexadecimal digits after the fixed prefix, as "%2x" reads them.
-    const QString rest = fileName.left(fileName.size() - 3);
-    if (!rest.startsWith(kFirmwarePrefix))
-        return false;
-    int value = 0;
-    int digits = 0;
-    for (int i = kFirmwarePrefix.size(); i < rest.size() && digits < 2; ++i, ++digits) {
-        const int d = QString(rest[i]).toInt(nullptr, 16);
-        const bool isHex = rest[i].isDigit() || QStringLiteral("abcdefABCDEF").contains(rest[i]);
-        if (!isHex)
-            break;
-        value = value * 16 + d;
-    }
-    if (digits == 0)
+    // The fixed prefix, up to two hexadecimal digits, ".bin" in any case, nothing else.
+    const auto parsed = core::ParseFirmwareFileVersion(fileName.toStdString(),
+                                                       kFirmwarePrefix.toStdString(), "bin");
+    if (!parsed)
         return false;
     if (version)
-        *version = value;
-    DebugLog(QStringLiteral("ver %1").arg(value));
+        *version = *parsed;
+    DebugLog(QStringLiteral("ver %1").arg(*parsed));
     return true;
 }
 

@@ -25,6 +25,7 @@ struct MessageWindowState {
 TFormHint::TFormHint(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Dialog) {
     setObjectName(QStringLiteral("TFormHint"));
+    setWindowTitle(QStringLiteral("TFormHint"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     Image1 = new TSkinSurface(this);
     Image1->move(0, 0);

@@ -75,6 +75,7 @@ int TFormHint::ShowMessageBox(const QString& skinFile, const QString& message, c
         show();
         raise();
         activateWindow();
+        DebugLog(QStringLiteral("[Hint] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
         QEventLoop loop;
         loop_ = &loop;
         loop.exec();

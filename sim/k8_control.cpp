@@ -1,5 +1,5 @@
 // Operator control lines: "dpi-stage N", "button 0xNN", "battery N", "wired",
-// "wireless", "fault ...", "latency US", "dump-memory FILE".
+// "wireless", "replug", "fault ...", "latency US", "dump-memory FILE".
 #include <charconv>
 #include <sstream>
 
@@ -71,6 +71,13 @@ bool K8State::Control(std::string_view line, std::string& reply) {
     }
     if (command == "wired" || command == "wireless") {
         SetWireless(command == "wireless");
+        reply = "ok";
+        return true;
+    }
+    if (command == "replug") {
+        // The cable goes back in after the mouse vanished (a fault or a pulled cable).
+        if (!wireless && !mousePresent)
+            SetMousePresent(true);
         reply = "ok";
         return true;
     }

@@ -2,6 +2,7 @@
 #include <cerrno>
 
 #include "core/byte_order.h"
+#include "sim/k8_firmware.h"
 #include "sim/k8_state.h"
 
 namespace sim {
@@ -20,6 +21,8 @@ uint8_t Sum8(std::span<const uint8_t> bytes) {
 }  // namespace
 
 int K8State::LoaderSet(std::span<const uint8_t> report) {
+    if (options.loaderKind == 3 || options.loaderKind == 4)
+        return HexLoaderSet(report);
     if (report.size() < kLoaderReport)
         return -EPIPE;
     const uint8_t command = report[1];
@@ -31,20 +34,28 @@ int K8State::LoaderSet(std::span<const uint8_t> report) {
     } else if (command == 0x81) {
         const std::size_t bytes = std::min<std::size_t>(16, count) * 4096;
         std::fill_n(loaderImage.begin(), bytes, 0xFF);
+        loaderErased = static_cast<uint32_t>(bytes);
         loaderWritten = 0;
+        loaderVersion.reset();
     } else if (command == 0x82) {
         const std::size_t n = std::size_t{count} * 4;
-        if (n > 256 || offset + n > loaderImage.size()) {
+        // Flash takes writes only where the erase cleared it.
+        if (n > 256 || offset + n > loaderErased) {
             status = 1;
         } else {
             std::copy_n(report.begin() + 6, n, loaderImage.begin() + offset);
             loaderWritten = std::max<uint32_t>(loaderWritten, static_cast<uint32_t>(offset + n));
         }
     } else if (command == 0x83) {
-        const uint32_t length = core::GetU32LE(loaderImage.data() + 28);
-        status = (loaderWritten >= 37 && length >= 37 && length <= loaderWritten + 3) ? 0 : 1;
+        loaderVersion = K8FirmwareImageVersion(loaderImage, loaderWritten);
+        status = loaderVersion ? 0 : 1;
     } else if (command == 0x84) {
         // The new firmware starts: the mouse leaves the bus and enumerates again.
+        if (loaderVersion)
+            options.firmwareVersion = *loaderVersion;
+        loaderVersion.reset();
+        loaderErased = 0;
+        ++loaderResets;
         SetMousePresent(false);
         SetMousePresent(true, std::chrono::milliseconds(300));
         return static_cast<int>(report.size());

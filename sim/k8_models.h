@@ -23,6 +23,9 @@ struct K8Options {
     // write run and when the mouse goes away: a host keeps it like the mouse's flash.
     std::function<void(std::span<const uint8_t> memory)> keepMemory;
     uint16_t firmwareVersion = 0x0018;
+    // The loader answering feature report 5: kind 5 (binary image, the K8's own) or a
+    // HEX loader of kind 3 or 4 behind its unlock sequence (report 6).
+    int loaderKind = 5;
     bool wireless = false;
     // Time each transfer takes, as a blocking hidraw request would (0 = instant).
     uint32_t transferLatencyUs = 0;

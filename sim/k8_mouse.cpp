@@ -28,6 +28,7 @@ public:
 
     const DeviceIdentity& Identity() const override {
         identity_.busAddress = s_->mouseBusAddress;
+        identity_.versionNumber = s_->options.firmwareVersion;  // changes with an update
         return identity_;
     }
 
@@ -99,7 +100,7 @@ public:
             case core::K8LoaderReportId:
                 return s_->LoaderSet(report);
             case core::K8LoaderUnlockReportId:
-                break;
+                return s_->LoaderUnlock(report);
             default:
                 return -EPIPE;
         }

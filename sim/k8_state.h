@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ struct K8State {
     // Loader (feature report 5): the image being written and the answer to poll.
     std::vector<uint8_t> loaderImage = std::vector<uint8_t>(kMemorySize, 0xFF);
     uint32_t loaderWritten = 0;
+    uint32_t loaderErased = 0;              // bytes from 0 the last erase cleared
+    std::optional<uint16_t> loaderVersion;  // set by a passing CRC check
+    int loaderResets = 0;
     std::array<uint8_t, 263> loaderAnswer{};
 
     // Reports waiting for their time (delayed answers) and presence changes waiting
@@ -104,6 +108,11 @@ struct K8State {
     void SetWireless(bool on);
 
     int LoaderSet(std::span<const uint8_t> report);
+    int LoaderUnlock(std::span<const uint8_t> report);
+    int HexLoaderSet(std::span<const uint8_t> report);
+    int hexUnlockStep = 0;
+    bool hexInLoader = false;
+    uint32_t hexErasedEnd = 0;
     int LoaderGet(std::span<uint8_t> report);
 
     void Tick();

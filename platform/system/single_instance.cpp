@@ -302,7 +302,16 @@ void SingleInstance::OnNewConnection() {
             InstanceFrame frame = InstanceFrame::Decode(bytes);
             const bool accepted =
                 std::find(accepted_.begin(), accepted_.end(), frame.message) != accepted_.end();
-            if (accepted && receiver_ != nullptr) {
+            if (accepted && refuse_ && refuse_(frame.message)) {
+                Log(QStringLiteral("[Instance] refused message %1 from pid %2")
+                        .arg(frame.message)
+                        .arg(frame.senderPid));
+                frame.wParam = kRefusedCode;
+                frame.senderPid = static_cast<uint32_t>(::getpid());
+                const auto answer = frame.Encode();
+                socket->write(reinterpret_cast<const char*>(answer.data()), answer.size());
+                socket->flush();
+            } else if (accepted && receiver_ != nullptr) {
                 PostMessage(receiver_, frame.message, frame.wParam,
                             static_cast<intptr_t>(frame.lParam));
                 frame.senderPid = static_cast<uint32_t>(::getpid());
@@ -322,6 +331,7 @@ void SingleInstance::OnNewConnection() {
 }
 
 bool SingleInstance::Send(uint32_t message, uint32_t wParam, uint32_t lParam, uint32_t timeoutMs) {
+    refused_ = false;
     if (client_ == nullptr || client_->state() != QLocalSocket::ConnectedState)
         return false;
     InstanceFrame frame{message, wParam, lParam, static_cast<uint32_t>(::getpid())};
@@ -340,6 +350,7 @@ bool SingleInstance::Send(uint32_t message, uint32_t wParam, uint32_t lParam, ui
     std::array<uint8_t, InstanceFrame::kSize> answer{};
     client_->read(reinterpret_cast<char*>(answer.data()), InstanceFrame::kSize);
     const InstanceFrame reply = InstanceFrame::Decode(answer);
+    refused_ = reply.message == message && reply.wParam == kRefusedCode;
     return reply.message == message && reply.wParam == wParam && reply.lParam == lParam;
 }
 

@@ -64,9 +64,15 @@ public:
 
     // First: frames whose message is in `accepted` are posted to receiver.
     void SetReceiver(MessageReceiver* receiver, std::vector<uint32_t> accepted);
+    // First: while refuse(message) is true such a frame is not posted; the sender hears
+    // that it was refused (a firmware update must not be ended from outside).
+    void SetRefusal(std::function<bool(uint32_t message)> refuse) { refuse_ = std::move(refuse); }
 
     // Second: sends one frame and waits (event loop) up to timeoutMs for the answer.
     bool Send(uint32_t message, uint32_t wParam, uint32_t lParam, uint32_t timeoutMs);
+    // Second: the last Send was answered with a refusal.
+    bool LastSendRefused() const { return refused_; }
+    static constexpr uint32_t kRefusedCode = 0xFFFFFFFFu;
     // Second: pid of the running instance (from the socket peer credentials), or 0.
     int64_t FirstPid() const { return firstPid_; }
     // Second: waits up to timeoutMs for the running instance's process to end.
@@ -95,6 +101,8 @@ private:
     int pidFd_ = -1;
     MessageReceiver* receiver_ = nullptr;
     std::vector<uint32_t> accepted_;
+    std::function<bool(uint32_t)> refuse_;
+    bool refused_ = false;
 };
 
 }  // namespace plat

@@ -73,7 +73,9 @@ Rig::Rig(const sim::K8Options& options, Bus kind, bool followPresence) {
     controller_ = std::make_unique<plat::HidController>(std::move(bus));
     controller_->OnDeviceData = [this](plat::HidDevice* d, uint8_t id, const uint8_t* data,
                                        uint16_t size) {
-        if (device_)
+        if (other_)
+            other_->DeliverInputReport(d, id, data, size);
+        else if (device_)
             device_->DeliverInputReport(d, id, data, size);
     };
     controller_->Enumerate();
@@ -86,6 +88,16 @@ Rig::~Rig() {
     device_.reset();
     SetHidController(nullptr);
     controller_.reset();
+}
+
+void Rig::FollowHotplug(TClassDevice* other) {
+    other_ = other;
+    controller_->OnDeviceChange = [this, other] {
+        if (other)
+            other->PollConnection();
+        else if (device_)
+            device_->PollConnection();
+    };
 }
 
 int Rig::Connect() {

@@ -64,6 +64,10 @@ public:
     // Runs the event loop until the debounced preview has gone out (at once when none
     // is pending); false at the deadline.
     bool WaitForPreview();
+    // Every device change polls the device object, as the main window's rescan does.
+    // (Or polls `other` instead, a device object of the test's own, which then also
+    // gets the input reports.)
+    void FollowHotplug(TClassDevice* other = nullptr);
     std::filesystem::path ConfigDir() const { return config_.path().toStdString(); }
 
     std::vector<Transfer>& Log() { return recorder_->log; }
@@ -84,6 +88,7 @@ private:
     uint64_t mouseId_ = 0;
     plat::FakePointerSettings pointer_;
     std::unique_ptr<TClassDeviceK8> device_;
+    TClassDevice* other_ = nullptr;
 };
 
 // Counts of the three memory operations in a log.

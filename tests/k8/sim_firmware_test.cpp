@@ -10,6 +10,7 @@
 #include "core/k8_ids.h"
 #include "core/k8_key_block.h"
 #include "core/k8_settings_block.h"
+#include "sim/k8_firmware.h"
 #include "sim/k8_models.h"
 
 namespace {
@@ -292,10 +293,7 @@ TEST(K8Sim, LoaderWritesAnImageAndRestarts) {
     std::vector<bool> presence;
     system.SetPresenceListener([&](sim::DeviceModel&, bool p) { presence.push_back(p); });
     auto& mouse = *system.Mouse();
-    std::vector<uint8_t> image(300, 0xA5);
-    image[28] = 44;  // length field: 300 = 0x012C
-    image[29] = 1;
-    image[30] = image[31] = 0;
+    const std::vector<uint8_t> image = sim::MakeK8FirmwareImage(300, 0x0031);
     ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x81, 0, 1)), 263);
     EXPECT_EQ(LoaderStatus(mouse, 0x81), 0);
     ASSERT_LE(image.size(), 0x10000u);  // offsets are 16 bits
@@ -322,6 +320,30 @@ TEST(K8Sim, LoaderWritesAnImageAndRestarts) {
     EXPECT_EQ(presence, (std::vector<bool>{false, true}));
     EXPECT_TRUE(system.MousePresent());
     EXPECT_NE(mouse.Identity().busAddress, bus);
+    EXPECT_EQ(mouse.Identity().versionNumber, 0x0031);
+}
+
+TEST(K8Sim, LoaderRefusesWritesOutsideTheErasedPagesAndADamagedImage) {
+    sim::K8System system;
+    auto& mouse = *system.Mouse();
+    std::vector<uint8_t> image = sim::MakeK8FirmwareImage(4096 + 64, 0x0032);
+    ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x81, 0, 1)), 263);
+    EXPECT_EQ(LoaderStatus(mouse, 0x81), 0);
+    std::vector<uint8_t> tail(image.begin() + 4096, image.end());
+    ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x82, 4096, 16, tail)), 263);
+    EXPECT_NE(LoaderStatus(mouse, 0x82), 0);
+
+    ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x81, 0, 2)), 263);
+    image[100] ^= 1;
+    for (uint16_t offset = 0; offset < image.size(); offset += 256) {
+        const std::size_t n = std::min<std::size_t>(256, image.size() - offset);
+        std::vector<uint8_t> chunk(image.begin() + offset, image.begin() + offset + n);
+        ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x82, offset, static_cast<uint8_t>(n / 4), chunk)),
+                  263);
+        EXPECT_EQ(LoaderStatus(mouse, 0x82), 0);
+    }
+    ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x83, 0, 0)), 263);
+    EXPECT_NE(LoaderStatus(mouse, 0x83), 0);
 }
 
 }  // namespace

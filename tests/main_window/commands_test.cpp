@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <fstream>
@@ -19,12 +20,17 @@
 #include "device/pages/k8_effect_menu.h"
 #include "device/pages/k8_pages.h"
 #include "host/button_config_menu.h"
+#include "host/hint_window.h"
 #include "host/host_controls.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
+#include "sim/k8_firmware.h"
 #include "skin/skin.h"
+#include "skin/skin_button.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/menu_picker.h"
+#include "update/update_device_firmware.h"
+#include "update/update_window.h"
 
 namespace mainwindow {
 namespace {
@@ -404,6 +410,44 @@ TEST(Commands, AMouseThatVanishesDuringApplyLeavesTheWindowResponsiveAndTheFiles
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
         ASSERT_TRUE(rig.Settle());
     }
+}
+
+}  // namespace
+}  // namespace mainwindow
+
+namespace mainwindow {
+namespace {
+
+// After a firmware update the mouse comes back on a new enumeration; the main window's
+// version captions follow it and the update count stays at nothing pending.
+TEST(FirmwareUpdate, MainWindowShowsTheNewVersionAfterTheMouseReturns) {
+    WindowRig rig;
+    TForm1& form = rig.Start();
+    TFormUpdate update;
+    form.SetSecondaryWindows(nullptr, nullptr, nullptr, &update);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("CB4L17-004-APP-ENC-V30.bin"));
+    ASSERT_TRUE(plat::WriteFileAtomic(file.toStdString(), sim::MakeK8FirmwareImage(8192, 0x30)));
+    SetFirmwareFileChooser([&](const QString&) { return file; });
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        TFormHint* hint = TFormHint::Instance();
+        if (hint->isVisible() && hint->Page())
+            Click(hint->Page(), QStringLiteral("Ok"));
+    });
+    answer.start(5);
+    EXPECT_EQ(UpdateDeviceFirmware(GetCurrentDevice(), nullptr, nullptr, false, false, QString(),
+                                   QString()),
+              0);
+    answer.stop();
+    SetFirmwareFileChooser(nullptr);
+    EXPECT_TRUE(rig.Settle());
+    EXPECT_EQ(FindControl(form.MainSkin, QStringLiteral("HW Version"))->Caption,
+              QStringLiteral("FW: 0.30"));
+    EXPECT_TRUE(FindControl(form.MainSkin, QStringLiteral("SW/FW Version"))
+                    ->Caption.endsWith(QStringLiteral("FW: 0.30")));
+    EXPECT_EQ(form.UpdateCount, 0);
+    EXPECT_TRUE(form.isEnabled());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/ini_file.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
+#include "sim/k8_firmware.h"
 #include "skin/control_line.h"
 #include "tests/main_window/main_window_fixture.h"
 
@@ -158,6 +159,76 @@ protected:
         }
         return out;
     }
+
+    // Starts the simulator and the program and waits for the main window.
+    void StartBoth() {
+        const QString socket = Path("hid.sock");
+        sim_.setProcessChannelMode(QProcess::MergedChannels);
+        sim_.start(kSimulator, {QStringLiteral("--socket"), socket});
+        ASSERT_TRUE(sim_.waitForStarted(5000));
+        ASSERT_TRUE(Poll([&] { return QFileInfo::exists(socket); }, 5000));
+        program_.setProcessEnvironment(Env());
+        program_.setProcessChannelMode(QProcess::MergedChannels);
+        program_.start(kProgram, {QStringLiteral("--hid-socket"), socket,
+                                  QStringLiteral("--config-dir"), Path("config")});
+        ASSERT_TRUE(program_.waitForStarted(5000));
+        ASSERT_TRUE(WaitForLog("ShowMainWindow(1, 1)", 15000)) << log_.toStdString();
+    }
+    bool WaitForLog(const char* text, uint32_t timeoutMs) {
+        return Poll(
+            [&] {
+                log_ += program_.readAll();
+                return log_.contains(text);
+            },
+            timeoutMs);
+    }
+    // Top-left corner of the visible window with this title.
+    QPoint WindowOrigin(const QString& title) {
+        QString window;
+        Poll(
+            [&] {
+                window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                  QStringLiteral("--name"), QStringLiteral("^%1$").arg(title)})
+                             .section(QLatin1Char('\n'), 0, 0);
+                return !window.isEmpty();
+            },
+            5000);
+        if (window.isEmpty())
+            return {-1, -1};
+        const QString geometry = Xdotool({QStringLiteral("getwindowgeometry"), window});
+        const auto m =
+            QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)")).match(geometry);
+        return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
+    }
+    // Where the program says the message box with this skin is shown.
+    QPoint MessageBoxOrigin(const QString& skin) {
+        QPoint at(-1, -1);
+        const QRegularExpression re(
+            QStringLiteral("\\[Hint\\] shown %1 at (-?\\d+),(-?\\d+)").arg(skin));
+        Poll(
+            [&] {
+                log_ += program_.readAll();
+                QRegularExpressionMatch last;
+                for (auto it = re.globalMatch(QString::fromUtf8(log_)); it.hasNext();)
+                    last = it.next();
+                if (last.hasMatch())
+                    at = QPoint(last.captured(1).toInt(), last.captured(2).toInt());
+                return last.hasMatch();
+            },
+            5000);
+        return at;
+    }
+    // The visible window of the program that has the keyboard focus, if it is not `other`.
+    bool FocusedWindowIsNot(const QString& other) {
+        const QString focused = Xdotool({QStringLiteral("getwindowfocus")});
+        return !focused.isEmpty() && focused != other &&
+               Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--class"), QStringLiteral("harrow800")})
+                   .split(QLatin1Char('\n'))
+                   .contains(focused);
+    }
+
+    QByteArray log_;
 
     QTemporaryDir dir_;
     QString xvfb_, xdotool_, display_;
@@ -527,6 +598,55 @@ TEST_F(WholeProgram, StartWithTheDesktopIsToggledFromTheTrayMenu) {
     ASSERT_TRUE(Poll([&] { return WindowsOf(program_.processId()).size() == 1; }, 5000));
     ASSERT_TRUE(clickMenuItem()) << "the tray menu did not open again";
     EXPECT_TRUE(Poll([&] { return !std::filesystem::exists(entry); }, 5000));
+    EXPECT_EQ(program_.state(), QProcess::Running);
+}
+
+// The local firmware update as a user does it: "Update Tool", "Borwse", a file typed into
+// the file dialog, "Ok" on the question; the mouse restarts with the new firmware.
+TEST_F(WholeProgram, LocalFirmwareUpdateByPointerClicks) {
+    const auto image = sim::MakeK8FirmwareImage(16384, 0x0030);
+    const QString file = Path("CB4L17-004-APP-ENC-V30.bin");
+    ASSERT_TRUE(plat::WriteFileAtomic(file.toStdString(), image));
+    StartBoth();
+
+    const QPoint main = WindowOrigin(QStringLiteral("Nyxon Harrow 800"));
+    ASSERT_NE(main, QPoint(-1, -1));
+    ClickAt(main +
+            SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Update Tool")).center());
+    const QPoint update = WindowOrigin(QStringLiteral("TFormUpdate"));
+    ASSERT_NE(update, QPoint(-1, -1)) << "the update window did not open";
+    const QString updateWindow = Xdotool({QStringLiteral("getwindowfocus")});
+    // Nothing is pending (the program holds no image): the local file page shows.
+    ClickAt(update +
+            SkinControl(QStringLiteral("skin_update_exe.ini"), QStringLiteral("Borwse")).center());
+    // The file dialog has the keyboard once it is up.
+    ASSERT_TRUE(Poll([&] { return FocusedWindowIsNot(updateWindow); }, 5000))
+        << (log_ += program_.readAll()).toStdString();
+    Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), file});
+    Xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+
+    const QPoint question = MessageBoxOrigin(QStringLiteral("skin_message.ini"));
+    ASSERT_NE(question, QPoint(-1, -1)) << log_.toStdString();
+    ClickAt(question +
+            SkinControl(QStringLiteral("skin_message.ini"), QStringLiteral("Ok")).center());
+
+    ASSERT_TRUE(WaitForLog("[Loader] Firmware update is successful.", 30000)) << log_.toStdString();
+    EXPECT_TRUE(log_.contains("[Loader] device back with firmware 0.30")) << log_.toStdString();
+    // The window is usable again and closes (a click may come while it finishes the run).
+    const QPoint close =
+        update +
+        SkinControl(QStringLiteral("skin_update_exe.ini"), QStringLiteral("Close")).center();
+    const auto gone = [&] {
+        return Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--name"), QStringLiteral("^TFormUpdate$")})
+            .isEmpty();
+    };
+    bool closed = false;
+    for (int attempt = 0; attempt < 5 && !closed; ++attempt) {
+        ClickAt(close);
+        closed = Poll(gone, 1000);
+    }
+    EXPECT_TRUE(closed) << (log_ += program_.readAll()).toStdString();
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 

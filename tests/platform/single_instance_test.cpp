@@ -137,6 +137,29 @@ TEST_F(RuntimeDir, SecondInstanceReachesTheFirst) {
     EXPECT_EQ(inbox.count, 1);
 }
 
+TEST_F(RuntimeDir, ARefusedCloseIsNotHandedOnAndTheSenderHearsIt) {
+    Inbox inbox;
+    bool busy = true;
+    plat::SingleInstance first("Test Instance");
+    ASSERT_EQ(first.Acquire(), plat::SingleInstance::Role::First);
+    first.SetReceiver(&inbox, {1135});
+    first.SetRefusal([&](uint32_t message) { return busy && message == 1135; });
+
+    plat::SingleInstance second("Test Instance");
+    ASSERT_EQ(second.Acquire(), plat::SingleInstance::Role::Second);
+    EXPECT_FALSE(second.Send(1135, 1, 2, 2000));
+    EXPECT_TRUE(second.LastSendRefused());
+    plat::WaitUntil([] { return false; }, 50);
+    EXPECT_EQ(inbox.count, 0);
+
+    busy = false;
+    plat::SingleInstance third("Test Instance");
+    ASSERT_EQ(third.Acquire(), plat::SingleInstance::Role::Second);
+    EXPECT_TRUE(third.Send(1135, 1, 2, 2000));
+    EXPECT_FALSE(third.LastSendRefused());
+    EXPECT_TRUE(plat::WaitUntil([&] { return inbox.count == 1; }, 2000));
+}
+
 TEST_F(RuntimeDir, AStaleSocketIsTakenOver) {
     // What a killed instance leaves: a socket file that nobody serves.
     const fs::path path = dir_ / "stale.socket";

@@ -1,0 +1,434 @@
+#include "device/firmware_loader.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <algorithm>
+#include <array>
+
+#include "core/byte_order.h"
+#include "core/ui_text.h"
+#include "device/device_base.h"
+#include "host/host_services.h"
+#include "platform/hid/hid_controller.h"
+#include "platform/system/atomic_file.h"
+#include "platform/system/paths.h"
+#include "platform/ui/event_pump.h"
+
+namespace {
+
+constexpr std::size_t kKind5Report = 263;
+constexpr int kTries = 101;
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+
+uint8_t Sum8(const uint8_t* bytes, std::size_t n) {
+    uint8_t s = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        s = static_cast<uint8_t>(s + bytes[i]);
+    return s;
+}
+
+// The device under update, still on the connection the run started on: a device that
+// left and came back mid-image is a new enumeration and gets nothing more of this run.
+struct Target {
+    TClassDevice* device = nullptr;
+    int32_t connection = 0;
+    bool Alive() const {
+        return device != nullptr && !plat::IsTerminating() && device->IsConnected() &&
+               device->connectionCount == connection;
+    }
+};
+
+// The status row on the status target, and in the log (the window may be hidden).
+int Status(int row) {
+    ShowStatusText(row);
+    DebugLog(QStringLiteral("[Loader] %1").arg(GetLanguageText(row)));
+    return row;
+}
+
+void Pause1ms() {
+    plat::WaitUntil([] { return false; }, 1);
+}
+
+// One request and its answer; -1 when the device is gone or never answers. Requests
+// start 2 ms apart (a slow bus eats into the spacing instead of adding to it); a mouse
+// still busy with the last request answers the poll with another command and is asked
+// again.
+int Kind5Transaction(const Target& t, uint8_t command, uint16_t offset, uint8_t count,
+                     const uint8_t* data, std::size_t dataLength) {
+    if (!t.Alive())
+        return -1;
+    TClassDevice& d = *t.device;
+    const uint8_t id = d.LoaderReportId();
+    std::array<uint8_t, kKind5Report> request{};
+    request[0] = id;
+    request[1] = command;
+    request[2] = command == 0x84 ? 0x32 : 0;
+    core::PutU16LE(request.data() + 3, offset);
+    request[5] = count;
+    std::copy_n(data, std::min<std::size_t>(dataLength, 256), request.begin() + 6);
+    request[262] = Sum8(request.data(), 262);
+
+    bool sent = false;
+    for (int i = 0; i < kTries && !sent; ++i) {
+        plat::ProcessMessages();
+        d.transferConnection = t.connection;
+        if (!t.Alive() || !d.WaitTransferGap())
+            return -1;
+        const uint32_t started = plat::TickCount();
+        sent = t.Alive() && d.hidDevice->SetFeature(request.data(), kKind5Report);
+        d.lastTransferTick = started;
+        if (!sent)
+            Pause1ms();
+    }
+    if (!sent)
+        return -1;
+    if (command == 0x84) {
+        SetLoaderMode(false);
+        return 0;
+    }
+    for (int i = 0; i < kTries; ++i) {
+        plat::ProcessMessages();
+        d.transferConnection = t.connection;
+        if (!t.Alive() || !d.WaitTransferGap())
+            return -1;
+        std::array<uint8_t, kKind5Report> answer{};
+        answer[0] = id;
+        answer[1] = static_cast<uint8_t>(command ^ 0xFF);
+        const uint32_t started = plat::TickCount();
+        const bool got = t.Alive() && d.hidDevice->GetFeature(answer.data(), kKind5Report);
+        d.lastTransferTick = started;
+        if (got && answer[0] == id && answer[1] == command)
+            return answer[2];
+        Pause1ms();
+    }
+    return -1;
+}
+
+// After the reset: the device leaves (or shows a new bus address), then the hot-plug
+// handling checks it out again on its new enumeration.
+bool WaitForReboot(TClassDevice& d, uint32_t bus, uint32_t limitMs) {
+    const auto left = [&] {
+        return plat::IsTerminating() || !d.IsConnected() || d.hidDevice->BusNumber() != bus;
+    };
+    if (!plat::WaitUntil(left, limitMs) || plat::IsTerminating())
+        return false;
+    return plat::WaitUntil(
+               [&] {
+                   return plat::IsTerminating() || (d.IsConnected() && d.settingsLoaded != 0 &&
+                                                    d.hidDevice->BusNumber() != bus);
+               },
+               limitMs) &&
+           !plat::IsTerminating();
+}
+
+constexpr std::size_t kHexReport = 135;
+
+// One HEX-loader request and its answer: the answer must echo the report id, command,
+// address and byte 5 and carry a right checksum. A verify answer whose bytes differ from
+// the image gives 3.
+int HexTransaction(const Target& t, uint8_t command, uint16_t address, uint8_t mode,
+                   const uint8_t* data, std::size_t dataLength, const core::HexImage* image) {
+    if (!t.Alive())
+        return -1;
+    TClassDevice& d = *t.device;
+    const uint8_t id = d.LoaderReportId();
+    std::array<uint8_t, kHexReport> request{};
+    request[0] = id;
+    request[1] = command;
+    request[2] = command == 0x84 ? 0x32 : 0;
+    core::PutU16LE(request.data() + 3, address);
+    request[5] = mode;
+    if (data != nullptr)
+        std::copy_n(data, std::min<std::size_t>(dataLength, 128), request.begin() + 6);
+    request[134] = Sum8(request.data(), 134);
+    bool sent = false;
+    for (int i = 0; i < kTries && !sent; ++i) {
+        plat::ProcessMessages();
+        d.transferConnection = t.connection;
+        if (!t.Alive() || !d.WaitTransferGap())
+            return -1;
+        const uint32_t started = plat::TickCount();
+        sent = t.Alive() && d.hidDevice->SetFeature(request.data(), kHexReport);
+        d.lastTransferTick = started;
+        if (!sent)
+            Pause1ms();
+    }
+    if (!sent)
+        return -1;
+    if (command == 0x84) {
+        SetLoaderMode(false);
+        return 0;
+    }
+    for (int i = 0; i < kTries; ++i) {
+        plat::ProcessMessages();
+        d.transferConnection = t.connection;
+        if (!t.Alive() || !d.WaitTransferGap())
+            return -1;
+        std::array<uint8_t, kHexReport> answer{};
+        answer[0] = id;
+        answer[1] = static_cast<uint8_t>(command ^ 0xFF);
+        const uint32_t started = plat::TickCount();
+        const bool got = t.Alive() && d.hidDevice->GetFeature(answer.data(), kHexReport);
+        d.lastTransferTick = started;
+        if (got && answer[0] == id && answer[1] == command) {
+            if (answer[134] != Sum8(answer.data(), 134) ||
+                core::GetU16LE(answer.data() + 3) != address || answer[5] != mode) {
+                return -1;
+            }
+            if (command == 0x83 && image != nullptr && mode <= 128 &&
+                std::size_t{address} + mode <= core::HexImage::kSize &&
+                !std::equal(answer.begin() + 6, answer.begin() + 6 + mode,
+                            image->bytes.begin() + address)) {
+                return 3;
+            }
+            return answer[2];
+        }
+        Pause1ms();
+    }
+    return -1;
+}
+
+bool HexEnter(const Target& t, int kind) {
+    TClassDevice& d = *t.device;
+    const auto& unlock = core::HexUnlockForKind(kind);
+    for (int row = 0; row < 9; ++row) {
+        std::array<uint8_t, 8> report{};
+        if (row == 0)
+            report = unlock.header;
+        else
+            std::copy_n(unlock.table.begin() + (row - 1) * 8, 8, report.begin());
+        report[0] = d.LoaderUnlockReportId();
+        d.transferConnection = t.connection;
+        if (!t.Alive() || !d.WaitTransferGap())
+            return false;
+        const bool ok = d.hidDevice->SetFeature(report.data(), report.size());
+        d.MarkTransfer();
+        if (!ok)
+            return false;
+    }
+    return HexTransaction(t, 0x80, 0, 0, nullptr, 0, nullptr) == 0;
+}
+
+// Writes (0x82) or verifies (0x83) the program from the base to its last address.
+bool HexPass(const Target& t, const core::HexImage& image, int kind, uint8_t command) {
+    const std::size_t b = core::HexLayoutForKind(kind).base;
+    const std::size_t n = core::HexImageEnd(image, kind) - b + 1;
+    SetProgressRange(0, static_cast<int>(n), 0);
+    std::size_t shown = 0;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < n;) {
+        const std::size_t len = std::min<std::size_t>(128, n - done);
+        const uint8_t* data = command == 0x82 ? image.bytes.data() + b + done : nullptr;
+        ok = HexTransaction(t, command, static_cast<uint16_t>(b + done), static_cast<uint8_t>(len),
+                            data, len, &image) == 0;
+        done += ok ? len : 0;
+        if (done - shown >= 1024) {
+            shown = done;
+            SetProgressPosition(static_cast<int>(done));
+        }
+    }
+    CompleteProgress();
+    return ok;
+}
+
+bool HexErase(const Target& t, const core::HexImage& image, int kind) {
+    const uint16_t end = core::HexImageEnd(image, kind);
+    uint8_t units[2] = {};
+    if (kind == 3) {
+        units[0] = static_cast<uint8_t>((end - 0x7FFF) >> 7);
+        return HexTransaction(t, 0x81, 0x8000, 1, units, 1, nullptr) == 0;
+    }
+    core::PutU16LE(units, static_cast<uint16_t>((end - 0x23FF) >> 7));
+    return HexTransaction(t, 0x81, 0x2400, 2, units, 2, nullptr) == 0;
+}
+
+}  // namespace
+
+QString StoredFirmwareFile(TClassDevice& device) {
+    if (device.firmwarePath.isEmpty())
+        return {};
+    const auto path = plat::JoinRelative(GetDataPath(), device.firmwarePath.toStdString());
+    const QString file = QString::fromStdString(path.string());
+    return QFileInfo(file).isFile() ? file : QString();
+}
+
+bool LoadFirmwareFile(TClassDevice& device, const QString& path, FirmwareFile& out,
+                      QString* problem) {
+    const auto fail = [&](const QString& why) {
+        if (problem)
+            *problem = why;
+        return false;
+    };
+    FirmwareFile file;
+    file.path = path;
+    const int kind = device.LoaderKind();
+    const QString name = QFileInfo(path).fileName();
+    int checksum = -1;
+    if (!device.ParseFirmwareFileName(name, &file.version, &checksum))
+        return fail(QStringLiteral("not a firmware file name of this device: %1").arg(name));
+    if (file.version < device.MinFirmwareVersion() || file.version > device.MaxFirmwareVersion())
+        return fail(QStringLiteral("version %1 outside the device's range").arg(file.version));
+
+    const std::size_t limit = kind == 5 ? core::kKind5MaxSize : (8u << 20);
+    auto bytes = plat::ReadWholeFile(path.toStdString(), limit);
+    if (!bytes)
+        return fail(QStringLiteral("cannot read a regular file of at most %1 bytes").arg(limit));
+
+    if (kind == 5) {
+        switch (core::CheckKind5Image(*bytes)) {
+            case core::Kind5Problem::None:
+                break;
+            case core::Kind5Problem::TooShort:
+                return fail(QStringLiteral("image too short"));
+            case core::Kind5Problem::TooLong:
+                return fail(QStringLiteral("image too long"));
+            case core::Kind5Problem::LengthField:
+                return fail(QStringLiteral("length field differs from the file size"));
+        }
+        file.bytes = std::move(*bytes);
+    } else if (kind == 3 || kind == 4) {
+        if (!core::HasHexExtension(path.toStdString()))
+            return fail(QStringLiteral("not a HEX file"));
+        std::string why;
+        file.hex = core::DecodeIntelHex(
+            std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &why);
+        if (!file.hex)
+            return fail(QString::fromStdString(why));
+        if (checksum != file.hex->sum)
+            return fail(QStringLiteral("check value of the name differs from the image"));
+        if (!core::CheckHexImage(*file.hex, kind, device.LoaderIdText().toStdString(),
+                                 static_cast<uint16_t>(file.version), &why)) {
+            return fail(QString::fromStdString(why));
+        }
+    } else {
+        return fail(QStringLiteral("no loader for kind %1").arg(kind));
+    }
+    out = std::move(file);
+    return true;
+}
+
+int CheckNordicFile(const QString& path) {
+    DebugLog(QStringLiteral("Nordic_Loader_CheckFirmwareData"));
+    DebugLog(QStringLiteral("LoadFile"));
+    DebugLog(QStringLiteral("OpenFile %1").arg(path));
+    const auto bytes = plat::ReadWholeFile(path.toStdString(), core::kKind5MaxSize);
+    if (!bytes)
+        return 0;
+    DebugLog(QStringLiteral("OpenFile fileSize %1").arg(bytes->size()));
+    if (core::CheckKind5Image(*bytes) != core::Kind5Problem::None)
+        return 0;
+    DebugLog(QStringLiteral("CheckFwData"));
+    DebugLog(QStringLiteral("binSize %1").arg(core::GetU32LE(bytes->data() + 28)));
+    return static_cast<int>(bytes->size());
+}
+
+int RunNordicLoader(const FirmwareFile& file) {
+    DebugLog(QStringLiteral("Nordic_Loader_Download"));
+    TClassDevice* d = GetUpdatingDevice();
+    // The checks again, on the bytes about to be written.
+    if (d == nullptr || !d->IsConnected() ||
+        core::CheckKind5Image(file.bytes) != core::Kind5Problem::None) {
+        return Status(223);
+    }
+    const Target t{d, d->connectionCount};
+    const uint32_t bus = d->hidDevice->BusNumber();
+    const std::size_t length = file.bytes.size();
+    DebugLog(QStringLiteral("FW_UPDATE_STS_PROGRAM"));
+    Status(224);
+
+    const uint8_t pages = core::Kind5ErasePages(length);
+    DebugLog(QStringLiteral("Erase Addr = 0x%1 page = %2").arg(0, 2, 16, QChar('0')).arg(pages));
+    bool ok = Kind5Transaction(t, 0x81, 0, pages, nullptr, 0) == 0;
+
+    if (ok) {
+        DebugLog(QStringLiteral("==== MemoryWrite ===="), kBlue);
+        SetProgressRange(0, static_cast<int>(length), 0);
+        for (std::size_t offset = 0; ok && offset < length;) {
+            const std::size_t n = std::min<std::size_t>(length - offset, 256);
+            ok = Kind5Transaction(t, 0x82, static_cast<uint16_t>(offset),
+                                  static_cast<uint8_t>(n / 4), file.bytes.data() + offset, n) == 0;
+            if (ok) {
+                offset += n;
+                SetProgressPosition(static_cast<int>(offset));
+            }
+        }
+        CompleteProgress();
+    }
+    if (ok) {
+        DebugLog(QStringLiteral("==== CHECK CRC ===="), kBlue);
+        ok = Kind5Transaction(t, 0x83, 0, 0, nullptr, 0) == 0;
+    }
+    if (ok) {
+        DebugLog(QStringLiteral("====   CRC PASS   ===="), kBlue);
+        ok = Kind5Transaction(t, 0x84, 0, 0, nullptr, 0) == 0;
+        if (!ok)
+            DebugLog(QStringLiteral("!! Dev Reset Fail !!"), kRed);
+    }
+    if (!ok)
+        return Status(225);
+    // The new firmware starts on a new enumeration; the run is done when it is back.
+    Status(228);
+    if (!WaitForReboot(*d, bus, kRebootWaitMs))
+        return Status(229);
+    DebugLog(QStringLiteral("[Loader] device back with firmware %1")
+                 .arg(QString::fromStdU16String(
+                     core::FormatVersion(static_cast<uint16_t>(d->firmwareVersion)))));
+    return Status(230);
+}
+
+int RunHexLoader(const FirmwareFile& file, int kind) {
+    TClassDevice* d = GetUpdatingDevice();
+    if (d == nullptr || !d->IsConnected() || !file.hex ||
+        d->hidDevice->Caps().FeatureReportByteLength < kHexReport) {
+        return Status(223);
+    }
+    const Target t{d, d->connectionCount};
+    const uint32_t bus = d->hidDevice->BusNumber();
+    bool inLoader = false;
+    bool ok = false;
+    int row = 223;
+    for (int attempt = 0; attempt < 5 && !ok; ++attempt) {
+        if (!inLoader)
+            row = Status(222);
+        if (inLoader || HexEnter(t, kind)) {
+            inLoader = true;
+            row = Status(224);
+            ok = HexErase(t, *file.hex, kind) && HexPass(t, *file.hex, kind, 0x82);
+            if (!ok)
+                row = Status(225);
+        } else {
+            row = Status(223);
+        }
+        if (ok) {
+            row = Status(226);
+            ok = HexPass(t, *file.hex, kind, 0x83);
+            if (!ok)
+                row = Status(227);
+        }
+        if (plat::IsTerminating() || !t.Alive())
+            break;
+    }
+    if (!ok)
+        return row;
+    Status(228);
+    bool sent = false;
+    for (int i = 0; i < 5 && !sent && t.Alive(); ++i) {
+        plat::ProcessMessages();
+        plat::WaitUntil([] { return false; }, 10);
+        sent = HexTransaction(t, 0x84, 0, 0, nullptr, 0, nullptr) == 0;
+    }
+    const uint32_t limit = kind == 4 ? 60000 : kRebootWaitMs;
+    return Status(sent && WaitForReboot(*d, bus, limit) ? 230 : 229);
+}
+
+int RunFirmwareLoader(const FirmwareFile& file) {
+    TClassDevice* d = GetUpdatingDevice();
+    if (d == nullptr)
+        return Status(223);
+    if (d->LoaderKind() == 3 || d->LoaderKind() == 4)
+        return RunHexLoader(file, d->LoaderKind());
+    if (d->LoaderKind() != 5)
+        return Status(223);
+    return RunNordicLoader(file);
+}
