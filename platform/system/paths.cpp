@@ -26,6 +26,16 @@ std::filesystem::path ConfigHome() {
     return std::filesystem::path("/tmp");
 }
 
+std::optional<std::filesystem::path> StateHome() {
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        return std::filesystem::path(xdg);
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::filesystem::path(home) / ".local" / "state";
+    return std::nullopt;
+}
+
 std::filesystem::path ExecutablePath() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -24,6 +24,10 @@ std::filesystem::path ExecutablePath();
 // $XDG_CONFIG_HOME, or ~/.config when that is unset or relative.
 std::filesystem::path ConfigHome();
 
+// $XDG_STATE_HOME, or ~/.local/state when that is unset or relative; nothing without an
+// absolute home folder.
+std::optional<std::filesystem::path> StateHome();
+
 // Joins a relative name written with backslashes ("K8\skin_dpi.ini") onto a folder.
 std::filesystem::path JoinRelative(const std::filesystem::path& base, std::string_view relative);
 
