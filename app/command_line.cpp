@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <QDir>
+
 #include "core/command_options.h"
 #include "harrow_version.h"
 
@@ -23,6 +25,10 @@ bool TakeValue(const QStringList& args, qsizetype& i, const QString& name,
         return true;
     }
     return false;
+}
+
+std::filesystem::path ToPath(const QString& s) {
+    return std::filesystem::path(s.toStdString());
 }
 
 // An empty folder name would put every file into the current folder.
@@ -59,8 +65,12 @@ CommandLine ParseCommandLine(const QStringList& args) {
         else if (a == QLatin1String("--version"))
             c.version = true;
         else if (TakeValue(args, i, QStringLiteral("--hid-socket"), value, c.error)) {
+            // A bare name would be taken as an abstract server name, not a file here.
             if (value)
-                c.hidSocket = *value;
+                c.hidSocket = value->isEmpty() ? *value : QDir::current().absoluteFilePath(*value);
+        } else if (TakeValue(args, i, QStringLiteral("--sim-memory"), value, c.error)) {
+            if (value)
+                c.simMemory = ToPath(*value);
         } else if (TakeValue(args, i, QStringLiteral("--config-dir"), value, c.error)) {
             if (value)
                 c.configDir = ToFolder(QStringLiteral("--config-dir"), *value, c.error);

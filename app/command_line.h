@@ -16,6 +16,8 @@ struct CommandLine {
 
     bool simulate = false;
     std::optional<QString> hidSocket;
+    // Where the simulated mouse keeps its memory; unset: the user's state folder.
+    std::optional<std::filesystem::path> simMemory;
     std::optional<std::filesystem::path> configDir;
     std::optional<std::filesystem::path> dataDir;
     bool help = false;

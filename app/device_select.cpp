@@ -2,9 +2,9 @@
 #include <QMenu>
 
 #include "app/main_window.h"
-#include "host/host_controls.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/host_controls.h"
 
 bool TForm1::SelectDevice(int index, bool force) {
     if (!registry_ || index < 0 || index >= GetDeviceCount() || !IsDeviceAvailable(index, true))
@@ -63,9 +63,7 @@ void TForm1::DeviceSelectPopup(TSkinButton* control) {
         TClassDevice* d = GetDevice(i);
         if (d == nullptr || !IsDeviceAvailable(i, true))
             continue;
-        QString name;
-        d->GetDisplayName(name);
-        AddMenuItem(DeviceSelectMenu, name, i);
+        AddMenuItem(DeviceSelectMenu, DeviceSelectorName(d), i);
     }
     PopupMenuWithCallback(
         DeviceSelectMenu, MainSkin, control,

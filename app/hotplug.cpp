@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "dialogs/setting_dialog.h"
 #include "platform/ui/event_pump.h"
 
 void TForm1::HidCtrlDeviceChange() {
@@ -83,6 +84,8 @@ void TForm1::ScanDevices() {
         UpdateTrayState(-1);
         close();
     }
+    if ((anyPresent || anyLost) && formEdit_ != nullptr && formEdit_->LightSyncRunning())
+        formEdit_->SetLightSyncDevices(GetLightSyncDeviceMask(), false);
 }
 
 void TForm1::TimerDevChangeTimer() {
@@ -90,13 +93,13 @@ void TForm1::TimerDevChangeTimer() {
     HidCtrlDeviceChange();
 }
 
-void TForm1::HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* data,
+void TForm1::HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* report,
                                uint16_t size) {
     if (!Started || plat::IsTerminating())
         return;
     for (int i = 0; i < GetDeviceCount(); ++i) {
         TClassDevice* d = GetDevice(i);
-        if (d != nullptr && d->DeliverInputReport(device, reportId, data, size))
+        if (d != nullptr && d->DeliverInputReport(device, reportId, report, size))
             break;
     }
 }

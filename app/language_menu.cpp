@@ -18,6 +18,7 @@
 #include "host/host_controls.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
+#include "platform/ui/file_dialogs.h"
 #include "skin/skin.h"
 
 namespace {
@@ -60,7 +61,7 @@ QString UnicodeFallbackFamily(int language) {
         if (!families.isEmpty())
             return families.first();
     }
-    const QString arial = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+    QString arial = QFontInfo(QFont(QStringLiteral("Arial"))).family();
     if (!arial.isEmpty())
         return arial;
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
@@ -116,6 +117,15 @@ void TForm1::BuildLanguageMenu() {
     SetLanguageMenu(TntPopupMenuLanguage, [](QAction* item, QFont& f) { f = item->font(); });
 }
 
+void TForm1::MarkCurrentLanguage() {
+    if (TntPopupMenuLanguage == nullptr)
+        return;
+    for (QAction* item : TntPopupMenuLanguage->actions()) {
+        item->setCheckable(true);
+        item->setChecked(item->data().toInt() == core::CurrentLanguageIndex());
+    }
+}
+
 void TForm1::ChooseLanguageTable() {
     const int system = core::SystemLanguageFromLocale(QLocale::system().name().toStdString());
     core::ChooseLanguageTable(LanguageSetting, system);
@@ -158,6 +168,13 @@ void TForm1::ApplyLanguageFonts() {
 }
 
 void TForm1::ApplyLanguageTexts() {
+    // Qt's own dialogs and menus speak the same language ("ZH-CN" -> "zh_CN").
+    QString code = QString::fromStdString(core::LanguageCodeOf(core::CurrentLanguageIndex()));
+    const qsizetype dash = code.indexOf(QLatin1Char('-'));
+    code = dash < 0 ? code.toLower()
+                    : code.left(dash).toLower() + QLatin1Char('_') + code.mid(dash + 1);
+    if (!plat::LoadToolkitTranslations(code))
+        DebugLog(QStringLiteral("[Unit1] no Qt translations for %1").arg(code));
     if (Config != nullptr)
         Config->setText(GetLanguageText(5));
     if (CheckUpdate != nullptr)

@@ -3,16 +3,19 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "app/command_line.h"
 #include "app/debug_log.h"
+#include "app/instance_signal.h"
 #include "app/main_window.h"
 #include "dialogs/setting_dialog.h"
 #include "host/hint_window.h"
 #include "host/process_state.h"
 #include "macro/macro_editor.h"
 #include "platform/system/termination_signals.h"
+#include "platform/ui/display_probe.h"
 #include "platform/ui/event_pump.h"
 #include "update/update_window.h"
 
@@ -56,34 +59,36 @@ int Run(QApplication& app, const CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // --help and --version work without a display: they are answered before the GUI
-    // application exists (it aborts when it cannot reach one).
-    QStringList rawArgs;
+    // What needs no window runs before any application object: the GUI one ends the
+    // process when there is no display.
+    QStringList args;
     for (int i = 1; i < argc; ++i)
-        rawArgs.push_back(QString::fromLocal8Bit(argv[i]));
-    const CommandLine early = ParseCommandLine(rawArgs);
-    if (early.help) {
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine commandLine = ParseCommandLine(args);
+    if (commandLine.help) {
         std::fputs(CommandLineHelp().toLocal8Bit().constData(), stdout);
         return 0;
     }
-    if (early.version) {
+    if (commandLine.version) {
         std::printf("%s\n", VersionText().toLocal8Bit().constData());
         return 0;
     }
-    if (!early.error.isEmpty()) {
-        std::fprintf(stderr, "harrow800: %s (see --help)\n", early.error.toLocal8Bit().constData());
+    if (!commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "harrow800: %s (see --help)\n",
+                     commandLine.error.toLocal8Bit().constData());
         return 2;
+    }
+    const std::optional<QString> noDisplay = plat::NoDisplayReason();
+    if (commandLine.destroy || noDisplay) {
+        QCoreApplication core(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("harrow800"));
+        ScopedProcessState processState;
+        return RunWithoutWindow(commandLine, noDisplay.value_or(QString()));
     }
 
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("harrow800"));
-    // Qt takes its own arguments (-platform, -display ...) out of the list.
-    QStringList args = QApplication::arguments();
-    if (!args.isEmpty())
-        args.removeFirst();
-    const CommandLine commandLine = ParseCommandLine(args);
-
     // Every window and device below keeps its process-wide objects here; they end with
     // the run, while the application object still exists.
     ScopedProcessState processState;

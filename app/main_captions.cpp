@@ -54,17 +54,17 @@ void TForm1::RefreshMainCaptions() {
                    GetLanguageText(device->GetPageCaptionRow(page)));
     }
 
-    QString name;
-    if (device != nullptr)
-        device->GetDisplayName(name);
+    const QString name = device != nullptr ? DeviceCaptionName(device) : QString();
     SetCaption(MainSkin, QStringLiteral("Device Caption1"), name);
     SetCaption(MainSkin, QStringLiteral("Device Caption"), name);
+    const QString model = device != nullptr ? DeviceSelectorName(device) : QString();
     const QString selector = QStringLiteral("Device Select Popup");
     if (device != nullptr && device->firmwareAccepted != 0) {
-        SetCaptionFourColors(MainSkin, selector, name, 0, 14, kGrey, kSilver, kWhite, kGrey, fsBold,
-                             !IsControlEnabled(MainSkin, selector), false, false, SkinRect{});
+        SetCaptionFourColors(MainSkin, selector, model, 0, 14, kGrey, kSilver, kWhite, kGrey,
+                             fsBold, !IsControlEnabled(MainSkin, selector), false, false,
+                             SkinRect{});
     } else {
-        SetCaption(MainSkin, selector, name);
+        SetCaption(MainSkin, selector, model);
         SetCaptionColor(MainSkin, selector, kRed, true);
     }
 

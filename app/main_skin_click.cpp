@@ -3,12 +3,14 @@
 #include <QFileInfo>
 
 #include "app/main_window.h"
-#include "host/host_controls.h"
+#include "app/manual_window.h"
 #include "core/button_assignment.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/host_controls.h"
 #include "platform/system/shell_open.h"
+#include "platform/ui/file_dialogs.h"
 #include "skin/skin.h"
 
 namespace {
@@ -117,13 +119,15 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
         case kHelp:
         case kWeb: {
             const auto manual = paths_.dataDir / "manual" / "index.html";
-            if (services_.shellOpener)
-                services_.shellOpener->Open(QString::fromStdString(manual.string()));
+            if (!services_.shellOpener ||
+                !services_.shellOpener->Open(QString::fromStdString(manual.string())))
+                ShowManualWindow(manual);
             break;
         }
         case kPagePos:
             break;
         case kLanguage:
+            MarkCurrentLanguage();
             PopupMenuWithCallback(
                 TntPopupMenuLanguage, MainSkin, control,
                 [this](QAction*, int tag) { SelectLanguage(tag); }, false);
@@ -173,7 +177,8 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
                 ExportProfile(current->activeProfile);
             break;
         case kLightSync:
-            // The light-sync dialog opens here for devices that support it once it exists.
+            if (current != nullptr && current->SupportsLightSync())
+                RunLightSyncDialog();
             break;
         default:
             break;
@@ -208,6 +213,7 @@ void TForm1::ExportProfile(int profile) {
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     QFileDialog dialog(this, QString(), folder + QLatin1Char('/') + name, ProfileFilter(d));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    plat::PrepareFileDialog(dialog);
     dialog.setDefaultSuffix(d->ProfileFileExtension().mid(1));
     SetDialogOpen(true);
     const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
@@ -228,6 +234,7 @@ void TForm1::ImportProfile(int profile) {
     QFileDialog dialog(this, QString(), folder, ProfileFilter(d));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    plat::PrepareFileDialog(dialog);
     dialog.setDefaultSuffix(d->ProfileFileExtension().mid(1));
     SetDialogOpen(true);
     const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
@@ -247,4 +254,19 @@ void TForm1::ImportProfile(int profile) {
         }
     }
     SelectProfile(-1, -1);
+}
+
+void TForm1::ShowManualWindow(const std::filesystem::path& indexFile) {
+    if (!manualWindow_) {
+        manualWindow_ = new TFormManual(this);
+        if (!manualWindow_->Load(indexFile)) {
+            DebugLog(QStringLiteral("[Unit1] no manual at %1")
+                         .arg(QString::fromStdString(indexFile.string())));
+            delete manualWindow_;
+            return;
+        }
+    }
+    manualWindow_->show();
+    manualWindow_->raise();
+    manualWindow_->activateWindow();
 }

@@ -3,6 +3,7 @@
 // skinned face is built by BuildMainWindow(); until it exists the window stays an empty
 // borderless widget that is never shown.
 #include <QIcon>
+#include <QPointer>
 #include <QWidget>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,7 @@ class TFormSetup;
 class TFormHint;
 class TFormEdit;
 class TFormUpdate;
+class TFormManual;
 class TDeviceRegistry;
 class TSkin;
 class TSkinButton;
@@ -76,6 +78,8 @@ public:
 
     // Tray menu "Exit": the next close ends the program.
     void ExitClick();
+    // The manual in a window of our own, when the desktop cannot open it.
+    void ShowManualWindow(const std::filesystem::path& indexFile);
 
     // The skinned face: pages, devices, captions and the command buttons.
     bool SelectDevice(int index, bool force);
@@ -110,12 +114,14 @@ public:
     // Language menu, fonts and texts.
     void BuildLanguageMenu();
     void SelectLanguage(int index);
+    // The language menu's entry of the current table is checked.
+    void MarkCurrentLanguage();
     void ApplyLanguageFonts();
     void ApplyLanguageTexts();
     int LanguageSetting = -1;
 
     // Incoming device data and the receiver's reports.
-    void HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* data,
+    void HidCtrlDeviceData(plat::HidDevice* device, uint8_t reportId, const uint8_t* report,
                            uint16_t size);
     void WmInputHidDataIn(const RawInputDevice& device, const RawHidBlock& raw);
     // Message 1138: launch the program or type the text a mouse button names.
@@ -134,6 +140,8 @@ public:
     int GetLightSyncDeviceMask() const;
     void SendTickCount(int deviceIndex);
     void TimerLightSyncSetTickCountTimer();
+    // The light-sync dialog of the "Light Sync" button; confirmed settings are saved and sent.
+    void RunLightSyncDialog();
 
     TSkin* MainSkin = nullptr;
     TSkinSurface* Image1 = nullptr;
@@ -198,7 +206,6 @@ private:
 
     void Terminate();
     // Second start: hands the command to the running instance.
-    void SignalRunningInstance();
     bool CreateDeviceObjects();
     void FreeDevices();
     void LoadLanguageSettingAndChooseTable();
@@ -228,6 +235,7 @@ private:
     QIcon iconUnplugged_;
     bool busyLocked_ = false;
     TForm1Services services_;
+    QPointer<TFormManual> manualWindow_;
     std::unique_ptr<TWmInput> wmInput_;
     plat::BalloonHint* balloonHint_ = nullptr;
     bool showingMainWindow_ = false;

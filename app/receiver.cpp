@@ -1,11 +1,11 @@
 // The wireless receiver's reports: battery level in the tray hint and button events that
 // ask this PC to launch a program or type a text.
 #include "app/main_window.h"
-#include "host/instance_messages.h"
 #include "app/tray_state.h"
 #include "core/k8_ids.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/instance_messages.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/posted_message.h"
 
@@ -13,6 +13,11 @@ void TForm1::CreateWmInput() {
     wmInput_ = std::make_unique<TWmInput>(HidCtrl.get());
     wmInput_->OnHidDataIn = [this](TWmInput*, const RawInputDevice& device,
                                    const RawHidBlock& raw) { WmInputHidDataIn(device, raw); };
+    // Reports of any other vendor's receiver are dropped on arrival: do not open it at all.
+    wmInput_->AcceptDevice = [](uint16_t vendorId, uint16_t productId) {
+        const ReceiverIdentity r = K8ReceiverIdentity();
+        return vendorId == r.vendorId && productId == r.productId;
+    };
     wmInput_->AddUsage(core::K8ReceiverUsagePage, core::K8ReceiverUsage, TWmInput::kFlagInputSink);
     if (!wmInput_->Active())
         DebugLog(QStringLiteral("[Unit1] receiver listener not active"));

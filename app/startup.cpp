@@ -6,14 +6,18 @@
 #include <QTimer>
 #include <system_error>
 
+#include "app/instance_signal.h"
 #include "app/main_window.h"
 #include "app/tray_state.h"
 #include "core/language_tables.h"
 #include "device/device_k8.h"
 #include "device/device_registry.h"
+#include "dialogs/setting_dialog.h"
+#include "host/dialog_owner.h"
 #include "host/instance_messages.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/atomic_file.h"
+#include "platform/system/paths.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
 
@@ -21,9 +25,6 @@ namespace {
 
 constexpr int kDevChangeIntervalMs = 2000;
 constexpr int kLightSyncIntervalMs = 10000;
-constexpr uint32_t kCloseAnswerTimeoutMs = 1000;
-constexpr uint32_t kDestroyWaitMs = 5000;
-constexpr uint32_t kShowGraceMs = 200;
 
 plat::HidBackendOptions BackendOptions(const CommandLine& c) {
     plat::HidBackendOptions o;
@@ -32,6 +33,7 @@ plat::HidBackendOptions BackendOptions(const CommandLine& c) {
         o.socketPath = *c.hidSocket;
     } else if (c.simulate) {
         o.kind = plat::HidBackendKind::Simulator;
+        o.simulatorMemory = c.simMemory ? *c.simMemory : plat::DefaultSimulatedMemoryFile();
     }
     return o;
 }
@@ -53,22 +55,27 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     hide();
 
     TimerDevChange = new QTimer(this);
+    // Intervals with a meaning never fire early (coarse timers may, by up to 5 %).
+    TimerDevChange->setTimerType(Qt::PreciseTimer);
     TimerDevChange->setInterval(kDevChangeIntervalMs);
     connect(TimerDevChange, &QTimer::timeout, this, [this] { TimerDevChangeTimer(); });
     TimerLightSyncSetTickCount = new QTimer(this);
+    TimerLightSyncSetTickCount->setTimerType(Qt::PreciseTimer);
     TimerLightSyncSetTickCount->setInterval(kLightSyncIntervalMs);
 
     HidCtrl = plat::MakeHidController(BackendOptions(commandLine_));
     if (HidCtrl) {
         HidCtrl->OnDeviceChange = [this] { HidCtrlDeviceChange(); };
         HidCtrl->OnDeviceData = [this](plat::HidDevice* device, uint8_t reportId,
-                                       const uint8_t* data, uint16_t size) {
-            HidCtrlDeviceData(device, reportId, data, size);
+                                       const uint8_t* report, uint16_t size) {
+            HidCtrlDeviceData(device, reportId, report, size);
         };
         HidCtrl->OnMessage = [](const QString& text) { DebugLog("[Unit1] " + text); };
     }
     SetHidController(HidCtrl.get());
     SetHostWindow(this);
+    // A closing dialog gives the focus back to the window it came from.
+    SetDialogOpenObserver(DialogOwnerBracket);
 
     SetMessageFilter(true);
 
@@ -100,6 +107,13 @@ void TForm1::SetSecondaryWindows(TFormSetup* setup, TFormHint* hint, TFormEdit* 
     formSetup_ = setup;
     formHint_ = hint;
     formEdit_ = edit;
+    if (formEdit_ != nullptr) {
+        formEdit_->SendLightSync = [this](const core::LightSyncSettings* settings, int mode,
+                                          int arg, int deviceBit) {
+            return SendLightSync(settings, mode, arg, deviceBit);
+        };
+        formEdit_->LightSyncDeviceMask = [this] { return GetLightSyncDeviceMask(); };
+    }
     formUpdate_ = update;
 }
 
@@ -123,7 +137,7 @@ bool TForm1::InitInstance() {
     const auto role = InstanceSemaphore->Acquire();
     bool mustEnd = commandLine_.destroy;
     if (role == plat::SingleInstance::Role::Second) {
-        SignalRunningInstance();
+        ::SignalRunningInstance(*InstanceSemaphore, commandLine_);
         mustEnd = true;
     } else {
         InstanceSemaphore->SetReceiver(&receiver_, {kMsgClose, kMsgShow});
@@ -147,25 +161,9 @@ bool TForm1::InitInstance() {
         Terminate();
         return false;
     }
-    setWindowTitle(QString::fromLatin1(kInstanceName));
+    // The running instance is found through its socket, so the title is the product's.
+    setWindowTitle(QString::fromLatin1(kApplicationTitle));
     return true;
-}
-
-void TForm1::SignalRunningInstance() {
-    auto& instance = *InstanceSemaphore;
-    if (commandLine_.destroy) {
-        const uint16_t code = commandLine_.destroyDelete ? DeleteCommandCode : PlainCommandCode;
-        if (!instance.Send(kMsgClose, code, MessageGuard, kCloseAnswerTimeoutMs))
-            DebugLog(QStringLiteral("[Unit1] running instance did not take the close request"));
-        if (!instance.WaitForFirstToEnd(kDestroyWaitMs)) {
-            DebugLog(QStringLiteral("[Unit1] running instance (pid %1) terminated")
-                         .arg(instance.FirstPid()));
-            instance.TerminateFirst();
-        }
-        return;
-    }
-    instance.Send(kMsgShow, PlainCommandCode, MessageGuard, kCloseAnswerTimeoutMs);
-    plat::WaitUntil([] { return false; }, kShowGraceMs);
 }
 
 bool TForm1::InitDevicesAndSettings() {

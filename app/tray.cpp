@@ -7,6 +7,7 @@
 #include "app/tray_state.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "dialogs/setting_dialog.h"
 #include "host/list_scroll_bars.h"
 #include "host/menu_skin.h"
 #include "platform/system/autostart.h"
@@ -164,6 +165,20 @@ int TForm1::SendLightSync(const core::LightSyncSettings* settings, int mode, int
             d->SendLightSyncData(nullptr, 0, 0);
     }
     return GetDeviceCount();
+}
+
+void TForm1::RunLightSyncDialog() {
+    if (formEdit_ == nullptr)
+        return;
+    LightSync.working = LightSync.saved;
+    auto record = LightSync.WorkingRecord();
+    if (formEdit_->ExecuteLightSync(QStringLiteral("skin_synchronize.ini"), record) == 1) {
+        LightSync.SetWorkingRecord(record);
+        LightSync.saved = LightSync.working;
+        SaveLightSyncData();
+        SendLightSync(&LightSync.saved, 1, 0, -1);
+    }
+    SendTickCount(-1);
 }
 
 int TForm1::GetLightSyncDeviceMask() const {

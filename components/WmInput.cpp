@@ -31,7 +31,8 @@ bool TWmInput::Wanted(const plat::HidDevice* device) const {
     const auto& caps = device->Caps();
     for (const auto& u : usages_) {
         if ((u.flags & kFlagRemove) == 0 && u.usagePage == caps.UsagePage && u.usage == caps.Usage)
-            return true;
+            return !AcceptDevice ||
+                   AcceptDevice(device->Attributes().VendorID, device->Attributes().ProductID);
     }
     return false;
 }

@@ -60,6 +60,10 @@ public:
     int ListeningCount() const { return static_cast<int>(listening_.size()); }
     const std::vector<uint64_t>& DeviceList() const { return deviceList_; }
 
+    // Narrows the devices opened beyond their usage (vendor and product id); unset: all.
+    // A device whose reports would be dropped anyway is never opened.
+    std::function<bool(uint16_t vendorId, uint16_t productId)> AcceptDevice;
+
     // Both get every block; OnDataIn first.
     HidDataEvent OnDataIn;
     HidDataEvent OnHidDataIn;

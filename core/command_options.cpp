@@ -15,7 +15,11 @@ constexpr OptionRow kHarrowWords[] = {
 };
 
 constexpr OptionRow kHarrowOptionRows[] = {
-    {"--simulate", "", "use a built-in simulated mouse and receiver"},
+    {"--simulate", "",
+     "use a built-in simulated mouse and receiver; like a real mouse it keeps what is applied, "
+     "in $XDG_STATE_HOME/harrow800/simulated-mouse.bin (~/.local/state when XDG_STATE_HOME is "
+     "unset)"},
+    {"--sim-memory", "FILE", "keep the simulated mouse's memory in FILE instead"},
     {"--hid-socket", "PATH", "use the HID bus served on the Unix socket PATH"},
     {"--config-dir", "DIR", "settings folder (default $XDG_CONFIG_HOME/harrow800/config)"},
     {"--data-dir", "DIR",
@@ -54,6 +58,9 @@ constexpr ProgramOptions kHarrow = {
 
 constexpr OptionRow kSimOptionRows[] = {
     {"--socket", "PATH", "serve the HID bus on the Unix socket PATH (required)"},
+    {"--memory", "FILE",
+     "start the mouse from FILE (factory memory when it is missing or damaged) and keep what "
+     "is written to it there"},
     {"--help", "", "show this text and exit"},
 };
 
@@ -61,7 +68,7 @@ constexpr const char* kSimSeeAlso[] = {"harrow800"};
 
 constexpr ProgramOptions kSim = {
     "harrow800-sim",
-    "--socket PATH",
+    "--socket PATH [--memory FILE]",
     "simulated K8 mouse and receiver on a HID socket",
     "Serves the simulated K8 mouse and receiver on the Unix socket PATH, for harrow800 "
     "--hid-socket PATH and for tests.\n\n"

@@ -23,7 +23,7 @@ constexpr std::u16string_view kRows[] = {
     u"Rechtsklick",  // 14
     u"Mittelklick",  // 15
     u"Doppelklick",  // 16
-    u"Tastaturtaste",  // 17
+    u"Tastaturtasten",  // 17
     u"Mausklick",  // 18
     u"Tastenkombination",  // 19
     u"Browser zurück",  // 20
@@ -72,10 +72,10 @@ constexpr std::u16string_view kRows[] = {
     u"Rechner",  // 63
     u"E-Mail",  // 64
     u"WWW-Favoriten",  // 65
-    u"WWW vor",  // 66
-    u"WWW zurück",  // 67
-    u"WWW Stopp",  // 68
-    u"WWW aktualisieren",  // 69
+    u"WWW-Vorwärts",  // 66
+    u"WWW-Zurück",  // 67
+    u"WWW-Stopp",  // 68
+    u"WWW-Aktualisieren",  // 69
     u"WWW-Suche",  // 70
     u"Treiber öffnen",  // 71
     u"Profil",  // 72
@@ -91,7 +91,7 @@ constexpr std::u16string_view kRows[] = {
     u"ABBRECHEN",  // 82
     u"SPEICHERN",  // 83
     u"ZURÜCKSETZEN",  // 84
-    u"Wiederholrate testen",  // 85
+    u"Verzögerung und Rate testen",  // 85
     u"PROFIL",  // 86
     u"Leistung",  // 87
     u"Beleuchtung",  // 88
@@ -114,7 +114,7 @@ constexpr std::u16string_view kRows[] = {
     u"STRG-Taste",  // 105
     u"ALT-Taste",  // 106
     u"UMSCHALT-Taste",  // 107
-    u"WELLEN",  // 108
+    u"RINGWELLEN",  // 108
     u"Grundfarbe",  // 109
     u"Lichteffekt",  // 110
     u"Helligkeit",  // 111
@@ -132,7 +132,7 @@ constexpr std::u16string_view kRows[] = {
     u"Windows-Taste, Menü sperren",  // 123
     u"Tasten tauschen (P1 ~ P4 & F1 ~ F4)",  // 124
     u"Leuchtspur",  // 125
-    u"Wellen",  // 126
+    u"Ringwellen",  // 126
     u"Alle an",  // 127
     u"Atmen",  // 128
     u"Farbzyklus",  // 129
@@ -172,8 +172,8 @@ constexpr std::u16string_view kRows[] = {
     u"Wiederholen",  // 163
     u"Wiederholen bis Tastendruck",  // 164
     u"Wiederholen bis Loslassen",  // 165
-    u"Importieren",  // 166
-    u"Exportieren",  // 167
+    u"Import",  // 166
+    u"Export",  // 167
     u"BEREICH",  // 168
     u"Programm eingeben oder auswählen",  // 169
     u"Bitte geben Sie den Text ein",  // 170
@@ -190,20 +190,20 @@ constexpr std::u16string_view kRows[] = {
     u"KEINE",  // 181
     u"LICHT-SYNCHRONISATION",  // 182
     u"EINFÜGEN",  // 183
-    u"WIEDERGABE",  // 184
+    u"WIEDERGABEOPTION",  // 184
     u"MAKROAUSWAHL",  // 185
     u"VERZÖGERUNG",  // 186
     u"AUFNAHMEMODUS",  // 187
     u"NR.",  // 188
     u"GERÄT",  // 189
-    u"AKT.",  // 190
+    u"AKTION",  // 190
     u"TASTE",  // 191
     u"ALLE LÖSCHEN",  // 192
     u"BITTE EIN MAKRO AUS DER LISTE WÄHLEN",  // 193
     u"START",  // 194
     u"STOPP",  // 195
-    u"VERZÖGERUNG DAVOR",  // 196
-    u"VERZÖGERUNG DANACH",  // 197
+    u"VERZÖGERUNG DAVOR EINFÜGEN",  // 196
+    u"VERZÖGERUNG DANACH EINFÜGEN",  // 197
     u"SPIELPROFILE VERWALTEN",  // 198
     u"PROFILLISTE",  // 199
     u"PROFILEINTRAG",  // 200
@@ -215,7 +215,7 @@ constexpr std::u16string_view kRows[] = {
     u"Sekunde",  // 206
     u"Mal",  // 207
     u"RICHTUNG",  // 208
-    u"UPDATE",  // 209
+    u"AKTUALISIEREN",  // 209
     u"Daten herunterladen",  // 210
     u"DURCHSUCHEN",  // 211
     u"PFAD (LOKAL)",  // 212
@@ -223,7 +223,7 @@ constexpr std::u16string_view kRows[] = {
     u"Online nach Updates suchen",  // 214
     u"Online-Update",  // 215
     u"AKTUALISIEREN",  // 216
-    u"HERUNTERLADEN",  // 217
+    u"DOWNLOAD",  // 217
     u"Gerät nicht ausschalten oder abziehen und verbunden lassen!",  // 218
     u"Die neue Anwendung ersetzt die alte und setzt die Einstellungen zurück. Fortfahren?",  // 219
     u"Fehler in der Firmware-Datei!",  // 220

@@ -26,8 +26,8 @@ constexpr std::u16string_view kRows[] = {
     u"Touche du clavier",  // 17
     u"Clic de souris",  // 18
     u"Combinaison de touches",  // 19
-    u"Navigateur : précédent",  // 20
-    u"Navigateur : suivant",  // 21
+    u"Navigateur : précédent",  // 20
+    u"Navigateur : suivant",  // 21
     u"Ouvrir le lecteur",  // 22
     u"Piste précédente",  // 23
     u"Piste suivante",  // 24
@@ -97,7 +97,7 @@ constexpr std::u16string_view kRows[] = {
     u"Rétroéclairage",  // 88
     u"Affectation",  // 89
     u"Par défaut",  // 90
-    u"Réglage des touches",  // 91
+    u"Réglage des boutons",  // 91
     u"Gestion des macros",  // 92
     u"TAUX D'INTERROGATION",  // 93
     u"N-Key Rollover",  // 94
@@ -122,9 +122,9 @@ constexpr std::u16string_view kRows[] = {
     u"clair",  // 113
     u"Vitesse",  // 114
     u"Aperçu",  // 115
-    u"Réglage des touches",  // 116
-    u"ACTIVÉ",  // 117
-    u"DÉSACTIVÉ",  // 118
+    u"Réglage des boutons",  // 116
+    u"MARCHE",  // 117
+    u"ARRÊT",  // 118
     u"Fonction mode G",  // 119
     u"Désactiver Alt + Tab",  // 120
     u"Désactiver Alt + F4",  // 121
@@ -142,12 +142,12 @@ constexpr std::u16string_view kRows[] = {
     u"Personnaliser",  // 133
     u"Flux lumineux",  // 134
     u"Radar",  // 135
-    u"Attention !",  // 136
+    u"Attention !",  // 136
     u"Rétablir les réglages d'usine du profil actuel",  // 137
-    u"Voulez-vous vraiment rétablir les réglages d'usine du profil actuel ?",  // 138
-    u"Nous vous conseillons d'enregistrer avant de réinitialiser votre profil !",  // 139
-    u"Veuillez choisir une macro avant de commencer l'enregistrement !",  // 140
-    u"Supprimer la macro sélectionnée ?",  // 141
+    u"Voulez-vous vraiment rétablir les réglages d'usine du profil actuel ?",  // 138
+    u"Nous vous conseillons d'enregistrer avant de réinitialiser votre profil !",  // 139
+    u"Veuillez choisir une macro avant de commencer l'enregistrement !",  // 140
+    u"Supprimer la macro sélectionnée ?",  // 141
     u"Enregistrer avant",  // 142
     u"Enregistrer après",  // 143
     u"Insérer un délai",  // 144
@@ -179,14 +179,14 @@ constexpr std::u16string_view kRows[] = {
     u"Veuillez saisir le texte",  // 170
     u"Bouton",  // 171
     u"Vitesse",  // 172
-    u"Fréquence",  // 173
-    u"Vitesse (valeurs de 1 à 255 ; plus la valeur est petite, plus c'est rapide)",  // 174
-    u"Nombre (valeurs de 0 à 255 ; 0 : jusqu'au relâchement de la touche)",  // 175
+    u"Nombre",  // 173
+    u"Vitesse (valeurs de 1 à 255 ; plus la valeur est petite, plus c'est rapide)",  // 174
+    u"Nombre (valeurs de 0 à 255 ; 0 : jusqu'au relâchement de la touche)",  // 175
     u"Échanger les touches (WASD & flèches)",  // 176
     u"(Touche unique)",  // 177
-    u"Cette fonction exige que le logiciel soit correctement configuré !",  // 178
-    u"L'application ne prend pas en charge cette version de l'appareil !",  // 179
-    u"VOULEZ-VOUS VRAIMENT SUPPRIMER LE CONTENU DE LA MACRO ?",  // 180
+    u"Cette fonction exige que le logiciel soit correctement configuré !",  // 178
+    u"L'application ne prend pas en charge cette version de l'appareil !",  // 179
+    u"VOULEZ-VOUS VRAIMENT SUPPRIMER LE CONTENU DE LA MACRO ?",  // 180
     u"AUCUN",  // 181
     u"SYNCHRONISATION DE L'ÉCLAIRAGE",  // 182
     u"INSÉRER",  // 183
@@ -224,29 +224,29 @@ constexpr std::u16string_view kRows[] = {
     u"Mise à jour en ligne",  // 215
     u"METTRE À JOUR",  // 216
     u"TÉLÉCHARGER",  // 217
-    u"N'éteignez pas et ne débranchez pas l'appareil, gardez-le connecté !",  // 218
-    u"La nouvelle application va remplacer l'ancienne et rétablir les réglages initiaux. Continuer ?",  // 219
-    u"Erreur dans le fichier du firmware !",  // 220
-    u"Voulez-vous vraiment mettre à jour le firmware ?",  // 221
+    u"N'éteignez pas et ne débranchez pas l'appareil, gardez-le connecté !",  // 218
+    u"La nouvelle application va remplacer l'ancienne et rétablir les réglages initiaux. Continuer ?",  // 219
+    u"Erreur dans le fichier du firmware !",  // 220
+    u"Voulez-vous vraiment mettre à jour le firmware ?",  // 221
     u"Initialisation de l'appareil…",  // 222
-    u"Échec de l'initialisation de l'appareil !",  // 223
+    u"Échec de l'initialisation de l'appareil !",  // 223
     u"Écriture des données ...",  // 224
-    u"Échec de l'écriture des données !",  // 225
+    u"Échec de l'écriture des données !",  // 225
     u"Vérification des données ...",  // 226
-    u"Échec de la vérification des données !",  // 227
+    u"Échec de la vérification des données !",  // 227
     u"Redémarrage de l'appareil…",  // 228
-    u"Échec du redémarrage, veuillez rebrancher l'appareil manuellement !",  // 229
+    u"Échec du redémarrage, veuillez rebrancher l'appareil manuellement !",  // 229
     u"Mise à jour du firmware réussie.",  // 230
     u"Connexion à Internet ...",  // 231
-    u"Échec de la connexion à Internet !",  // 232
+    u"Échec de la connexion à Internet !",  // 232
     u"Téléchargement des données ...",  // 233
-    u"Échec du téléchargement des données !",  // 234
+    u"Échec du téléchargement des données !",  // 234
     u"Téléchargement des données terminé.",  // 235
     u"Lancement du programme d'installation…",  // 236
     u"L'installation démarre.",  // 237
-    u"Échec du lancement de l'installation !",  // 238
+    u"Échec du lancement de l'installation !",  // 238
     u"Échanger les touches (P1 ~ P8 & F1 ~ F8)",  // 239
-    u"AU MOINS UN BOUTON DOIT ÊTRE « CLIC »",  // 240
+    u"AU MOINS UN BOUTON DOIT ÊTRE « CLIC »",  // 240
     u"DPI",  // 241
     u"200 ~ 5000 DPI (par pas de 100)",  // 242
     u"Double-clic",  // 243
@@ -270,11 +270,11 @@ constexpr std::u16string_view kRows[] = {
     u"Violet",  // 261
     u"Cyan",  // 262
     u"Blanc",  // 263
-    u"Pendant la mise à jour, n'éteignez pas et ne débranchez pas l'appareil !",  // 264
-    u"Le firmware de l'appareil ne prend pas en charge cette application !",  // 265
+    u"Pendant la mise à jour, n'éteignez pas et ne débranchez pas l'appareil !",  // 264
+    u"Le firmware de l'appareil ne prend pas en charge cette application !",  // 265
     u"Lumière d'ambiance",  // 266
     u"Clignotement",  // 267
-    u"Star Trek",  // 268
+    u"Vol stellaire",  // 268
     u"Ondes sur l'eau",  // 269
     u"Extase",  // 270
     u"Réaction",  // 271
@@ -290,12 +290,12 @@ constexpr std::u16string_view kRows[] = {
     u"",  // 281
     u"",  // 282
     u"",  // 283
-    u"Erreur matérielle de l'appareil, veuillez contacter votre revendeur !",  // 284
+    u"Erreur matérielle de l'appareil, veuillez contacter votre revendeur !",  // 284
     u"MODE",  // 285
     u"Défilement",  // 286
     u"Flux lumineux",  // 287
     u"Clignotement",  // 288
-    u"Combinaison de l'appareil",  // 289
+    u"Combinaison de touches",  // 289
 };
 // clang-format on
 

@@ -130,7 +130,7 @@ int TClassDevice::CreatePages(const QString&, QWidget*, int, int) {
 void TClassDevice::ApplyLanguage() {}
 void TClassDevice::WindowMoved() {}
 void TClassDevice::SendLightSyncData(const uint8_t*, int, uint8_t) {}
-void TClassDevice::PreviewColor(ColorChoice*) {}
+void TClassDevice::PreviewColor(core::ColorChoice*) {}
 bool TClassDevice::SupportsLightSync() {
     return true;
 }
@@ -419,4 +419,25 @@ int TClassDevice::GetPageTabRow(int i) {
 int TClassDevice::GetPageCaptionRow(int i) {
     const PageEntry* e = GetPageEntry(i);
     return e != nullptr ? e->pageCaptionRow : -1;
+}
+
+namespace {
+
+QString NameOr(TClassDevice* device, const QString& fallback) {
+    QString name;
+    device->GetDisplayName(name);
+    return name.trimmed().isEmpty() && !fallback.isEmpty() ? fallback : name;
+}
+
+}  // namespace
+
+QString DeviceCaptionName(TClassDevice* device) {
+    return device == nullptr ? QString() : NameOr(device, device->ProductTitle());
+}
+
+QString DeviceSelectorName(TClassDevice* device) {
+    if (device == nullptr)
+        return QString();
+    const QString model = device->ModelTitle();
+    return NameOr(device, model.isEmpty() ? device->ProductTitle() : model);
 }

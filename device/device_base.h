@@ -11,10 +11,10 @@
 class DevicePageView;
 class TSkin;
 class QWidget;
-struct ColorChoice;
 namespace core {
+struct ColorChoice;
 struct MacroRecord;
-}
+}  // namespace core
 namespace plat {
 class HidDevice;
 }
@@ -102,7 +102,7 @@ public:
     virtual void ApplyLanguage();
     virtual void WindowMoved();
     virtual void SendLightSyncData(const uint8_t* settings, int mode, uint8_t arg);
-    virtual void PreviewColor(ColorChoice* choice);
+    virtual void PreviewColor(core::ColorChoice* choice);
     virtual bool SupportsLightSync();
     virtual bool HasMouseFunctions();
     virtual bool HasDpiFunctions();
@@ -116,6 +116,10 @@ public:
     virtual void DeleteOwnFiles() = 0;
     virtual QString DeviceImageFile() = 0;
     virtual void GetDisplayName(QString& out) = 0;
+    // What the main window names the device where GetDisplayName is blank: the product
+    // for the captions, the model for the selector (outside the slot table).
+    virtual QString ProductTitle() { return QString(); }
+    virtual QString ModelTitle() { return QString(); }
     virtual int LightSyncMask() = 0;
     virtual uint16_t MinFirmwareVersion() = 0;
     virtual uint16_t MaxFirmwareVersion() = 0;
@@ -166,3 +170,8 @@ private:
     static TClassDevice* matchingDevice_;
     std::unique_ptr<DevicePageView> pageView_;
 };
+
+// The display name, or where that is blank the product title (captions) or the model
+// title (device selector), so the window never shows an empty name box.
+QString DeviceCaptionName(TClassDevice* device);
+QString DeviceSelectorName(TClassDevice* device);

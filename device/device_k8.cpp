@@ -28,6 +28,7 @@ TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::Mac
     Objects().instance = this;
     for (int n = 0; n < core::kK8ProfileCount; ++n)
         Profile(n) = core::ProfileImage::Default(n);
+    previewTimer_.setTimerType(Qt::PreciseTimer);
     previewTimer_.setInterval(200);
     QObject::connect(&previewTimer_, &QTimer::timeout, [this] {
         if (!previewTimer_.isActive())
@@ -35,6 +36,7 @@ TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::Mac
         previewTimer_.stop();
         SendPreview(false, false, false);
     });
+    ledTimer_.setTimerType(Qt::PreciseTimer);
     ledTimer_.setInterval(70);
     QObject::connect(&ledTimer_, &QTimer::timeout, [this] { LedTimerTick(); });
     activeProfile = ReadActiveProfileSetting();

@@ -70,6 +70,8 @@ public:
     void DeleteOwnFiles() override;
     QString DeviceImageFile() override { return QStringLiteral("K8\\Device_Image.bmp"); }
     void GetDisplayName(QString& out) override { out = QStringLiteral(" "); }
+    QString ProductTitle() override { return QStringLiteral("Harrow 800"); }
+    QString ModelTitle() override { return QStringLiteral("K8"); }
     int LightSyncMask() override { return 2; }
     uint16_t MinFirmwareVersion() override { return 0; }
     uint16_t MaxFirmwareVersion() override { return 153; }

@@ -20,7 +20,7 @@ bool TClassDeviceK8::TransferProfile(bool import, int profile, const QString& pa
     auto loaded = bytes ? core::ProfileImage::FromFileBytes(*bytes) : std::nullopt;
     if (!loaded)
         return false;
-    image = std::move(*loaded);
+    image = *loaded;
     profileLoaded_[static_cast<std::size_t>(profile)] = true;
     RefreshPages();
     return true;

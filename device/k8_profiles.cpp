@@ -5,9 +5,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "host/host_services.h"
 #include "core/ini_file.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/system/atomic_file.h"
 
 namespace {
@@ -29,7 +29,7 @@ void ForProfiles(int index, F&& f) {
 }  // namespace
 
 std::filesystem::path TClassDeviceK8::ProfileFilePath(int n) const {
-    const std::filesystem::path folder = GetConfigPath();
+    std::filesystem::path folder = GetConfigPath();
     if (n < 0 || n >= core::kK8ProfileCount)
         return folder;
     return folder / core::ProfileFileName(n);
@@ -44,7 +44,7 @@ void TClassDeviceK8::LoadProfiles(int index) {
         auto bytes = plat::ReadWholeFile(ProfileFilePath(n), core::ProfileImage::kSize + 1);
         auto image = bytes ? core::ProfileImage::FromFileBytes(*bytes) : std::nullopt;
         if (image) {
-            Profile(n) = std::move(*image);
+            Profile(n) = *image;
             profileLoaded_[static_cast<std::size_t>(n)] = true;
         } else {
             DefaultProfile(n);

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "host/host_services.h"
 #include "core/button_menu.h"
 #include "core/byte_order.h"
 #include "core/k8_ids.h"
 #include "core/macro_store.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/ui/event_pump.h"
 
@@ -86,6 +86,12 @@ bool TClassDeviceK8::WriteMemory(uint16_t address, uint16_t length, const uint8_
 
 bool TClassDeviceK8::ReadDeviceSettings() {
     LoadProfiles(activeProfile);
+    if (IsVirtual() && hidDevice == nullptr) {
+        // Demo without a mouse: the profiles on disk are the whole state; they can be
+        // edited and Apply saves them, and nothing is sent anywhere.
+        settingsLoaded = 1;
+        return true;
+    }
     // Read into fresh buffers: a read that fails halfway leaves the mirror as it was.
     K8DeviceMirror read;
     if (!SendCommand(core::K8CommandStatus, 0, nullptr, 0) ||

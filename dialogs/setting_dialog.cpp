@@ -50,14 +50,19 @@ TFormEdit::TFormEdit(QWidget* parent)
     BrowseForProgram = [this](const QString& start) { return BrowseForProgramFile(this, start); };
     hide();
     State().instance = this;
+    SetColorChooser([this](int* rgb, int mode, unsigned char* extra) {
+        return ChooseColorDialog(rgb, mode, extra);
+    });
 }
 
 TFormEdit::~TFormEdit() {
     if (qApp)
         qApp->removeEventFilter(this);
     FreePage();
-    if (State().instance == this)
+    if (State().instance == this) {
         State().instance = nullptr;
+        SetColorChooser(nullptr);
+    }
 }
 
 TFormEdit* TFormEdit::Instance() {

@@ -6,11 +6,20 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <span>
 
 class TSkin;
 class TSkinButton;
 class TSkinSurface;
+class TClassDevice;
+class ColorPage;
+namespace core {
+struct ColorChoice;
+struct LightSyncSettings;
+}  // namespace core
 
 class TFormEdit : public QWidget {
 public:
@@ -38,6 +47,27 @@ public:
     // Ends a running dialog with this result (as "Ok" or "Cancel" would).
     void Finish(int result);
 
+    // The colour chooser: 1 confirmed (the user colours are written to userColorFile and
+    // choice is updated), 2 cancelled (device previews the unchanged choice again).
+    int ExecuteColor(TClassDevice* device, const QString& skinFile, core::ColorChoice* choice,
+                     const std::filesystem::path& userColorFile);
+    // ChooseColor of the device pages, on the current device and the config folder's
+    // user colours: true when confirmed (rgb and extra are then written back).
+    bool ChooseColorDialog(int* rgb, int mode, unsigned char* extra);
+    // The light-sync dialog on the 48-byte settings and their checksum word, which is
+    // handed back as it came in: 1 confirmed, 2 cancelled.
+    int ExecuteLightSync(const QString& skinFile, std::span<uint8_t, 50> settings);
+    // Device icons of a running light-sync dialog follow the available device kinds;
+    // with send, the settings go to the devices.
+    void SetLightSyncDevices(int availableMask, bool send);
+    bool LightSyncRunning() const { return lightSync_ != nullptr; }
+    // The colour controls of a running colour or light-sync dialog, else null.
+    ColorPage* Colors() const { return colors_; }
+    // How the light-sync dialog reaches the devices (the main window's services).
+    std::function<int(const core::LightSyncSettings* settings, int mode, int arg, int deviceBit)>
+        SendLightSync;
+    std::function<int()> LightSyncDeviceMask;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,6 +78,11 @@ private:
     void EditEnter(QLineEdit* edit);
     void EditEscape(QLineEdit* edit);
     void Browse();
+    // Shows the loaded page modally until Finish; then hides it and frees the page.
+    void RunColorPage(const QString& skinFile);
+    void LightSyncClick(TSkin* page, TSkinButton* control);
+    void SendLightSyncSettings(int deviceBit);
+    void RefreshLightSync();
 
     TSkin* page_ = nullptr;
     QPointer<QEventLoop> loop_;
@@ -55,6 +90,9 @@ private:
     // What Enter last stored for each edit (Escape goes back to it).
     QString storedName_;
     QString storedValue_;
+    ColorPage* colors_ = nullptr;
+    struct LightSyncState;
+    LightSyncState* lightSync_ = nullptr;
 };
 
 // Whether the program picker accepts a file: it exists and is an executable, or a

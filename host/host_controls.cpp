@@ -165,7 +165,7 @@ bool CreatePopupMenu(QMenu*& slot, QWidget* owner) {
 }
 
 bool CreateNumberEdit(TCenterEdit*& slot, bool readOnly, int maxLength, QWidget* owner,
-                      NumberEditCallback onChange) {
+                      const NumberEditCallback& onChange) {
     if (slot != nullptr)
         return true;
     if (!Controls().edits.HasRoom())
@@ -186,12 +186,14 @@ bool CreateNumberEdit(TCenterEdit*& slot, bool readOnly, int maxLength, QWidget*
     return true;
 }
 
-bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner, TimerCallback onTimer) {
+bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner,
+                 const TimerCallback& onTimer) {
     if (slot != nullptr)
         return true;
     if (!Controls().timers.HasRoom())
         return false;
     auto* timer = new QTimer(DefaultOwner(owner));
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(interval);
     if (onTimer) {
         QObject::connect(timer, &QTimer::timeout, timer, [timer, onTimer]() { onTimer(timer); });
@@ -342,8 +344,8 @@ void PopupMenuAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rig
     TrackAtControl(menu, skin, control, rightSide);
 }
 
-void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control, MenuPickCallback onPick,
-                           bool rightSide) {
+void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control,
+                           const MenuPickCallback& onPick, bool rightSide) {
     if (menu == nullptr || skin == nullptr || control == nullptr)
         return;
     if (menu == GetButtonConfigMenu())

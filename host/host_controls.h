@@ -46,8 +46,9 @@ struct TColorPicker {
 
 bool CreatePopupMenu(QMenu*& slot, QWidget* owner);
 bool CreateNumberEdit(TCenterEdit*& slot, bool readOnly, int maxLength, QWidget* owner,
-                      NumberEditCallback onChange);
-bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner, TimerCallback onTimer);
+                      const NumberEditCallback& onChange);
+bool CreateTimer(QTimer*& slot, int interval, bool enabled, QWidget* owner,
+                 const TimerCallback& onTimer);
 bool CreateColorPicker(TColorPicker*& slot, ColorChangeCallback onColorChange,
                        NumberEditCallback onEditChange, QWidget* owner);
 
@@ -68,8 +69,8 @@ void AddMenuItem(QMenu* menu, const QString& caption, int tag);
 int MenuItemTag(const QAction* item);
 
 void PopupMenuAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rightSide);
-void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control, MenuPickCallback onPick,
-                           bool rightSide);
+void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control,
+                           const MenuPickCallback& onPick, bool rightSide);
 // Where PopupMenuAtControl opens the menu, in global coordinates.
 QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide);
 

@@ -1,5 +1,7 @@
 #include "host/host_services.h"
 
+#include <functional>
+
 #include <QByteArray>
 #include <QtGlobal>
 #include <cstdio>
@@ -46,6 +48,7 @@ struct HostState {
     QString statusCaptionName;
     QString statusProgressName;
     int dialogNesting = 0;
+    std::function<void(bool)> dialogObserver;
     int skinEventNesting = 0;
     bool popupMenuActive = false;
 };
@@ -214,7 +217,12 @@ void SetLoaderMode(bool on) {
 }
 
 void SetDialogOpen(bool open) {
+    if ((open || State().dialogNesting > 0) && State().dialogObserver)
+        State().dialogObserver(open);
     Bracket(State().dialogNesting, open);
+}
+void SetDialogOpenObserver(std::function<void(bool)> observer) {
+    State().dialogObserver = std::move(observer);
 }
 bool IsDialogOpen() {
     return State().dialogNesting != 0;

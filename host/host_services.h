@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 class TClassDevice;
 class TSkin;
@@ -83,6 +84,9 @@ void SetUpdatingDevice(TClassDevice* device);
 bool IsLoaderMode();
 void SetLoaderMode(bool on);
 void SetDialogOpen(bool open);
+// Told of every opening and closing that SetDialogOpen brackets (the main window gives
+// the focus back to the window a dialog came from).
+void SetDialogOpenObserver(std::function<void(bool)> observer);
 bool IsDialogOpen();
 void SetSkinEventActive(bool active);
 bool IsSkinEventActive();

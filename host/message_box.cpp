@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "host/dialog_owner.h"
 #include "host/hint_window.h"
 #include "host/host_controls.h"
 #include "host/host_services.h"
@@ -57,8 +58,11 @@ int TFormHint::ShowMessageBox(const QString& skinFile, const QString& message, c
         PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
                     area.top() + area.height(), true, kMaskKey);
 
-        SetLabel(page_, "Caption Title", title.isEmpty() ? GetLanguageText(kRowWarning) : title, 16,
-                 fsBold, false);
+        const QString heading = title.isEmpty() ? GetLanguageText(kRowWarning) : title;
+        SetLabel(page_, "Caption Title", heading, 16, fsBold, false);
+        // The window list shows "heading — program"; the box stays with the main window.
+        setWindowTitle(heading);
+        MakeTransientForMainWindow(this, MainWindowWidget());
         // Messages may carry line breaks ("...\n\n(FW: 1.02)"), so they wrap as a block.
         SetLabel(page_, "Caption Message", message, 12, fsBold, true);
         SetLabel(page_, "Caption Message1", extra, 8, 0, true);

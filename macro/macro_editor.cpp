@@ -193,8 +193,10 @@ bool TFormSetup::HookKey(const plat::HookKeyEvent& event) {
         core::KeyFromHook(*keyNames_, event.virtualKey, event.scanCode, event.flags);
     if (key.code == 0)
         return false;
-    if ((event.flags & plat::kHookKeyUp) == 0)
+    if ((event.flags & plat::kHookKeyUp) == 0) {
         ShowCaptured({key.name, core::KeyEvent(key.code, false)});
+        DebugLog(QStringLiteral("[Setup] key 0x%1").arg(key.code, 4, 16, QLatin1Char('0')));
+    }
     return true;
 }
 

@@ -19,20 +19,21 @@ K8State::K8State(K8Options opts) : options(std::move(opts)) {
     std::copy(settings.begin(), settings.end(), memory.begin() + core::K8SettingsAddress);
     auto keys = core::EncodeKeyArea(core::DefaultKeyArea());
     std::copy(keys.begin(), keys.end(), memory.begin() + core::K8KeyAreaAddress);
-    if (options.stateFile)
-        LoadMemory(*options.stateFile);
+    if (options.initialMemory && options.initialMemory->size() == kMemorySize)
+        memory = *options.initialMemory;
+    options.initialMemory.reset();
+    keptMemory = memory;
 }
 
-bool K8State::LoadMemory(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (bytes.size() != kMemorySize)
-        return false;
-    memory = std::move(bytes);
-    return true;
+K8State::~K8State() {
+    KeepMemory();
+}
+
+void K8State::KeepMemory() {
+    if (!options.keepMemory || memory == keptMemory)
+        return;
+    keptMemory = memory;
+    options.keepMemory(memory);
 }
 
 bool K8State::DumpMemory(const std::filesystem::path& file, std::string& reply) const {

@@ -7,16 +7,21 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "sim/device_model.h"
 
 namespace sim {
 
 struct K8Options {
-    // 65536 bytes of mouse memory to start from; without it (or when it cannot be read)
-    // the memory holds the factory settings and key blocks.
-    std::optional<std::filesystem::path> stateFile;
+    // Mouse memory to start from; anything but 65536 bytes (a damaged or missing file)
+    // gives the factory settings and key blocks.
+    std::optional<std::vector<uint8_t>> initialMemory;
+    // Hears the whole memory when it differs from what it last heard, at the end of a
+    // write run and when the mouse goes away: a host keeps it like the mouse's flash.
+    std::function<void(std::span<const uint8_t> memory)> keepMemory;
     uint16_t firmwareVersion = 0x0018;
     bool wireless = false;
     // Time each transfer takes, as a blocking hidraw request would (0 = instant).

@@ -40,6 +40,8 @@ public:
         if (command == core::K8CommandStatus) {
             s_->Answer(s_->StatusReport());
         } else {
+            if (command == core::K8CommandWriteEnd)
+                s_->KeepMemory();
             std::vector<uint8_t> echo(core::K8CommandReportLength, 0);
             echo[0] = core::K8CommandReportId;
             echo[1] = command;

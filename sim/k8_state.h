@@ -76,6 +76,9 @@ struct K8State {
     std::function<void(bool)> receiverPresenceHandler;
 
     explicit K8State(K8Options opts);
+    ~K8State();
+    K8State(const K8State&) = delete;
+    K8State& operator=(const K8State&) = delete;
 
     // The settings the mouse shows now (preview or stored).
     std::array<uint8_t, 48> ShownSettings() const;
@@ -109,7 +112,9 @@ struct K8State {
     uint32_t NextTickMs() const;
     void WakeHosts();
     bool Control(std::string_view line, std::string& reply);
-    bool LoadMemory(const std::filesystem::path& file);
+    // Hands the memory to options.keepMemory when it changed since the last time.
+    void KeepMemory();
+    std::vector<uint8_t> keptMemory;
     bool DumpMemory(const std::filesystem::path& file, std::string& reply) const;
 };
 

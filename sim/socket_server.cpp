@@ -33,7 +33,7 @@ bool SocketServer::Listen(const QString& path) {
     return server_.listen(path);
 }
 
-uint32_t SocketServer::Plug(std::shared_ptr<DeviceModel> model) {
+uint32_t SocketServer::Plug(const std::shared_ptr<DeviceModel>& model) {
     if (!model || std::find(models_.begin(), models_.end(), model) != models_.end())
         return 0;
     DeviceModel* raw = model.get();

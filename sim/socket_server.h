@@ -50,7 +50,7 @@ public:
     // Returns the device's handle (never reused), announced to every client; 0 while the
     // model is absent by itself (it is announced when it comes, with a new handle each
     // time it returns).
-    uint32_t Plug(std::shared_ptr<DeviceModel> model);
+    uint32_t Plug(const std::shared_ptr<DeviceModel>& model);
     // The device leaves for good (by handle, or by model whether present or not).
     bool Unplug(uint32_t handle);
     bool UnplugModel(const DeviceModel* model);

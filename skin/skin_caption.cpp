@@ -11,7 +11,6 @@ namespace skin_detail {
 
 namespace {
 constexpr int kInset = 4;
-constexpr int kTallBox = 1 << 20;
 
 QColor ToQColor(TColorRef c) {
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));

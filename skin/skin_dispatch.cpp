@@ -96,6 +96,11 @@ void DeliverClick(TSkin* page, TSkinButton* c) {
     SetSkinEventActive(true);
     handler(page, c);
     SetSkinEventActive(false);
+    // The button was held only against a press that a modal window of the handler may
+    // have left behind. Up now counts as seen up: the next press at the same spot (which
+    // the toolkit reports as a double click, with no move before it) is a press again.
+    if (page->IgnoreButton && !IsLeftButtonDown())
+        page->IgnoreButton = false;
     if (c->Once) {
         c->Armed = true;
         if (!page->PendingDelete) {
@@ -161,24 +166,24 @@ void HandleMouse(TSkin* page, int x, int y, bool leftDown, bool active) {
         }
     } else {
         for (const auto& owned : page->Controls) {
-            TSkinButton* c = owned.get();
-            const bool changed = UpdateControlMouse(page, c, x, y, leftDown, active);
-            if (changed && !c->HitArea.Hovered) {
-                c->Changed = false;
-                DrawControl(page, c);
+            TSkinButton* control = owned.get();
+            const bool changed = UpdateControlMouse(page, control, x, y, leftDown, active);
+            if (changed && !control->HitArea.Hovered) {
+                control->Changed = false;
+                DrawControl(page, control);
                 CloseHint();
             }
             anyChange |= changed;
-            if (page->Captured == nullptr && c->HitArea.Held)
-                page->Captured = c;
+            if (page->Captured == nullptr && control->HitArea.Held)
+                page->Captured = control;
         }
         for (const auto& owned : page->Controls) {
-            TSkinButton* c = owned.get();
-            if (!c->Changed)
+            TSkinButton* control = owned.get();
+            if (!control->Changed)
                 continue;
-            c->Changed = false;
-            DrawControl(page, c);
-            UpdateHint(page, c);
+            control->Changed = false;
+            DrawControl(page, control);
+            UpdateHint(page, control);
         }
         SetCursorFor(page, HandCursorForPage(page));
         if (page->Captured == nullptr && page->Draggable && active && leftDown) {

@@ -27,6 +27,7 @@ std::vector<TSkinArea*> TSkinButton::PartAreas() {
 }
 
 TSkin::TSkin() {
+    LeaveTimer.setTimerType(Qt::PreciseTimer);
     LeaveTimer.setInterval(100);
     LeaveTimer.setSingleShot(false);
 }

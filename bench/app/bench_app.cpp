@@ -229,6 +229,7 @@ private:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", c->runtimeDir->path());
+        env.insert("XDG_STATE_HOME", c->runtimeDir->path());
         env.insert("HARROW_DEBUG", "1");
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         if (o_.xvfb) {
@@ -359,6 +360,7 @@ private:
         }
         Pause(o_.settleMs);
         std::vector<ProcSample> before;
+        before.reserve(kids.size());
         for (auto& c : kids)
             before.push_back(Sample(c->pid));
         QElapsedTimer window;

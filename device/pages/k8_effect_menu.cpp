@@ -1,5 +1,6 @@
 #include "device/pages/k8_effect_menu.h"
 
+#include <QAction>
 #include <QMenu>
 
 #include "core/k8_profile.h"
@@ -34,12 +35,16 @@ QString K8EffectName(int effect) {
     return GetLanguageText(kK8LightEffects[static_cast<std::size_t>(effect)].row);
 }
 
-void FillEffectMenu(QMenu* menu) {
+void FillEffectMenu(QMenu* menu, int current) {
     if (menu == nullptr)
         return;
     menu->clear();
-    for (int e = 0; e < kK8EffectCount; ++e)
+    for (int e = 0; e < kK8EffectCount; ++e) {
         AddMenuItem(menu, K8EffectName(e), e);
+        QAction* item = menu->actions().back();
+        item->setCheckable(true);
+        item->setChecked(e == current);
+    }
 }
 
 void K8Pages::EffectPicked(int effect) {

@@ -18,5 +18,6 @@ bool K8EffectHasSpeed(int effect);
 bool K8EffectHasColor(int effect);
 QString K8EffectName(int effect);
 
-// Empties the menu and fills it with the seven effect names, tags 0..6.
-void FillEffectMenu(QMenu* menu);
+// Empties the menu and fills it with the seven effect names, tags 0..6; the current
+// effect's entry is checked.
+void FillEffectMenu(QMenu* menu, int current);

@@ -319,7 +319,7 @@ void K8Pages::BacklightClick(TSkin* page, TSkinButton* control) {
         }
     }
     if (name == QLatin1String("Backlight Effect")) {
-        FillEffectMenu(effectMenu_);
+        FillEffectMenu(effectMenu_, sb.lightEffect & ~core::kMultiColorFlag);
         PopupMenuWithCallback(
             effectMenu_, page, control, [this](QAction*, int tag) { EffectPicked(tag); }, false);
     } else if (name == QLatin1String("Light Bright TrackBar")) {

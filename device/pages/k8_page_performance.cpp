@@ -79,9 +79,9 @@ void K8Pages::PerformanceClick(TSkin* page, TSkinButton* control) {
         Settings().reportRate = ReportRateCodeAt(p);
         SetTrackBarPosition(page, QStringLiteral("Report Rate TrackBar"), p);
     } else if (name == QLatin1String("Report Rate TrackBar")) {
-        const int p = std::clamp(control->TrackPosition, 0, 3);
-        Settings().reportRate = ReportRateCodeAt(p);
-        SetChecked(page, RateCaption(p), true);
+        const int position = std::clamp(control->TrackPosition, 0, 3);
+        Settings().reportRate = ReportRateCodeAt(position);
+        SetChecked(page, RateCaption(position), true);
     } else if (name == QLatin1String("Click TrackBar")) {
         Pointer().doubleClickTime = DoubleClickTimeAt(control->TrackPosition);
     } else if (name == QLatin1String("Cursor Speed TrackBar")) {

@@ -3,6 +3,7 @@
 #include "platform/hid/hidraw_bus.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/hid/socket_bus.h"
+#include "platform/system/atomic_file.h"
 
 #if __has_include("sim/k8_models.h")
 #include "sim/k8_models.h"
@@ -40,12 +41,36 @@ private:
 
 }  // namespace
 
-std::vector<std::shared_ptr<sim::DeviceModel>> MakeSimulatedDevices() {
+std::optional<std::vector<uint8_t>> LoadSimulatedMemory(const std::filesystem::path& file) {
+    constexpr std::size_t kMemorySize = 65536;
+    auto bytes = ReadWholeFile(file, kMemorySize + 1);
+    if (!bytes || bytes->size() != kMemorySize)
+        return std::nullopt;
+    return bytes;
+}
+
+bool KeepSimulatedMemory(const std::filesystem::path& file, std::span<const uint8_t> memory) {
+    std::error_code ec;
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    return WriteFileAtomic(file, memory);
+}
+
+std::vector<std::shared_ptr<sim::DeviceModel>> MakeSimulatedDevices(
+    const std::optional<std::filesystem::path>& memoryFile) {
     std::vector<std::shared_ptr<sim::DeviceModel>> models;
 #ifdef HARROW_HAVE_K8_MODELS
-    models.push_back(sim::MakeK8Mouse());
+    sim::K8Options options;
+    if (memoryFile) {
+        options.initialMemory = LoadSimulatedMemory(*memoryFile);
+        options.keepMemory = [file = *memoryFile](std::span<const uint8_t> memory) {
+            KeepSimulatedMemory(file, memory);
+        };
+    }
+    models.push_back(sim::MakeK8Mouse(std::move(options)));
     models.push_back(sim::MakeK8Receiver());
 #else
+    (void)memoryFile;
     models.push_back(std::make_shared<PlaceholderModel>());
 #endif
     return models;
@@ -57,8 +82,8 @@ std::unique_ptr<HidController> MakeHidController(const HidBackendOptions& option
             return std::make_unique<HidController>(std::make_unique<SocketBus>(options.socketPath));
         case HidBackendKind::Simulator: {
             auto bus = std::make_unique<SimulatorBus>();
-            for (auto& model : MakeSimulatedDevices())
-                bus->Plug(std::move(model));
+            for (auto& model : MakeSimulatedDevices(options.simulatorMemory))
+                bus->Plug(model);
             return std::make_unique<HidController>(std::move(bus));
         }
         case HidBackendKind::Hidraw:

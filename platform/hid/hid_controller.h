@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -161,7 +163,8 @@ enum class HidBackendKind { Hidraw, Socket, Simulator };
 
 struct HidBackendOptions {
     HidBackendKind kind = HidBackendKind::Hidraw;
-    QString socketPath;  // for Socket
+    QString socketPath;                                    // for Socket
+    std::optional<std::filesystem::path> simulatorMemory;  // for Simulator
 };
 
 // Simulator: the K8 mouse and its receiver, plugged in, in this process.

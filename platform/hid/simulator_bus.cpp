@@ -70,7 +70,7 @@ SimulatorBus::Slot* SimulatorBus::FindModel(const sim::DeviceModel* model) {
     return nullptr;
 }
 
-uint64_t SimulatorBus::Plug(std::shared_ptr<sim::DeviceModel> model) {
+uint64_t SimulatorBus::Plug(const std::shared_ptr<sim::DeviceModel>& model) {
     if (!model || FindModel(model.get()) != nullptr)
         return 0;
     sim::DeviceModel* raw = model.get();

@@ -21,7 +21,7 @@ public:
     // is plugged in when it comes). Before Start() the device counts as present at
     // enumeration; afterwards its arrival is announced through the event loop. A model
     // that leaves and returns by itself gets a new id each time.
-    uint64_t Plug(std::shared_ptr<sim::DeviceModel> model);
+    uint64_t Plug(const std::shared_ptr<sim::DeviceModel>& model);
     // The device leaves for good; further transfers fail with -ENODEV. False for an
     // unknown id.
     bool Unplug(uint64_t id);

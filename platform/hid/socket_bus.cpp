@@ -57,7 +57,7 @@ bool SocketBus::Start(HidBusListener* listener) {
     }
     // The devices announced with the greeting are the ones present at enumeration.
     while (!queue_.empty() && queue_.front().type == kAdded) {
-        Frame f = std::move(queue_.front());
+        QueuedFrame f = std::move(queue_.front());
         queue_.pop_front();
         Dispatch(f);
     }
@@ -147,7 +147,7 @@ bool SocketBus::HandleFrame(uint8_t type, std::vector<uint8_t> payload) {
         Fail(QStringLiteral("frame type 0x%1 too short").arg(type, 2, 16, QLatin1Char('0')));
         return false;
     }
-    Enqueue(Frame{type, std::move(payload)});
+    Enqueue(QueuedFrame{type, std::move(payload)});
     return true;
 }
 
@@ -170,10 +170,10 @@ void SocketBus::OnDisconnected() {
     if (!connected_)
         return;
     connected_ = false;
-    Enqueue(Frame{kConnectionClosed, {}});
+    Enqueue(QueuedFrame{kConnectionClosed, {}});
 }
 
-void SocketBus::Enqueue(Frame frame) {
+void SocketBus::Enqueue(QueuedFrame frame) {
     queue_.push_back(std::move(frame));
     ScheduleDrain();
 }
@@ -195,13 +195,13 @@ void SocketBus::ScheduleDrain() {
 void SocketBus::Drain() {
     drainPosted_ = false;
     while (!queue_.empty() && inFlight_ == 0) {
-        Frame f = std::move(queue_.front());
+        QueuedFrame f = std::move(queue_.front());
         queue_.pop_front();
         Dispatch(f);
     }
 }
 
-void SocketBus::Dispatch(const Frame& f) {
+void SocketBus::Dispatch(const QueuedFrame& f) {
     if (listener_ == nullptr)
         return;
     switch (f.type) {

@@ -37,7 +37,8 @@ public:
     bool IsConnected() const { return connected_; }
 
 private:
-    struct Frame {
+    // A received frame waiting to be dispatched (or the closed connection).
+    struct QueuedFrame {
         uint8_t type;
         std::vector<uint8_t> payload;
     };
@@ -51,10 +52,10 @@ private:
     void OnDisconnected();
     bool ParseFrames();  // false on a protocol error
     bool HandleFrame(uint8_t type, std::vector<uint8_t> payload);
-    void Enqueue(Frame frame);
+    void Enqueue(QueuedFrame frame);
     void ScheduleDrain();
     void Drain();
-    void Dispatch(const Frame& frame);
+    void Dispatch(const QueuedFrame& frame);
     void Fail(const QString& why);
     int Request(uint8_t type, uint32_t handle, std::span<const uint8_t> extra,
                 std::vector<uint8_t>* data);
@@ -72,7 +73,7 @@ private:
     uint32_t nextSeq_ = 1;
     int inFlight_ = 0;
     std::map<uint32_t, PendingReply> replies_;
-    std::deque<Frame> queue_;
+    std::deque<QueuedFrame> queue_;
     bool drainPosted_ = false;
     std::set<uint32_t> seenHandles_;  // every handle ever added (never reused)
     std::set<uint32_t> present_;      // handles added and not removed, as delivered

@@ -16,14 +16,21 @@ std::filesystem::path ExecutableDir() {
     return exe.parent_path();
 }
 
-std::filesystem::path ConfigHome() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+namespace {
+// $VARIABLE when it is absolute, else $HOME/fallback.
+std::filesystem::path XdgHome(const char* variable, const char* fallback) {
+    const char* xdg = std::getenv(variable);
     if (xdg != nullptr && xdg[0] == '/')
         return xdg;
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0')
-        return std::filesystem::path(home) / ".config";
+        return std::filesystem::path(home) / fallback;
     return std::filesystem::path("/tmp");
+}
+}  // namespace
+
+std::filesystem::path ConfigHome() {
+    return XdgHome("XDG_CONFIG_HOME", ".config");
 }
 
 std::optional<std::filesystem::path> StateHome() {
@@ -40,6 +47,10 @@ std::filesystem::path ExecutablePath() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::filesystem::path() : exe;
+}
+
+std::filesystem::path DefaultSimulatedMemoryFile() {
+    return XdgHome("XDG_STATE_HOME", ".local/state") / "harrow800" / "simulated-mouse.bin";
 }
 
 AppPaths ResolvePaths(const std::optional<std::filesystem::path>& configOverride,

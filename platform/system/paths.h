@@ -28,6 +28,10 @@ std::filesystem::path ConfigHome();
 // absolute home folder.
 std::optional<std::filesystem::path> StateHome();
 
+// Memory of the simulated mouse between runs: $XDG_STATE_HOME/harrow800/simulated-mouse.bin
+// (~/.local/state when XDG_STATE_HOME is unset or relative).
+std::filesystem::path DefaultSimulatedMemoryFile();
+
 // Joins a relative name written with backslashes ("K8\skin_dpi.ini") onto a folder.
 std::filesystem::path JoinRelative(const std::filesystem::path& base, std::string_view relative);
 

@@ -359,9 +359,9 @@ bool SingleInstance::Send(uint32_t message, uint32_t wParam, uint32_t lParam, ui
     const auto bytes = frame.Encode();
     client_->write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     client_->flush();
-    const qint64 need = static_cast<qint64>(InstanceFrame::kSize);
+    constexpr qint64 need = static_cast<qint64>(InstanceFrame::kSize);
     WaitUntil(
-        [this, need] {
+        [this] {
             return client_->bytesAvailable() >= need ||
                    client_->state() != QLocalSocket::ConnectedState;
         },

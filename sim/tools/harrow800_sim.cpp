@@ -5,29 +5,19 @@
 #include <QSocketNotifier>
 #include <QStringList>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/command_options.h"
 #include "sim/socket_server.h"
 
-#if __has_include("sim/k8_models.h")
-#include "sim/k8_models.h"
-#define HARROW_HAVE_K8_MODELS 1
-#endif
+#include "platform/hid/hid_backends.h"
 
 namespace {
-
-std::vector<std::shared_ptr<sim::DeviceModel>> MakeModels() {
-    std::vector<std::shared_ptr<sim::DeviceModel>> models;
-#ifdef HARROW_HAVE_K8_MODELS
-    models.push_back(sim::MakeK8Mouse());
-    models.push_back(sim::MakeK8Receiver());
-#endif
-    return models;
-}
 
 void Usage(std::FILE* to) {
     std::fputs(core::HelpText(core::SimulatorOptions()).c_str(), to);
@@ -38,10 +28,13 @@ void Usage(std::FILE* to) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString path;
+    std::optional<std::filesystem::path> memoryFile;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--socket") && i + 1 < args.size()) {
             path = args[++i];
+        } else if (args[i] == QLatin1String("--memory") && i + 1 < args.size()) {
+            memoryFile = std::filesystem::path(args[++i].toStdString());
         } else if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h")) {
             Usage(stdout);
             return 0;
@@ -61,7 +54,7 @@ int main(int argc, char** argv) {
                      qPrintable(server.errorString()));
         return 1;
     }
-    const auto models = MakeModels();
+    const auto models = plat::MakeSimulatedDevices(memoryFile);
     if (models.empty())
         std::fprintf(stderr, "harrow800-sim: no device models built in\n");
     // Whether each model is offered; a model may still be absent by itself (wireless).

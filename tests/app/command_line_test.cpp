@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+
+#include "tests/support/test_app.h"
+
 namespace {
 
 TEST(CommandLine, WordsAreWholeAndCaseSensitive) {
@@ -70,3 +77,21 @@ TEST(CommandLine, HelpNamesEveryWordAndOption) {
 }
 
 }  // namespace
+
+// "--hid-socket k8.sock" from the folder that holds the socket reaches it: the name is a
+// file of the current folder, not a server name.
+TEST(CommandLine, ARelativeHidSocketIsAFileOfTheCurrentFolder) {
+    TestApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QLocalServer server;
+    ASSERT_TRUE(server.listen(dir.filePath(QStringLiteral("k8.sock"))));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const auto r = ParseCommandLine({"--hid-socket", "k8.sock"});
+    QDir::setCurrent(before);
+    ASSERT_TRUE(r.hidSocket.has_value());
+    QLocalSocket client;
+    client.connectToServer(*r.hidSocket);
+    EXPECT_TRUE(client.waitForConnected(2000)) << client.errorString().toStdString();
+}

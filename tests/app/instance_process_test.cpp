@@ -45,6 +45,7 @@ protected:
         env_.insert("XDG_STATE_HOME", QString::fromStdString((root_ / "state").string()));
         env_.insert("QT_QPA_PLATFORM", "offscreen");
         env_.insert("HARROW_DEBUG", "1");
+        env_.insert("XDG_STATE_HOME", QString::fromStdString((root_ / "state").string()));
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         if (old)
             savedRuntime_ = old;
@@ -101,14 +102,14 @@ protected:
     }
 
     // A first instance that has finished its start (its first device scan is logged).
-    QProcess* StartFirst(QStringList args = {}) {
+    QProcess* StartFirst(const QStringList& args = {}) {
         QProcess* p = Start(args);
         EXPECT_TRUE(WaitForLog(p, "[Unit1] 5555", 10000)) << Log(p).toStdString();
         return p;
     }
 
     // Runs a second start to its end; returns its run time in ms.
-    qint64 RunSecond(QStringList args, int* exitCode = nullptr, bool withConfig = true) {
+    qint64 RunSecond(const QStringList& args, int* exitCode = nullptr, bool withConfig = true) {
         QElapsedTimer t;
         t.start();
         QProcess* p = Start(args, withConfig);
@@ -178,6 +179,56 @@ TEST_F(Instance, DestroyWithoutARunningInstanceEndsAtOnceWithoutStarting) {
     // And the next start is a first instance again.
     QProcess* first = StartFirst();
     EXPECT_TRUE(StillRunning(first, 200));
+}
+
+// From a plain terminal: no X display and no Wayland, and Qt left to pick its platform.
+TEST_F(Instance, WithoutADisplayWhatNeedsNoWindowWorksAndAWindowStartSaysWhy) {
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* output;  // in stdout, or in stderr for a failure
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "Usage: harrow800"},
+        {{"--version"}, 0, "harrow800 "},
+        {{"Destroy"}, 0, ""},
+        {{}, 1, "harrow800: cannot show a window: no display"},
+    };
+    QProcessEnvironment headless = env_;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        headless.remove(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess p;
+        p.setProcessEnvironment(headless);
+        p.start(kProgram, c.args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.exitCode);
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+        EXPECT_TRUE((c.exitCode == 0 ? out : err).contains(QLatin1String(c.output)))
+            << out.toStdString() << err.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_EQ(err.trimmed().count(QLatin1Char('\n')), 0)
+                << "one line: " << err.toStdString();
+        }
+    }
+    EXPECT_FALSE(fs::exists(config_));
+}
+
+TEST_F(Instance, DestroyWithoutADisplayEndsTheRunningInstance) {
+    QProcess* first = StartFirst();
+    QProcessEnvironment headless = env_;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        headless.remove(name);
+    QProcess p;
+    p.setProcessEnvironment(headless);
+    p.start(kProgram, {"Destroy"});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_FALSE(StillRunning(first, 3000));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
 }
 
 TEST_F(Instance, CommandsWithAWrongGuardOrCodeAreIgnored) {

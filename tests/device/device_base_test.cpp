@@ -188,7 +188,7 @@ TEST_P(Transport, FirmwareAboveTheMaximumRefusesEverything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(InProcessAndSocket, Transport, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Socket" : "InProcess"; });
+                         [](const auto& test) { return test.param ? "Socket" : "InProcess"; });
 
 TEST(TransportTiming, AnswerJustInsideTheTimeoutSucceedsAndNoAnswerFailsAtIt) {
     Rig rig(false);

@@ -2,13 +2,27 @@
 // grows the store beyond 100 macros.
 #include <cstdlib>
 
+#include "core/byte_order.h"
 #include "core/macro_files.h"
 #include "core/macro_store.h"
 #include "tests/support/memory_file_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::span<const uint8_t> bytes(data, size);
+    // An odd first byte makes the rest a well-formed file (302 bytes, checksum right), so
+    // that inputs reach the record decoder and not only the size and checksum checks.
+    std::vector<uint8_t> file(data, data + size);
+    const bool shaped = size > 0 && (data[0] & 1) != 0;
+    if (shaped) {
+        file.erase(file.begin());
+        file.resize(core::kMacroFileSize, 0);
+        std::span<const uint8_t, core::MacroRecord::kSize> body(file.data(),
+                                                                core::MacroRecord::kSize);
+        core::PutU16LE(file.data() + core::MacroRecord::kSize, core::RecordChecksum(body));
+    }
+    std::span<const uint8_t> bytes(file);
     auto record = core::DecodeMacroFile(bytes);
+    if (shaped && !record)
+        std::abort();
     if (record) {
         auto again = core::EncodeMacroFile(*record);
         if (!std::equal(again.begin(), again.end(), bytes.begin(), bytes.end()))

@@ -2,18 +2,35 @@
 // store; the store operations stay within their 100 slots.
 #include <cstdlib>
 
+#include "core/byte_order.h"
 #include "core/macro_files.h"
 #include "core/macro_store.h"
 #include "tests/support/memory_file_io.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::span<const uint8_t> bytes(data, size);
+    // An odd first byte makes the rest a well-formed store (30004 bytes, a count of at
+    // most 100, checksum right), so that inputs reach the slot decoder and the store
+    // operations on what was loaded, not only the size, count and checksum checks.
+    std::vector<uint8_t> file(data, data + size);
+    const bool shaped = size > 0 && (data[0] & 1) != 0;
+    if (shaped) {
+        file.erase(file.begin());
+        file.resize(core::kMacroStoreFileSize, 0);
+        core::PutU16LE(file.data(),
+                       static_cast<uint16_t>(core::GetU16LE(file.data()) % (core::kMaxMacros + 1)));
+        const std::size_t sumAt = core::kMacroStoreFileSize - 2;
+        core::PutU16LE(file.data() + sumAt,
+                       core::StoreChecksum(std::span<const uint8_t>(file.data(), sumAt)));
+    }
+    std::span<const uint8_t> bytes(file);
     auto image = core::MacroStoreImage::Decode(bytes);
-    if (image && image->Encode() != std::vector<uint8_t>(bytes.begin(), bytes.end()))
+    if (shaped && !image)
+        std::abort();
+    if (image && image->Encode() != file)
         std::abort();
 
     MemoryFileIo io;
-    io.files["macro.kiv"] = std::vector<uint8_t>(bytes.begin(), bytes.end());
+    io.files["macro.kiv"] = file;
     core::MacroStore store(io, "macro.kiv");
     bool valid = store.LoadStore(true);
     if (valid != image.has_value())

@@ -2,6 +2,12 @@
 
 #include "platform/hid/simulator_bus.h"
 
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "core/k8_ids.h"
+#include "platform/system/atomic_file.h"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/echo_model.h"
@@ -11,7 +17,7 @@ namespace {
 
 TEST(HidBackends, SimulatorPlugsTheModelsInAtEnumeration) {
     TestCoreApp();
-    auto controller = plat::MakeHidController({plat::HidBackendKind::Simulator, {}});
+    auto controller = plat::MakeHidController({plat::HidBackendKind::Simulator, {}, {}});
     ASSERT_NE(controller, nullptr);
     ASSERT_TRUE(controller->Enumerate());
     const auto models = plat::MakeSimulatedDevices();
@@ -28,7 +34,8 @@ TEST(HidBackends, SimulatorPlugsTheModelsInAtEnumeration) {
 TEST(HidBackends, SocketWithoutPeerFailsToEnumerateWithAMessage) {
     TestCoreApp();
     QTemporaryDir dir;
-    auto controller = plat::MakeHidController({plat::HidBackendKind::Socket, TempSocketPath(dir)});
+    auto controller =
+        plat::MakeHidController({plat::HidBackendKind::Socket, TempSocketPath(dir), {}});
     QStringList messages;
     controller->OnMessage = [&](const QString& m) { messages << m; };
     EXPECT_FALSE(controller->Enumerate());
@@ -44,7 +51,7 @@ namespace {
 // when it is wired again; the hosts follow it without being told.
 TEST(HidBackends, HostsFollowModelsThatComeAndGoByThemselves) {
     TestCoreApp();
-    auto controller = plat::MakeHidController({plat::HidBackendKind::Simulator, {}});
+    auto controller = plat::MakeHidController({plat::HidBackendKind::Simulator, {}, {}});
     controller->Enumerate();
     const auto models = plat::MakeSimulatedDevices();
     if (models.size() < 2)
@@ -63,6 +70,96 @@ TEST(HidBackends, HostsFollowModelsThatComeAndGoByThemselves) {
     for (auto* d : controller->Devices())
         mouseBack = mouseBack || d->Attributes().ProductID == mousePid;
     EXPECT_TRUE(mouseBack);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> ModelMemory(sim::DeviceModel& model, const fs::path& dump) {
+    std::string reply;
+    fs::remove(dump);
+    model.Control("dump-memory " + dump.string(), reply);
+    return plat::ReadWholeFile(dump).value_or(std::vector<uint8_t>{});
+}
+
+// A write run as the program sends it: begin, one memory block, end.
+void WriteRun(sim::DeviceModel& mouse, uint16_t address, std::vector<uint8_t> bytes, bool end) {
+    std::vector<uint8_t> command(core::K8CommandReportLength, 0);
+    command[0] = core::K8CommandReportId;
+    command[1] = core::K8CommandWriteBegin;
+    ASSERT_GT(mouse.WriteOutput(command), 0);
+    std::vector<uint8_t> data = {core::K8MemoryDataReportId, static_cast<uint8_t>(address),
+                                 static_cast<uint8_t>(address >> 8),
+                                 static_cast<uint8_t>(bytes.size()), 0};
+    data.insert(data.end(), bytes.begin(), bytes.end());
+    ASSERT_GT(mouse.SetFeature(data), 0);
+    if (end) {
+        command[1] = core::K8CommandWriteEnd;
+        ASSERT_GT(mouse.WriteOutput(command), 0);
+    }
+}
+
+TEST(SimulatedMemory, AFileOfAnyOtherSizeGivesFactoryMemoryAndIsLeftAlone) {
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "state" / "mouse.bin";
+    const auto factory =
+        ModelMemory(*plat::MakeSimulatedDevices()[0], dir.path().toStdString() + "/f");
+    ASSERT_EQ(factory.size(), 65536u);
+    struct Case {
+        const char* what;
+        std::optional<std::size_t> size;  // nothing: no file
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt}, {"empty", 0}, {"short", 65535}, {"long", 65537}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(file);
+        if (c.size) {
+            fs::create_directories(file.parent_path());
+            ASSERT_TRUE(plat::WriteFileAtomic(file, std::vector<uint8_t>(*c.size, 0x11)));
+        }
+        {
+            const auto models = plat::MakeSimulatedDevices(file);
+            if (models.size() < 2)
+                GTEST_SKIP() << "no K8 models built in";
+            EXPECT_EQ(ModelMemory(*models[0], dir.path().toStdString() + "/dump"), factory);
+        }
+        // Nothing was written, so the file is as it was.
+        EXPECT_EQ(fs::exists(file), c.size.has_value());
+        if (c.size) {
+            EXPECT_EQ(fs::file_size(file), *c.size);
+        }
+    }
+}
+
+TEST(SimulatedMemory, WhatAWriteRunStoresIsThereAtTheNextStart) {
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "state" / "mouse.bin";
+    const fs::path dump = fs::path(dir.path().toStdString()) / "dump";
+    const std::vector<uint8_t> block = {1, 2, 3, 4, 5, 6, 7, 8};
+    {
+        const auto models = plat::MakeSimulatedDevices(file);
+        if (models.size() < 2)
+            GTEST_SKIP() << "no K8 models built in";
+        WriteRun(*models[0], 0x1000, block, true);
+        // Kept at the end of the run, while the mouse is still there.
+        ASSERT_TRUE(fs::exists(file));
+        const auto kept = plat::ReadWholeFile(file).value_or(std::vector<uint8_t>{});
+        EXPECT_EQ(kept, ModelMemory(*models[0], dump));
+        // A run cut short (the program ended mid-write) is kept when the mouse goes away.
+        WriteRun(*models[0], 0x2000, block, false);
+    }
+    const auto models = plat::MakeSimulatedDevices(file);
+    const auto memory = ModelMemory(*models[0], dump);
+    ASSERT_EQ(memory.size(), 65536u);
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), memory.begin() + 0x1000));
+    EXPECT_TRUE(std::equal(block.begin(), block.end(), memory.begin() + 0x2000));
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator{}),
+              1);
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ TEST_F(Fixture, InputArrivesAfterTheTransferWithReportIdSplitOff) {
 
 TEST_F(Fixture, NoDataForDevicesNotCheckedOut) {
     mouse->Emit({4, 1, 2});
-    plat::WaitUntil([] { return false; }, 20);
+    plat::ProcessMessages();  // the bus posts each report
     EXPECT_TRUE(received.empty());
 }
 
@@ -149,7 +149,7 @@ TEST_F(Fixture, ListenerGetsWholeReportsOfAnyDevice) {
     EXPECT_TRUE(received.empty());  // not checked out: no data event
     controller->StopListening(token);
     mouse->Emit({6, 1, 0, 2, 0, 31, 0x85});
-    plat::WaitUntil([] { return false; }, 20);
+    plat::ProcessMessages();  // the bus posts each report
     EXPECT_EQ(heard.size(), 1u);
 }
 

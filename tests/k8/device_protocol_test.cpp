@@ -8,6 +8,7 @@
 #include "core/action_catalogue.h"
 #include "core/k8_ids.h"
 #include "k8_fixture.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ class K8DeviceOnBus : public ::testing::TestWithParam<k8test::Bus> {};
 
 INSTANTIATE_TEST_SUITE_P(Buses, K8DeviceOnBus,
                          ::testing::Values(k8test::Bus::InProcess, k8test::Bus::Socket),
-                         [](const auto& info) {
-                             return info.param == k8test::Bus::Socket ? "Socket" : "InProcess";
+                         [](const auto& test) {
+                             return test.param == k8test::Bus::Socket ? "Socket" : "InProcess";
                          });
 
 TEST_P(K8DeviceOnBus, InitialReadSequence) {
@@ -187,12 +188,12 @@ TEST(K8Device, StatusFromTheMouseButtonReachesTheActiveProfileAndPreview) {
     auto& dev = rig.Device();
     const int refreshes = dev.pageRefreshCount;
     rig.Control("dpi-stage 4");
-    rig.Pump(50);
-    EXPECT_EQ(dev.Profile(dev.activeProfile).settings.dpiStage, 4);
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return dev.Profile(dev.activeProfile).settings.dpiStage == 4; }));
     EXPECT_GT(dev.pageRefreshCount, refreshes);
     EXPECT_TRUE(dev.PreviewTimer()->isActive());
     rig.Log().clear();
-    rig.Pump(300);  // the debounced preview goes out once
+    ASSERT_TRUE(rig.WaitForPreview());
     ASSERT_EQ(k8test::CountSet(rig.Log(), 32), 1);
     for (const auto& t : rig.Log()) {
         if (t.Id() != 32)
@@ -209,13 +210,13 @@ TEST(K8Device, StatusWhileAnotherProfileIsShownTouchesNeitherDisplayNorPreview) 
     auto& dev = rig.Device();
     ASSERT_EQ(dev.activeProfile, 0);
     dev.ShowProfile(2);
-    rig.Pump(300);
+    ASSERT_TRUE(rig.WaitForPreview());
     const auto shownBefore = dev.Profile(2).settings;
     const int refreshes = dev.pageRefreshCount;
     rig.Log().clear();
     auto d = Status(4, 0);
     ASSERT_TRUE(dev.HandleInputReport(4, d.data(), 63));
-    rig.Pump(300);
+    ASSERT_TRUE(rig.WaitForPreview());
     EXPECT_EQ(dev.Profile(0).settings.reportRate, 4);
     EXPECT_EQ(dev.Profile(2).settings, shownBefore);
     EXPECT_EQ(dev.pageRefreshCount, refreshes);

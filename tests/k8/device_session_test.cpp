@@ -4,6 +4,7 @@
 
 #include "k8_fixture.h"
 #include "sim/k8_models.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -23,15 +24,19 @@ TEST(K8Session, ABurstOfEditsSendsOnePreviewAndTheEndMarkGoesAtOnce) {
     Rig rig;
     ASSERT_EQ(rig.Connect(), 1);
     auto& dev = rig.Device();
-    rig.Pump(250);  // the preview that follows the status answer of the initial read
     rig.Log().clear();
+    // Edits 50 ms apart: together longer than the delay, each one restarts it.
+    QTimer* delay = dev.PreviewTimer();
     for (int i = 0; i < 5; ++i) {
         dev.Profile(dev.shownProfile).settings.lightBrightness = static_cast<uint8_t>(i % 4);
         dev.SendPreview(false, false, true);
-        rig.Pump(50);
+        ASSERT_TRUE(delay->isActive());
+        EXPECT_GT(delay->remainingTime(), delay->interval() - 50);
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return delay->remainingTime() <= delay->interval() - 50; }));
     }
     EXPECT_TRUE(Previews(rig.Log()).empty());
-    rig.Pump(250);
+    ASSERT_TRUE(rig.WaitForPreview());
     auto previews = Previews(rig.Log());
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews[0]->bytes.size(), 49u);

@@ -7,45 +7,53 @@
 #include "k8_fixture.h"
 #include "platform/system/atomic_file.h"
 #include "sim/socket_server.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
-TEST(K8Vanish, AtEveryTransferOfAFullWrite) {
-    // How many transfers a full write takes when nothing goes wrong.
-    int total = 0;
-    {
-        k8test::Rig rig;
-        ASSERT_EQ(rig.Connect(), 1);
-        rig.Log().clear();
-        rig.Device().ResetShownProfile();
-        total = static_cast<int>(rig.Log().size());
-    }
-    ASSERT_EQ(total, 2 + 17 * 2);  // commands 2 and 7, each block: write request, ready poll
-    for (int n = 0; n <= total; ++n) {
-        k8test::Rig rig;
-        ASSERT_EQ(rig.Connect(), 1);
-        auto& dev = rig.Device();
-        dev.LoadProfiles(-1);  // as the pages do when the window is built
-        dev.Profile(dev.shownProfile).settings.lightBrightness = 1;
-        rig.Control("fault vanish " + std::to_string(n));
-        QElapsedTimer clock;
-        clock.start();
-        dev.ResetShownProfile();
-        // A hang would sit in a 5000-poll wait or a 5 s answer wait.
-        EXPECT_LT(clock.elapsed(), 4000) << "vanish after " << n;
-        rig.Pump(20);
-        if (n < total) {
-            EXPECT_FALSE(rig.MousePlugged()) << n;
-            EXPECT_EQ(dev.PollConnection(), -1) << n;
-        }
-        for (int p = 0; p < 5; ++p) {
-            auto bytes = plat::ReadWholeFile(dev.ProfileFilePath(p), core::ProfileImage::kSize + 1);
-            ASSERT_TRUE(bytes) << n << " profile " << p;
-            EXPECT_TRUE(core::ProfileImage::FromFileBytes(*bytes)) << n << " profile " << p;
-        }
-        EXPECT_TRUE(IsMainFormEnabled()) << n;
-    }
+// Commands 2 and 7, then per block a write request and a ready poll.
+constexpr int kFullWriteTransfers = 2 + 17 * 2;
+
+TEST(K8Vanish, AFullWriteTakesItsKnownTransfers) {
+    k8test::Rig rig;
+    ASSERT_EQ(rig.Connect(), 1);
+    rig.Log().clear();
+    rig.Device().ResetShownProfile();
+    EXPECT_EQ(static_cast<int>(rig.Log().size()), kFullWriteTransfers);
 }
+
+// One instance per transfer (and one past the last), so they run side by side.
+class K8VanishAt : public ::testing::TestWithParam<int> {};
+
+TEST_P(K8VanishAt, TransferOfAFullWrite) {
+    const int n = GetParam();
+    k8test::Rig rig;
+    ASSERT_EQ(rig.Connect(), 1);
+    auto& dev = rig.Device();
+    dev.LoadProfiles(-1);  // as the pages do when the window is built
+    dev.Profile(dev.shownProfile).settings.lightBrightness = 1;
+    rig.Control("fault vanish " + std::to_string(n));
+    QElapsedTimer clock;
+    clock.start();
+    dev.ResetShownProfile();
+    // A hang would sit in a 5000-poll wait or a 5 s answer wait.
+    EXPECT_LT(clock.elapsed(), 4000) << "vanish after " << n;
+    if (n < kFullWriteTransfers) {
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return !rig.MousePlugged() &&
+                   (dev.hidDevice == nullptr || !dev.hidDevice->IsPluggedIn());
+        }));
+        EXPECT_EQ(dev.PollConnection(), -1);
+    }
+    for (int p = 0; p < 5; ++p) {
+        auto bytes = plat::ReadWholeFile(dev.ProfileFilePath(p), core::ProfileImage::kSize + 1);
+        ASSERT_TRUE(bytes) << "profile " << p;
+        EXPECT_TRUE(core::ProfileImage::FromFileBytes(*bytes)) << "profile " << p;
+    }
+    EXPECT_TRUE(IsMainFormEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(K8Vanish, K8VanishAt, ::testing::Range(0, kFullWriteTransfers + 1));
 
 // A host that does not hear of the departure: the transfers fail with "no such device"
 // and the write still ends at once.
@@ -74,7 +82,9 @@ TEST(K8Vanish, OverTheSocketDuringAFullWrite) {
         clock.start();
         dev.ResetShownProfile();
         EXPECT_LT(clock.elapsed(), 4000) << "vanish after " << n;
-        rig.Pump(50);
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return dev.hidDevice == nullptr || !dev.hidDevice->IsPluggedIn();
+        })) << n;
         EXPECT_EQ(dev.PollConnection(), -1) << n;
         for (int p = 0; p < 5; ++p) {
             auto bytes = plat::ReadWholeFile(dev.ProfileFilePath(p), core::ProfileImage::kSize + 1);

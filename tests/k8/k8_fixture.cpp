@@ -4,6 +4,7 @@
 
 #include "platform/hid/socket_bus.h"
 #include "platform/ui/event_pump.h"
+#include "tests/support/wait_for.h"
 
 namespace k8test {
 
@@ -30,7 +31,7 @@ int RecordingModel::GetFeature(std::span<uint8_t> report) {
     return rc;
 }
 
-Rig::Rig(sim::K8Options options, Bus kind, bool followPresence) {
+Rig::Rig(const sim::K8Options& options, Bus kind, bool followPresence) {
     TestCoreApp();
     SetAppPaths(config_.path().toStdString(), config_.path().toStdString());
     system_ = std::make_unique<sim::K8System>(options);
@@ -93,12 +94,13 @@ int Rig::Connect() {
     for (int i = 0; i < 50 && rc != 1; ++i) {
         rc = device_->PollConnection();
         if (rc != 1)
-            Pump(5);
+            testsupport::Drain();
     }
     // Let the preview that follows the status answer go out, so that what a test does
     // next is all the log shows.
-    if (rc == 1)
-        Pump(250);
+    if (rc == 1) {
+        EXPECT_TRUE(WaitForPreview());
+    }
     return rc;
 }
 
@@ -108,8 +110,8 @@ void Rig::Control(const std::string& line) {
     ASSERT_EQ(reply.substr(0, 2), "ok") << line << ": " << reply;
 }
 
-void Rig::Pump(uint32_t ms) {
-    plat::WaitUntil([] { return false; }, ms);
+bool Rig::WaitForPreview() {
+    return testsupport::WaitFor([this] { return !device_->PreviewTimer()->isActive(); });
 }
 
 int CountSet(const std::vector<Transfer>& log, uint8_t id) {

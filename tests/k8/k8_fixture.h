@@ -53,15 +53,17 @@ class Rig {
 public:
     // followPresence false: the bus is not told when the mouse leaves by itself, as
     // with a host that knows nothing of the model (its transfers fail with -ENODEV).
-    explicit Rig(sim::K8Options options = {}, Bus bus = Bus::InProcess, bool followPresence = true);
+    explicit Rig(const sim::K8Options& options = {}, Bus bus = Bus::InProcess,
+                 bool followPresence = true);
     ~Rig();
 
     // PollConnection until the device is present (at most 50 tries), then lets the
     // connection's deferred preview pass.
     int Connect();
     void Control(const std::string& line);
-    // Runs the event loop for a while (delivers reports, fires timers).
-    void Pump(uint32_t ms);
+    // Runs the event loop until the debounced preview has gone out (at once when none
+    // is pending); false at the deadline.
+    bool WaitForPreview();
     std::filesystem::path ConfigDir() const { return config_.path().toStdString(); }
 
     std::vector<Transfer>& Log() { return recorder_->log; }

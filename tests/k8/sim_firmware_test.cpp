@@ -1,7 +1,10 @@
 // The simulated firmware on its own, driven the way a hidraw client would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "core/k8_ids.h"
@@ -11,15 +14,30 @@
 
 namespace {
 
+// Ticks a model as a host does, sleeping until the time it asks for, until done() holds
+// or the deadline passes; returns done().
+bool TickUntil(sim::DeviceModel& model, const std::function<bool()>& done) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + seconds(10);
+    while (!done() && steady_clock::now() < deadline) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        const auto asked = std::max(milliseconds(model.TickIntervalMs()), milliseconds(1));
+        std::this_thread::sleep_for(std::min(asked, left));
+        model.Tick(0);
+    }
+    return done();
+}
+
 struct Bench {
     sim::K8System system;
     std::vector<std::vector<uint8_t>> mouseInput, receiverInput;
     std::vector<std::pair<sim::DeviceModel*, bool>> presence;
 
     Bench() {
-        system.Mouse()->SetInputSink([this](std::vector<uint8_t> r) { mouseInput.push_back(r); });
+        system.Mouse()->SetInputSink(
+            [this](std::vector<uint8_t> r) { mouseInput.push_back(std::move(r)); });
         system.Receiver()->SetInputSink(
-            [this](std::vector<uint8_t> r) { receiverInput.push_back(r); });
+            [this](std::vector<uint8_t> r) { receiverInput.push_back(std::move(r)); });
         system.SetPresenceListener(
             [this](sim::DeviceModel& m, bool present) { presence.emplace_back(&m, present); });
     }
@@ -132,11 +150,7 @@ TEST(K8Sim, FaultsStallDropDelayAndVanish) {
     b.Control("fault delay 20");
     EXPECT_EQ(b.Command(2), 64);
     EXPECT_EQ(b.mouseInput.size(), 1u);
-    for (int i = 0; i < 200 && b.mouseInput.size() == 1; ++i) {
-        b.Mouse().Tick(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(b.mouseInput.size(), 2u);
+    EXPECT_TRUE(TickUntil(b.Mouse(), [&] { return b.mouseInput.size() == 2; }));
 
     b.Control("fault clear");
     b.Control("fault vanish 2");
@@ -222,7 +236,7 @@ TEST(K8Sim, ModelsMadeInTurnShareOneMouse) {
     auto mouse = sim::MakeK8Mouse();
     auto receiver = sim::MakeK8Receiver();
     std::vector<std::vector<uint8_t>> fromReceiver;
-    receiver->SetInputSink([&](std::vector<uint8_t> r) { fromReceiver.push_back(r); });
+    receiver->SetInputSink([&](std::vector<uint8_t> r) { fromReceiver.push_back(std::move(r)); });
     std::vector<bool> presence;
     ASSERT_TRUE(sim::SetPresenceHandler(*mouse, [&](bool p) { presence.push_back(p); }));
     std::string reply;
@@ -284,10 +298,13 @@ TEST(K8Sim, LoaderWritesAnImageAndRestarts) {
     image[30] = image[31] = 0;
     ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x81, 0, 1)), 263);
     EXPECT_EQ(LoaderStatus(mouse, 0x81), 0);
-    for (uint16_t offset = 0; offset < image.size(); offset += 256) {
+    ASSERT_LE(image.size(), 0x10000u);  // offsets are 16 bits
+    for (std::size_t offset = 0; offset < image.size(); offset += 256) {
         const std::size_t n = std::min<std::size_t>(256, image.size() - offset);
-        std::vector<uint8_t> chunk(image.begin() + offset, image.begin() + offset + n);
-        ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x82, offset, static_cast<uint8_t>(n / 4), chunk)),
+        const auto from = image.begin() + static_cast<std::ptrdiff_t>(offset);
+        std::vector<uint8_t> chunk(from, from + static_cast<std::ptrdiff_t>(n));
+        ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x82, static_cast<uint16_t>(offset),
+                                                 static_cast<uint8_t>(n / 4), chunk)),
                   263);
         EXPECT_EQ(LoaderStatus(mouse, 0x82), 0);
     }
@@ -301,10 +318,7 @@ TEST(K8Sim, LoaderWritesAnImageAndRestarts) {
     const uint32_t bus = mouse.Identity().busAddress;
     ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x84, 0, 0)), 263);
     EXPECT_FALSE(system.MousePresent());
-    for (int i = 0; i < 100 && presence.size() < 2; ++i) {
-        system.Receiver()->Tick(0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    EXPECT_TRUE(TickUntil(*system.Receiver(), [&] { return presence.size() >= 2; }));
     EXPECT_EQ(presence, (std::vector<bool>{false, true}));
     EXPECT_TRUE(system.MousePresent());
     EXPECT_NE(mouse.Identity().busAddress, bus);

@@ -123,7 +123,7 @@ TEST(ActiveProfileAudit, ApplyMakesTheShownProfileActive) {
     AuditRig rig;
     ASSERT_EQ(rig.Connect(), 1);
     rig.Device().WindowShown();
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     rig.Device().ShowProfile(4);
     rig.Device().ApplySettings(true);
     EXPECT_EQ(rig.Device().activeProfile, 4);

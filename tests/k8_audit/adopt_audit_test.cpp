@@ -91,7 +91,7 @@ TEST(AdoptAudit, MouseVanishingMidWriteStopsTheRestAndStillMirrors) {
     ASSERT_EQ(rig.Connect(), 1);  // zero memory: the checksums fail, a full rewrite runs
     // That rewrite ran into a healthy mouse. Now break the next one after a few requests.
     rig.Device().WindowShown();
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     rig.Mouse().log.clear();
     rig.Mouse().failAfter = 4;  // command 2, one write, its ready poll, one more write
     const uint32_t start = plat::TickCount();

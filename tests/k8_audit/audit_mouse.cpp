@@ -7,6 +7,7 @@
 #include "platform/hid/socket_bus.h"
 #include "platform/ui/event_pump.h"
 #include "tests/k8_audit/audit_socket_server.h"
+#include "tests/support/wait_for.h"
 
 namespace audit {
 namespace {
@@ -202,8 +203,9 @@ int AuditRig::Connect() {
     return device_->PollConnection();
 }
 
-void AuditRig::Pump(uint32_t ms) {
-    plat::WaitUntil([] { return false; }, ms);
+bool AuditRig::Settle() {
+    testsupport::Drain();
+    return testsupport::WaitFor([this] { return !device_->PreviewTimer()->isActive(); });
 }
 
 }  // namespace audit

@@ -76,7 +76,9 @@ public:
     // Builds the device object (reads Config_K8.ini); a test may write files before.
     void CreateDevice();
     int Connect();
-    void Pump(uint32_t ms);
+    // Delivers what the mouse has sent (queued on the in-process bus), then lets the
+    // debounced preview go out; false if it is still pending at the deadline.
+    bool Settle();
     std::filesystem::path ConfigDir() const { return dir_.path().toStdString(); }
     AuditMouse& Mouse() { return *mouse_; }
     TClassDeviceK8& Device() { return *device_; }

@@ -23,7 +23,7 @@ void Start(AuditRig& rig) {
     std::copy_n(img.begin() + audit::kKeyAreaAt, 4096, rig.Mouse().memory.begin() + 0xE000);
     ASSERT_EQ(rig.Connect(), 1);
     rig.Device().WindowShown();
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     rig.Mouse().log.clear();
 }
 
@@ -52,7 +52,7 @@ TEST(StatusAudit, FieldRulesAndMirror) {
         Start(rig);
         const int refreshes = rig.Device().pageRefreshCount;
         rig.Mouse().Send(Status({c.rate, c.stage, c.on, 0x85, 2, 3, 10, 20, 30}));
-        rig.Pump(300);
+        ASSERT_TRUE(rig.Settle());
         const auto s = rig.Device().Profile(rig.Device().activeProfile).settings.Encode();
         SCOPED_TRACE("rate " + std::to_string(c.rate) + " stage " + std::to_string(c.stage) +
                      " on " + std::to_string(c.on));
@@ -79,7 +79,7 @@ TEST(StatusAudit, DisabledCurrentStageIsEnabled) {
     active.dpiStages[3].enabled = 0;
     active.dpiStages[1].enabled = 0;
     rig.Mouse().Send(Status({1, 3, 1, 128, 3, 1, 255, 0, 0}));
-    rig.Pump(50);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(active.dpiStage, 3);
     EXPECT_EQ(active.dpiStages[3].enabled, 1);
     EXPECT_EQ(active.dpiStages[1].enabled, 0);
@@ -89,11 +89,11 @@ TEST(StatusAudit, OtherProfileShownChangesDataButNotDisplayOrPreview) {
     AuditRig rig;
     Start(rig);
     rig.Device().ShowProfile(1);
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     rig.Mouse().log.clear();
     const int refreshes = rig.Device().pageRefreshCount;
     rig.Mouse().Send(Status({4, 0, 1, 128, 3, 1, 255, 0, 0}));
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Device().Profile(0).settings.reportRate, 4);
     EXPECT_EQ(rig.Device().Profile(0).settings.dpiStage, 0);
     EXPECT_EQ(rig.Device().Profile(1).settings.reportRate, 1);
@@ -105,7 +105,7 @@ TEST(StatusAudit, PreviewCarriesTheShownBlockMarked) {
     AuditRig rig;
     Start(rig);
     rig.Mouse().Send(Status({1, 4, 1, 128, 3, 1, 255, 0, 0}));
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     const audit::Seen* preview = nullptr;
     for (const auto& s : rig.Mouse().log)
         if (s.kind == 'S' && s.Id() == 32)
@@ -126,7 +126,7 @@ TEST(StatusAudit, ReportOfSixtyTwoDataBytesIsIgnored) {
     const auto before = rig.Device().Profile(0).settings;
     const auto mirror = DeviceMirror().settings;
     rig.Mouse().Send(Status({4, 0, 0, 3, 0, 0, 1, 2, 3}, 62));
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Device().Profile(0).settings, before);
     EXPECT_EQ(DeviceMirror().settings, mirror);
     EXPECT_EQ(Previews(rig.Mouse().log), 0);
@@ -151,7 +151,7 @@ TEST(StatusAudit, ApplyAfterAStatusChangeWritesTheSettingsBlockOnly) {
     AuditRig rig;
     Start(rig);
     rig.Mouse().Send(Status({1, 3, 1, 128, 3, 1, 255, 0, 0}));
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     rig.Mouse().log.clear();
     rig.Device().ApplySettings(true);
     std::vector<std::pair<uint16_t, uint16_t>> writes;
@@ -167,7 +167,7 @@ TEST(StatusAudit, DiscardEndsThePreviewWithZeroMarks) {
         AuditRig rig;
         Start(rig);
         rig.Device().DiscardChanges(closing);
-        rig.Pump(300);
+        ASSERT_TRUE(rig.Settle());
         std::vector<std::vector<uint8_t>> previews;
         for (const auto& s : rig.Mouse().log)
             if (s.kind == 'S' && s.Id() == 32)

@@ -79,7 +79,7 @@ TEST_P(TransferAuditBus, InitialReadIsCommandOneThenSeventeenReads) {
     AuditRig rig(GetParam());
     LoadDefaultsInto(rig.Mouse());
     ASSERT_EQ(rig.Connect(), 1);
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     const auto log = Protocol(rig.Mouse().log);
     ASSERT_EQ(log.size(), 1u + 3u * 17u) << Show(log);
     ExpectCommand(log[0], 1);
@@ -130,10 +130,10 @@ TEST_P(TransferAuditBus, ApplyWithNothingChangedSendsOnlyTwoAndSeven) {
     LoadDefaultsInto(rig.Mouse());
     ASSERT_EQ(rig.Connect(), 1);
     rig.Device().WindowShown();
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     rig.Mouse().log.clear();
     rig.Device().ApplySettings(true);
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     const auto log = Protocol(rig.Mouse().log);
     ASSERT_EQ(log.size(), 2u) << Show(log);
     ExpectCommand(log[0], 2);
@@ -145,7 +145,7 @@ TEST(TransferAudit, ApplyWritesOnlyTheChangedBlocks) {
     LoadDefaultsInto(rig.Mouse());
     ASSERT_EQ(rig.Connect(), 1);
     rig.Device().WindowShown();
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     rig.Mouse().log.clear();
     auto& shown = rig.Device().Profile(rig.Device().shownProfile);
     shown.settings.lightSpeed = 2;
@@ -177,7 +177,7 @@ TEST_P(TransferAuditBus, ResetToDefaultsWritesEveryBlockEvenWhenEqual) {
     LoadDefaultsInto(rig.Mouse());
     ASSERT_EQ(rig.Connect(), 1);
     rig.Device().WindowShown();
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     rig.Mouse().log.clear();
     rig.Device().ResetShownProfile();
     const auto log = Protocol(rig.Mouse().log);
@@ -209,7 +209,7 @@ TEST(TransferAudit, ResetProfileFileIsTheReferenceImage) {
     LoadDefaultsInto(rig.Mouse());
     ASSERT_EQ(rig.Connect(), 1);
     rig.Device().WindowShown();
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     rig.Device().ShowProfile(3);
     rig.Device().Profile(3).settings.lightSpeed = 0;
     rig.Device().ResetShownProfile();
@@ -250,6 +250,6 @@ TEST(TransferAudit, MissingAndDamagedFilesBecomeTheReferenceImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Buses, TransferAuditBus, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Socket" : "InProcess"; });
+                         [](const auto& test) { return test.param ? "Socket" : "InProcess"; });
 
 }  // namespace

@@ -35,7 +35,7 @@ PagesRig::PagesRig() {
     Device().ApplyLanguage();
     Device().ShowProfile(Device().activeProfile);
     // Let the preview that the connection's status report asked for go out first.
-    rig_->Pump(300);
+    EXPECT_TRUE(rig_->WaitForPreview());
 }
 
 PagesRig::~PagesRig() {

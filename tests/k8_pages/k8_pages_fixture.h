@@ -46,7 +46,7 @@ public:
     void ShowPage(int k);
     // A press and release at the centre of the control, as the mouse gives them.
     void ClickControl(int page, const char* name);
-    void Pump(uint32_t ms) { rig_->Pump(ms); }
+    bool WaitForPreview() { return rig_->WaitForPreview(); }
     int mask = 0;
 
 private:

@@ -17,6 +17,7 @@
 #include "platform/ui/hue_bar.h"
 #include "skin/skin_surface.h"
 #include "tests/support/menu_picker.h"
+#include "tests/support/wait_for.h"
 
 using k8pages::PagesRig;
 
@@ -115,7 +116,7 @@ TEST(K8Pages, PointerControlsChangeTheProfileWithoutPreview) {
     rig.Pages().RefreshPointerControls();
     EXPECT_EQ(Ctl(p, "Click TrackBar")->TrackPosition, 5);
     EXPECT_EQ(Ctl(p, "Cursor Speed TrackBar")->TrackPosition, -3);
-    rig.Pump(300);
+    ASSERT_TRUE(rig.WaitForPreview());
     EXPECT_EQ(PreviewReports(rig.Rig()), before);
 }
 
@@ -139,7 +140,7 @@ TEST(K8Pages, DpiEditsChangeTheStageAndPreviewOnce) {
     EXPECT_TRUE(rig.Device().PreviewTimer()->isActive());
     rig.ClickControl(kK8PageDpi, "DPI2 Edit");
     EXPECT_EQ(rig.Settings().dpiStage, 1);
-    rig.Pump(400);
+    ASSERT_TRUE(rig.WaitForPreview());
     EXPECT_EQ(PreviewReports(rig.Rig()), before + 1);
 }
 
@@ -164,14 +165,19 @@ TEST(K8Pages, BrightnessRestartsThePreviewDelay) {
     PagesRig rig;
     TSkin* p = rig.Page(kK8PageBacklight);
     const int before = PreviewReports(rig.Rig());
+    // Moves 80 ms apart, together longer than the delay: each one starts it again.
+    QTimer* delay = rig.Device().PreviewTimer();
     for (int pos : {0, 1, 2}) {
         SetTrackBarPosition(p, QStringLiteral("Light Bright TrackBar"), pos);
         Click(p, QStringLiteral("Light Bright TrackBar"));
-        rig.Pump(50);
+        ASSERT_TRUE(delay->isActive());
+        EXPECT_GT(delay->remainingTime(), delay->interval() - 80);
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return delay->remainingTime() <= delay->interval() - 80; }));
     }
     EXPECT_EQ(rig.Settings().lightBrightness, 2);
     EXPECT_EQ(PreviewReports(rig.Rig()), before);
-    rig.Pump(400);
+    ASSERT_TRUE(rig.WaitForPreview());
     EXPECT_EQ(PreviewReports(rig.Rig()), before + 1);
     const auto& last = rig.Rig().Log();
     for (auto it = last.rbegin(); it != last.rend(); ++it) {
@@ -333,7 +339,7 @@ TEST(K8Pages, LedPreviewShowsTheMouseColours) {
 
     // Without the mouse every LED shows green.
     rig.Rig().Control("wireless");
-    rig.Pump(50);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !rig.Device().IsConnected(); }));
     rig.Pages().RefreshLedPreview();
     for (int j = 1; j <= kK8LedCount; ++j) {
         const TSkinButton* c = FindControl(p, QStringLiteral("Led Sim%1").arg(j));
@@ -430,7 +436,7 @@ TEST(K8Pages, RenderPages) {
     static const char* const kNames[] = {"performance", "dpi", "backlight", "assignment"};
     for (int k = 0; k < 4; ++k) {
         rig.ShowPage(k);
-        rig.Pump(20);
+        testsupport::Drain();
         const QImage image = rig.Owner().grab().toImage();
         EXPECT_FALSE(image.isNull());
         image.save(dir + "/" + kNames[k] + ".png");
@@ -471,7 +477,7 @@ TEST(K8Pages, StatusReportRedrawsTheShownProfile) {
     PagesRig rig;
     ASSERT_EQ(rig.Device().shownProfile, rig.Device().activeProfile);
     rig.Rig().Control("dpi-stage 3");
-    rig.Pump(100);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return rig.Settings().dpiStage == 3; }));
     EXPECT_EQ(rig.Settings().dpiStage, 3);
     EXPECT_TRUE(Ctl(rig.Page(kK8PageDpi), "DPI4 Mode")->Checked);
     EXPECT_FALSE(Ctl(rig.Page(kK8PageDpi), "DPI4 Enable")->Enabled);

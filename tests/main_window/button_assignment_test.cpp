@@ -77,7 +77,7 @@ protected:
         form_ = &rig_.Start();
         ASSERT_NE(GetDevice(0), nullptr);
         form_->ShowPage(kK8PageAssignment);
-        rig_.Pump(50);
+        EXPECT_TRUE(rig_.Settle());
     }
     WindowRig rig_;
     TForm1* form_ = nullptr;
@@ -92,7 +92,7 @@ TEST_F(ButtonAssignment, CopyWritesCtrlCAndApplyStoresOnlyThatKeyBlock) {
     EXPECT_EQ(Caption(2), QStringLiteral("Copy"));
 
     rig_.Click(form_->MainSkin, QStringLiteral("Apply"));
-    rig_.Pump(100);
+    EXPECT_TRUE(rig_.Settle());
     const auto after = rig_.Memory();
     const core::ButtonAssignment stored = StoredAssignment(after, 2);
     EXPECT_EQ(stored.Type(), core::ActionEntry(23).Type());

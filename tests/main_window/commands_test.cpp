@@ -2,15 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTextBrowser>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
 #include "app/main_window.h"
+#include "app/manual_window.h"
 #include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
+#include "core/language_tables.h"
 #include "device/device_base.h"
 #include "device/device_k8.h"
+#include "device/pages/k8_effect_menu.h"
 #include "device/pages/k8_pages.h"
 #include "host/button_config_menu.h"
 #include "host/host_controls.h"
@@ -51,11 +57,11 @@ TEST(Commands, ApplyWritesWhatThePageChangedAndNothingElse) {
     const auto before = rig.Memory();
     ASSERT_EQ(before.size(), 65536u);
     const uint8_t code = ChangeReportRate(rig, f);
-    rig.Pump(300);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Memory(), before) << "the page previews; only Apply writes";
 
     rig.Click(f.MainSkin, QStringLiteral("Apply"));
-    rig.Pump(100);
+    ASSERT_TRUE(rig.Settle());
     const auto after = rig.Memory();
     EXPECT_EQ(after[kReportRateByte], code);
     for (std::size_t at : Differences(before, after))
@@ -66,9 +72,28 @@ TEST(Commands, ApplyWritesWhatThePageChangedAndNothingElse) {
     // Ok writes as well and then hides the window.
     const uint8_t second = ChangeReportRate(rig, f);
     rig.Click(f.MainSkin, QStringLiteral("Ok"));
-    rig.Pump(100);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Memory()[kReportRateByte], second);
     EXPECT_FALSE(f.isVisible());
+}
+
+// The simulated mouse keeps its memory over a restart of the program, as a real one does:
+// the first read after the restart adopts what was applied, not factory values.
+TEST(Commands, WhatApplyWroteIsStillThereAfterARestart) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    const uint8_t code = ChangeReportRate(rig, f);
+    rig.Click(f.MainSkin, QStringLiteral("Apply"));
+    EXPECT_TRUE(rig.Settle());
+    ASSERT_EQ(rig.Memory()[kReportRateByte], code);
+    const auto applied = rig.Memory();
+
+    TForm1& again = rig.Restart();
+    EXPECT_EQ(rig.Memory(), applied);
+    TClassDevice* d = GetDevice(0);
+    again.ShowPage(kK8PagePerformance);
+    EXPECT_TRUE(IsChecked(d->pages[kK8PagePerformance],
+                          QLatin1String(kReportRateCaptions[ReportRatePosition(code)])));
 }
 
 // Page edits that Apply must write: the byte of the settings block that changes; every
@@ -91,10 +116,10 @@ TEST(Commands, ApplyWritesEachPageEditIntoTheSettingsBlockOnly) {
         const auto before = rig.Memory();
         f.ShowPage(edit.page);
         rig.Click(GetDevice(0)->pages[edit.page], QLatin1String(edit.control));
-        rig.Pump(300);
+        ASSERT_TRUE(rig.Settle());
         EXPECT_EQ(rig.Memory(), before);
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(100);
+        ASSERT_TRUE(rig.Settle());
         const auto after = rig.Memory();
         EXPECT_NE(after[edit.offset], before[edit.offset]);
         for (std::size_t at : Differences(before, after))
@@ -112,10 +137,10 @@ TEST(Commands, ResetAndCancelDiscardTheEdits) {
         ASSERT_TRUE(f.isVisible());
         ChangeReportRate(rig, f);
         rig.Click(f.MainSkin, QLatin1String(button));
-        rig.Pump(300);
+        ASSERT_TRUE(rig.Settle());
         // Whatever Apply would write now is what the mouse already holds.
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(100);
+        ASSERT_TRUE(rig.Settle());
         EXPECT_EQ(rig.Memory(), before);
     }
     EXPECT_FALSE(f.isVisible()) << "Cancel hides the window";
@@ -183,6 +208,67 @@ TEST(Commands, HelpAndWebOpenTheInstalledManual) {
     EXPECT_EQ(rig.Opener().Opened(), (std::vector<QString>{manual, manual}));
 }
 
+// A desktop without a handler for HTML files (a bare X session): the manual shows in a
+// window of the program's own.
+TEST(Commands, HelpWithoutADesktopHandlerShowsTheManualInItsOwnWindow) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    rig.Opener().AllowOpening(false);
+    rig.Click(f.MainSkin, QStringLiteral("Help"));
+    auto* manual = dynamic_cast<TFormManual*>(f.findChild<QWidget*>(QStringLiteral("TFormManual")));
+    ASSERT_NE(manual, nullptr);
+    EXPECT_TRUE(manual->isVisible());
+    EXPECT_TRUE(manual->Browser()->toPlainText().contains(QStringLiteral("Getting started")));
+    EXPECT_FALSE(manual->windowTitle().isEmpty());
+    // A second click brings the same window back instead of opening another.
+    manual->hide();
+    rig.Click(f.MainSkin, QStringLiteral("Web"));
+    EXPECT_EQ(rig.Opener().Opened().size(), 2u);
+    EXPECT_EQ(f.findChildren<QWidget*>(QStringLiteral("TFormManual")).size(), 1);
+    EXPECT_TRUE(manual->isVisible());
+}
+
+// The texts of the checked entries of the next popup menu; the menu is closed unpicked.
+QStringList CheckedEntriesOfNextMenu(WindowRig& rig, TSkin* page, const QString& control) {
+    QStringList checked;
+    bool seen = false;
+    QTimer poll;
+    poll.start(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(w);
+            if (menu == nullptr || !menu->isVisible() || seen)
+                continue;
+            seen = true;
+            for (QAction* a : menu->actions()) {
+                if (a->isChecked())
+                    checked << a->text();
+            }
+            menu->close();
+        }
+    });
+    rig.Click(page, control);
+    EXPECT_TRUE(seen) << control.toStdString();
+    return checked;
+}
+
+TEST(Commands, TheLanguageAndEffectMenusCheckTheCurrentEntry) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    f.SelectLanguage(core::kLanguageGerman);
+    EXPECT_EQ(CheckedEntriesOfNextMenu(rig, f.MainSkin, QStringLiteral("Language")),
+              QStringList{QStringLiteral("Deutsch")});
+    f.SelectLanguage(core::kLanguageEnglish);
+
+    TClassDevice* d = GetDevice(0);
+    f.ShowPage(kK8PageBacklight);
+    auto* k8 = TClassDeviceK8::Instance();
+    const int effect = k8->Profile(k8->shownProfile).settings.lightEffect & 0x7F;
+    EXPECT_EQ(CheckedEntriesOfNextMenu(rig, d->pages[kK8PageBacklight],
+                                       QStringLiteral("Backlight Effect")),
+              QStringList{K8EffectName(effect)});
+}
+
 TEST(Commands, ExitCancelAndMinOnlyHideOrMinimise) {
     WindowRig rig;
     TForm1& f = rig.Start();
@@ -224,13 +310,69 @@ TEST(Captions, VersionsTabsAndSelectorsFollowTheDevice) {
     EXPECT_EQ(FindControl(s, QStringLiteral("Update Tool"))->Caption, QString());
 }
 
+// The K8's display name is one space: the captions and the selector name the product
+// instead of showing an empty box.
+TEST(Captions, ABlankDisplayNameShowsTheProductAndModel) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    QString display;
+    GetDevice(0)->GetDisplayName(display);
+    ASSERT_TRUE(display.trimmed().isEmpty());
+    EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Device Caption"))->Caption,
+              QStringLiteral("Harrow 800"));
+    EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Device Caption1"))->Caption,
+              QStringLiteral("Harrow 800"));
+    EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Device Select Popup"))->Caption,
+              QStringLiteral("K8"));
+}
+
 TEST(Captions, DemoModeWithoutHardwareShowsTheVirtualDevice) {
     WindowRig rig({QStringLiteral("Demo")});
+    rig.WithoutMouse();
     TForm1& f = rig.Start();
-    EXPECT_TRUE(FindControl(f.MainSkin, QStringLiteral("SW/FW Version"))
-                    ->Caption.startsWith(QStringLiteral("DEMO-SW: ")));
+    EXPECT_TRUE(f.isVisible()) << "the demo shows the window without a mouse";
+    ASSERT_NE(f.Config, nullptr);
+    EXPECT_TRUE(f.Config->isEnabled());
+    const QString versions = FindControl(f.MainSkin, QStringLiteral("SW/FW Version"))->Caption;
+    EXPECT_TRUE(versions.startsWith(QStringLiteral("DEMO-SW: "))) << versions.toStdString();
+    EXPECT_TRUE(versions.endsWith(QStringLiteral("FW: (Virtual Device)")))
+        << versions.toStdString();
     EXPECT_TRUE(FindControl(f.MainSkin, QStringLiteral("SW Version"))
                     ->Caption.startsWith(QStringLiteral("DEMO\n")));
+}
+
+// The demo edits the profiles on disk: Apply saves them (there is nothing to send them
+// to) and the next demo start shows them.
+TEST(Commands, DemoApplySavesTheProfilesAndTheNextDemoShowsThem) {
+    WindowRig rig({QStringLiteral("Demo")});
+    rig.WithoutMouse();
+    TForm1& f = rig.Start();
+    ASSERT_TRUE(f.isVisible());
+    TClassDevice* d = GetDevice(0);
+    f.ShowPage(kK8PagePerformance);
+    TSkin* page = d->pages[kK8PagePerformance];
+    int now = -1;
+    for (int i = 0; i < 4; ++i) {
+        if (IsChecked(page, QLatin1String(kReportRateCaptions[i])))
+            now = i;
+    }
+    ASSERT_GE(now, 0);
+    const int wanted = now == 3 ? 0 : 3;
+    rig.Click(page, QLatin1String(kReportRateCaptions[wanted]));
+    rig.Click(f.MainSkin, QStringLiteral("Apply"));
+    auto* k8 = TClassDeviceK8::Instance();
+    const auto bytes = plat::ReadWholeFile(k8->ProfileFilePath(k8->activeProfile), 1 << 20);
+    ASSERT_TRUE(bytes.has_value());
+    const auto saved = core::ProfileImage::FromFileBytes(*bytes);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->settings.reportRate, ReportRateCodeAt(wanted));
+
+    f.ExitClick();
+    TForm1& again = rig.Restart();
+    ASSERT_TRUE(again.isVisible());
+    again.ShowPage(kK8PagePerformance);
+    EXPECT_TRUE(IsChecked(GetDevice(0)->pages[kK8PagePerformance],
+                          QLatin1String(kReportRateCaptions[wanted])));
 }
 
 }  // namespace
@@ -247,7 +389,7 @@ TEST(Commands, AMouseThatVanishesDuringApplyLeavesTheWindowResponsiveAndTheFiles
         ChangeReportRate(rig, f);
         rig.Control("fault vanish " + std::to_string(after));
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(500);
+        ASSERT_TRUE(rig.Settle());
         auto* k8 = TClassDeviceK8::Instance();
         ASSERT_NE(k8, nullptr);
         for (int n = 0; n < 5; ++n) {
@@ -260,7 +402,7 @@ TEST(Commands, AMouseThatVanishesDuringApplyLeavesTheWindowResponsiveAndTheFiles
         f.ConfigClick();
         EXPECT_EQ(f.isVisible(), f.Config->isEnabled());
         rig.Click(f.MainSkin, QStringLiteral("Apply"));
-        rig.Pump(100);
+        ASSERT_TRUE(rig.Settle());
     }
 }
 

@@ -18,6 +18,7 @@
 #include "host/host_services.h"
 #include "platform/system/atomic_file.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/wait_for.h"
 
 namespace mainwindow {
 namespace {
@@ -197,16 +198,19 @@ TEST(Receiver, SimulatedReceiverBatteryReachesTheHint) {
     WindowRig rig;
     TForm1& f = rig.Start();
     rig.Control("wireless");
-    rig.Pump(300);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return rig.Bus().PluggedIds().size() == 1; }))
+        << "the mouse leaves the bus, the receiver stays";
+    ASSERT_TRUE(rig.Settle());
     rig.Control("battery 37");
-    rig.Pump(200);
     TClassDevice* d = GetDevice(0);
     ASSERT_NE(d, nullptr);
     if (d->IsConnected())
         EXPECT_EQ(rig.Tray().Hint(), QStringLiteral("Nyxon Harrow 800"))
             << "connected through the receiver: the device reports for itself";
     else
-        EXPECT_EQ(rig.Tray().Hint(), QStringLiteral("Nyxon Harrow 800\nBAT: 37%"));
+        EXPECT_TRUE(testsupport::WaitFor([&] {
+            return rig.Tray().Hint() == QStringLiteral("Nyxon Harrow 800\nBAT: 37%");
+        })) << rig.Tray().Hint().toStdString();
     (void)f;
 }
 
@@ -270,18 +274,19 @@ TEST(ButtonAction, AButtonTypesItsTextOrLaunchesItsProgram) {
 
     // From the mouse itself: a button event report (bit 6: send the text of button 1).
     rig.Control("button 0xC1");
-    rig.Pump(200);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !rig.Typer().Typed().empty(); }));
     // And posted the way the receiver's events are.
     PostButtonAction(0x82, k8);
-    rig.Pump(100);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !rig.Opener().Opened().empty(); }));
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Typer().Typed(), (std::vector<QString>{QStringLiteral("gg wp \u00e4")}));
     EXPECT_EQ(rig.Opener().Opened(), (std::vector<QString>{QStringLiteral("/usr/bin/true")}));
 
     // A session that cannot type says so in the log.
     rig.Typer().AllowTyping(false);
     PostButtonAction(0xC1, k8);
-    rig.Pump(100);
-    EXPECT_TRUE(rig.Logged(QStringLiteral("could not be typed")));
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return rig.Logged(QStringLiteral("could not be typed")); }));
 }
 
 }  // namespace

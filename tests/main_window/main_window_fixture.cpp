@@ -8,11 +8,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "device/device_k8.h"
 #include "platform/hid/hid_backends.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
+#include "tests/support/wait_for.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +24,7 @@ fs::path BuildDataDir() {
     return fs::path(HARROW_BUILD_DATA_DIR);
 }
 
-WindowRig::WindowRig(std::vector<QString> words) {
+WindowRig::WindowRig(const std::vector<QString>& words) {
     TestApp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // One folder: a parameterised test's name holds a '/' that would nest a second one,
@@ -57,6 +59,7 @@ WindowRig::WindowRig(std::vector<QString> words) {
     SetDebugLogSink(&log_);
     cmd_.simulate = true;
     cmd_.configDir = root_ / "config";
+    cmd_.simMemory = root_ / "state" / "simulated-mouse.bin";
     cmd_.dataDir = BuildDataDir();
     for (const QString& w : words) {
         if (w == QLatin1String("Hide"))
@@ -88,6 +91,11 @@ WindowRig::~WindowRig() {
     fs::remove_all(root_);
 }
 
+void WindowRig::WithoutMouse() {
+    cmd_.simulate = false;
+    cmd_.hidSocket = QString::fromStdString((root_ / "run" / "nobody.sock").string());
+}
+
 TForm1& WindowRig::Start() {
     TForm1Services services;
     auto tray = std::make_unique<plat::FakeTrayIcon>();
@@ -110,7 +118,7 @@ TForm1& WindowRig::Start() {
         edit_ = std::make_unique<TFormEdit>();
     form_->SetSecondaryWindows(setup_.get(), nullptr, edit_.get(), nullptr);
     form_->StartRunning();
-    Pump(50);
+    EXPECT_TRUE(Settle());
     return *form_;
 }
 
@@ -130,13 +138,15 @@ plat::SimulatorBus& WindowRig::Bus() {
 void WindowRig::UnplugAll() {
     for (uint64_t id : Bus().PluggedIds())
         Bus().Unplug(id);
-    Pump(100);
+    EXPECT_TRUE(testsupport::WaitFor([this] { return !form_->AnyDeviceConnected(); }));
+    EXPECT_TRUE(Settle());
 }
 
 void WindowRig::PlugNewPair() {
     for (auto& model : plat::MakeSimulatedDevices())
         Bus().Plug(model);
-    Pump(300);
+    EXPECT_TRUE(testsupport::WaitFor([this] { return form_->AnyDeviceAvailable(true); }));
+    EXPECT_TRUE(Settle());
 }
 
 std::string WindowRig::Control(const std::string& line) {
@@ -166,11 +176,16 @@ void WindowRig::Click(TSkin* page, const QString& name) {
     HandleMouse(page, x, y, false, true);
     HandleMouse(page, x, y, true, true);
     HandleMouse(page, x, y, false, true);
-    Pump(20);
+    testsupport::Drain();
 }
 
-void WindowRig::Pump(uint32_t ms) {
-    plat::WaitUntil([] { return false; }, ms);
+bool WindowRig::Settle() {
+    testsupport::Drain();
+    return testsupport::WaitFor([this] {
+        TClassDeviceK8* k8 = TClassDeviceK8::Instance();
+        const bool previewPending = k8 != nullptr && k8->PreviewTimer()->isActive();
+        return !form_->TimerDevChange->isActive() && !previewPending;
+    });
 }
 
 }  // namespace mainwindow

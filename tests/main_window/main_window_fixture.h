@@ -27,9 +27,11 @@ public:
 
 class WindowRig {
 public:
-    explicit WindowRig(std::vector<QString> words = {});
+    explicit WindowRig(const std::vector<QString>& words = {});
     ~WindowRig();
 
+    // No mouse at all: the HID bus is a socket nobody serves. Before Start().
+    void WithoutMouse();
     // Builds the window (constructor and late start); the config folder stays between
     // Start() and Restart().
     TForm1& Start();
@@ -48,7 +50,8 @@ public:
     plat::FakePointerSettings& Pointer() { return *pointer_; }
     plat::SimulatorBus& Bus();
 
-    // The mouse and the receiver leave the bus / come back (a new pair with its own state).
+    // The mouse and the receiver leave the bus / come back (a new pair with its own
+    // state); each returns once the window has taken the change in.
     void UnplugAll();
     void PlugNewPair();
     // A control line for the first plugged model (the mouse while wired).
@@ -58,7 +61,9 @@ public:
 
     // A press and release at the centre of a control of a page, as the mouse gives them.
     void Click(TSkin* page, const QString& name);
-    void Pump(uint32_t ms);
+    // Runs what is queued, then the event loop until no device rescan and no debounced
+    // preview is pending; false if one still is at the deadline.
+    bool Settle();
     bool Logged(const QString& text) const { return log_.lines.filter(text).size() > 0; }
 
 private:

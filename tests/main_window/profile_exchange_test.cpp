@@ -1,13 +1,17 @@
 // "Export" and "Import" through the file dialogs, answered the way a user would.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeView>
 
 #include "app/main_window.h"
 #include "core/k8_profile.h"
+#include "core/language_tables.h"
 #include "device/device_base.h"
 #include "platform/system/atomic_file.h"
 #include "skin/skin.h"
@@ -76,9 +80,50 @@ TEST(ProfileExchange, ADamagedImportChangesNothing) {
     AnswerFileDialog(QString::fromStdString(bad.string()));
     rig.Click(f.MainSkin, QStringLiteral("Import"));
     rig.Click(f.MainSkin, QStringLiteral("Apply"));
-    rig.Pump(100);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Memory(), before);
     (void)own;
+}
+
+// Without a desktop dialog Qt's own shows: in the skins' dark look, in the session's
+// language, with a size column that shows its values whole.
+TEST(ProfileExchange, TheFileDialogIsDarkSpeaksTheLanguageAndShowsSizesWhole) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    f.SelectLanguage(core::kLanguageGerman);
+    struct Seen {
+        bool found = false;
+        QColor window;
+        QStringList buttons;
+        int sizeColumn = 0;
+        int sizeText = 0;
+    } seen;
+    QTimer poll;
+    poll.start(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QFileDialog*>(w);
+            if (d == nullptr || !d->isVisible() || seen.found)
+                continue;
+            seen.found = true;
+            seen.window = d->palette().color(QPalette::Window);
+            for (QAbstractButton* b : d->findChildren<QAbstractButton*>())
+                seen.buttons << b->text();
+            if (auto* view = d->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                seen.sizeColumn = view->header()->sectionSize(1);
+                seen.sizeText =
+                    QFontMetrics(view->font()).horizontalAdvance(QStringLiteral("42,4 KiB"));
+            }
+            d->reject();
+        }
+    });
+    rig.Click(f.MainSkin, QStringLiteral("Export"));
+    ASSERT_TRUE(seen.found);
+    EXPECT_LT(seen.window.lightness(), 64) << seen.window.name().toStdString();
+    EXPECT_TRUE(seen.buttons.contains(QStringLiteral("Abbrechen")))
+        << seen.buttons.join(QLatin1Char('|')).toStdString();
+    EXPECT_GT(seen.sizeColumn, seen.sizeText + 8);
+    f.SelectLanguage(core::kLanguageEnglish);
 }
 
 }  // namespace

@@ -111,22 +111,32 @@ protected:
         p.waitForFinished(5000);
         return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
     }
+    // The X server delivers the press and release to the program in order after the
+    // pointer has arrived, so a later click is handled after an earlier one.
     void ClickAt(const QPoint& screen) {
-        Xdotool({QStringLiteral("mousemove"), QString::number(screen.x()),
-                 QString::number(screen.y())});
-        Pump(100);
+        const QString x = QString::number(screen.x()), y = QString::number(screen.y());
+        Xdotool({QStringLiteral("mousemove"), x, y});
+        const QString at = QStringLiteral("x:%1 y:%2 ").arg(x, y);
+        EXPECT_TRUE(Poll(
+            [&] { return Xdotool({QStringLiteral("getmouselocation")}).startsWith(at); }, 5000))
+            << "the pointer did not reach " << at.toStdString();
         Xdotool({QStringLiteral("click"), QStringLiteral("1")});
-        Pump(400);
-    }
-    static void Pump(uint32_t ms) {
-        plat::WaitUntil([] { return false; }, ms);
     }
 
+    // The simulator answers "ok" once the dump is written.
     std::vector<uint8_t> DumpMemory(const QString& name) {
         const QString file = Path(name);
+        QFile::remove(file);
+        simOutput_ += sim_.readAll();
+        const qsizetype answered = simOutput_.count("ok\n");
         sim_.write(QStringLiteral("dump-memory %1\n").arg(file).toLocal8Bit());
-        Poll([&] { return QFileInfo(file).size() == 65536; }, 3000);
-        Pump(100);
+        EXPECT_TRUE(Poll(
+            [&] {
+                simOutput_ += sim_.readAll();
+                return simOutput_.count("ok\n") > answered;
+            },
+            5000))
+            << simOutput_.toStdString();
         std::ifstream in(file.toStdString(), std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
@@ -152,6 +162,7 @@ protected:
     QTemporaryDir dir_;
     QString xvfb_, xdotool_, display_;
     QProcess x_, sim_, program_, tray_;
+    QByteArray simOutput_;
 };
 
 TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
@@ -174,12 +185,17 @@ TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
         },
         15000);
     ASSERT_TRUE(shown) << log.toStdString();
-    Pump(1500);
 
-    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
-                               .section(QLatin1Char('\n'), 0, 0);
-    ASSERT_FALSE(window.isEmpty());
+    QString window;
+    const bool mapped = Poll(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^Nyxon Harrow 800$")})
+                         .section(QLatin1Char('\n'), 0, 0);
+            return !window.isEmpty();
+        },
+        10000);
+    ASSERT_TRUE(mapped);
     const QString geometry = Xdotool({QStringLiteral("getwindowgeometry"), window});
     const QRegularExpression pos(QStringLiteral("Position: (\\d+),(\\d+)"));
     const auto m = pos.match(geometry);
@@ -204,9 +220,15 @@ TEST_F(WholeProgram, ApplyByPointerClickWritesTheChangedReportRate) {
     ClickAt(origin + pagePos.topLeft() + rate.center());
     EXPECT_EQ(DumpMemory(QStringLiteral("previewed.bin")), before) << "only Apply writes";
     ClickAt(origin + apply.center());
-    Pump(500);
 
-    const auto after = DumpMemory(QStringLiteral("after.bin"));
+    // Apply is handled after the rate click: once the rate is in the mouse, both were.
+    std::vector<uint8_t> after;
+    EXPECT_TRUE(Poll(
+        [&] {
+            after = DumpMemory(QStringLiteral("after.bin"));
+            return after.size() == 65536u && after[0] == wanted;
+        },
+        10000));
     ASSERT_EQ(after.size(), 65536u);
     EXPECT_EQ(after[0], wanted);
     for (std::size_t i = 0; i < after.size(); ++i) {
@@ -251,11 +273,15 @@ TEST_F(WholeProgram, ButtonGetsAMultimediaKeyByPointerClicksAndApplyWritesItsKey
     };
     ASSERT_TRUE(Poll([&] { return readLog() && log.contains("ShowMainWindow(1, 1)"); }, 15000))
         << log.toStdString();
-    Pump(1500);
-    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
-                               .section(QLatin1Char('\n'), 0, 0);
-    ASSERT_FALSE(window.isEmpty());
+    QString window;
+    ASSERT_TRUE(Poll(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^Nyxon Harrow 800$")})
+                         .section(QLatin1Char('\n'), 0, 0);
+            return !window.isEmpty();
+        },
+        10000));
     const auto m = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)"))
                        .match(Xdotool({QStringLiteral("getwindowgeometry"), window}));
     ASSERT_TRUE(m.hasMatch());
@@ -295,13 +321,18 @@ TEST_F(WholeProgram, ButtonGetsAMultimediaKeyByPointerClicksAndApplyWritesItsKey
         << log.toStdString();
     ClickAt(subAt + QPoint(40, kFrame + 5 * subHeight + subHeight / 2));
     ClickAt(origin + apply.center());
-    Pump(500);
 
-    const auto after = DumpMemory(QStringLiteral("after.bin"));
-    ASSERT_EQ(after.size(), 65536u);
     // An independent reading of the key block of the second button: layer 0 first,
     // type byte, action id, repeat count, event count, then little-endian event words.
     const std::size_t block = 0xE000 + 512;
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(Poll(
+        [&] {
+            after = DumpMemory(QStringLiteral("after.bin"));
+            return after.size() == 65536u && (after[block] & 0x0F) == 5;
+        },
+        5000))
+        << "Apply wrote no consumer key";
     EXPECT_EQ(after[block] & 0x0F, 5) << "consumer key";
     EXPECT_EQ(after[block + 3], 1) << "one event";
     EXPECT_EQ(after[block + 4] | (after[block + 5] << 8), 0x10E2) << "Mute";
@@ -332,11 +363,15 @@ TEST_F(WholeProgram, ComboKeyByPointerClicksAndARealKeyPress) {
     };
     ASSERT_TRUE(Poll([&] { return readLog() && log.contains("ShowMainWindow(1, 1)"); }, 15000))
         << log.toStdString();
-    Pump(1500);
-    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
-                               .section(QLatin1Char('\n'), 0, 0);
-    ASSERT_FALSE(window.isEmpty());
+    QString window;
+    ASSERT_TRUE(Poll(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^Nyxon Harrow 800$")})
+                         .section(QLatin1Char('\n'), 0, 0);
+            return !window.isEmpty();
+        },
+        10000));
     const auto m = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)"))
                        .match(Xdotool({QStringLiteral("getwindowgeometry"), window}));
     ASSERT_TRUE(m.hasMatch());
@@ -377,14 +412,20 @@ TEST_F(WholeProgram, ComboKeyByPointerClicksAndARealKeyPress) {
         at +
         SkinControl(QStringLiteral("skin_shortcut.ini"), QStringLiteral("Single Key")).center());
     Xdotool({QStringLiteral("key"), QStringLiteral("F5")});
-    Pump(200);
+    ASSERT_TRUE(Poll([&] { return readLog() && log.contains("[Setup] key 0x003e"); }, 5000))
+        << log.toStdString();
     ClickAt(at + SkinControl(QStringLiteral("skin_shortcut.ini"), QStringLiteral("Ok")).center());
     ClickAt(origin + apply.center());
-    Pump(500);
 
-    const auto after = DumpMemory(QStringLiteral("after.bin"));
-    ASSERT_EQ(after.size(), 65536u);
     const std::size_t block = 0xE000 + 2 * 512;
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(Poll(
+        [&] {
+            after = DumpMemory(QStringLiteral("after.bin"));
+            return after.size() == 65536u && (after[block] & 0x0F) == 3;
+        },
+        5000))
+        << "Apply wrote no shortcut";
     auto word = [&](int i) { return after[block + 4 + 2 * i] | (after[block + 5 + 2 * i] << 8); };
     EXPECT_EQ(after[block] & 0x0F, 3) << "shortcut";
     EXPECT_EQ(after[block + 3], 5);

@@ -215,8 +215,8 @@ TEST_F(RuntimeDir, SecondInstanceReachesTheFirst) {
     // Messages the first instance does not accept are not handed on.
     plat::SingleInstance third("Test Instance");
     ASSERT_EQ(third.Acquire(), plat::SingleInstance::Role::Second);
-    EXPECT_FALSE(third.Send(1138, 1, 2, 500));
-    plat::WaitUntil([] { return false; }, 50);
+    EXPECT_FALSE(third.Send(1138, 1, 2, 500));  // answered: the first has decided
+    plat::ProcessMessages();
     EXPECT_EQ(inbox.count, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/ui/event_pump.h"
 #include "tests/platform_x11/xvfb_server.h"
 #include "tests/support/test_app.h"
+#include "tests/support/wait_for.h"
 
 // X11 last: its macros clash with Qt's names.
 #include <X11/XKBlib.h>
@@ -104,17 +105,24 @@ TEST_P(TypeTextX11, ArrivesExactlyInAQtLineEdit) {
     EXPECT_TRUE(log.empty());
 
     // The borrowed keycodes get their empty mapping back.
-    plat::WaitUntil([] { return false; }, 400);
     ::Display* d = XOpenDisplay(server.Display().toUtf8().constData());
     ASSERT_NE(d, nullptr);
-    int minCode = 0, maxCode = 0, per = 0;
+    int minCode = 0, maxCode = 0;
     XDisplayKeycodes(d, &minCode, &maxCode);
-    KeySym* map =
-        XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &per);
     const KeySym euro = 0x010020AC;
-    for (int i = 0; i < (maxCode - minCode + 1) * per; ++i)
-        EXPECT_NE(map[i], euro) << "keycode " << (minCode + i / per) << " still borrowed";
-    XFree(map);
+    int borrowed = -1;  // the first keycode that still carries the euro sign
+    auto stillBorrowed = [&] {
+        int per = 0;
+        KeySym* map =
+            XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &per);
+        borrowed = -1;
+        for (int i = 0; i < (maxCode - minCode + 1) * per && borrowed < 0; ++i)
+            borrowed = map[i] == euro ? minCode + i / per : -1;
+        XFree(map);
+        return borrowed >= 0;
+    };
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !stillBorrowed(); }))
+        << "keycode " << borrowed << " still borrowed";
     XCloseDisplay(d);
 }
 
@@ -124,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TypeCase{"ShiftedAscii", "Hello World! @#$%^&*()_+{}|:\"<>?~ 0123"},
                     // More distinct foreign symbols than the server has spare keycodes.
                     TypeCase{"ManyForeignSymbols", "αβγδεζηθικλμνξοπρστυφχψω € ΑΩ"}),
-    [](const testing::TestParamInfo<TypeCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TypeCase>& test) { return std::string(test.param.name); });
 
 // A second text asked for while the first one waits to reuse a keycode comes after it.
 TEST(TypeText, TextAskedForDuringTypingFollowsIt) {

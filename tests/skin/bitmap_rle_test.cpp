@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                 8,
                 {0, 0, 0, 0, 0, 0, 4, 1},
                 {0, 0, 0, 0, 0, 0, 0, 0}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& param) {
+        std::string name = param.param.what;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch)))
                 ch = '_';

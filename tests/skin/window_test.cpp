@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "platform/ui/event_pump.h"
@@ -116,9 +117,10 @@ TEST_F(PageWindow, LeavingTheWindowClearsHoverWithinATick) {
     TSkinButton* a = FindControl(page.get(), "A");
     ASSERT_TRUE(a->HitArea.Hovered);
     ASSERT_TRUE(page->LeaveTimer.isActive());
-    plat::ProcessMessages();
-    QTest::qWait(150);
-    EXPECT_TRUE(a->HitArea.Hovered);  // still over the page
+    // A check of the pointer while it is still over the page keeps the hover.
+    QSignalSpy checks(&page->LeaveTimer, &QTimer::timeout);
+    ASSERT_TRUE(checks.wait(5000));
+    EXPECT_TRUE(a->HitArea.Hovered);
     QCursor::setPos(700, 500);
     const uint32_t start = plat::TickCount();
     EXPECT_TRUE(plat::WaitUntil([&] { return !a->HitArea.Hovered; }, 1000));

@@ -25,7 +25,7 @@ public Q_SLOTS:
 };
 
 QString WriteScript(const QString& dir, const QString& body, bool executable) {
-    const QString path = dir + "/launch me.sh";
+    QString path = dir + "/launch me.sh";
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(("#!/bin/sh\n" + body + "\n").toUtf8());

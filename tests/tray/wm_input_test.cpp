@@ -129,6 +129,30 @@ TEST_F(WmInputTest, ReceiverReportsArriveAsRawHidBlocks) {
     EXPECT_EQ(wm.EnumRawInputDevice(), 2);
 }
 
+TEST_F(WmInputTest, AReceiverTheFilterRefusesIsNeverOpened) {
+    auto ours = Receiver();
+    bus_->Plug(ours);
+    // Same usage, another vendor: its reports would be dropped, so it stays closed.
+    auto foreign = std::make_shared<FakeHid>(0x1234, core::K8ReceiverProductId,
+                                             core::K8ReceiverUsagePage, core::K8ReceiverUsage);
+    bus_->Plug(foreign);
+    ASSERT_TRUE(controller_->Enumerate());
+    TWmInput wm(controller_.get());
+    Listen(wm);
+    wm.AcceptDevice = [](uint16_t vid, uint16_t pid) {
+        return vid == core::MouseVendorId && pid == core::K8ReceiverProductId;
+    };
+    wm.AddUsage(core::K8ReceiverUsagePage, core::K8ReceiverUsage, TWmInput::kFlagInputSink);
+    ASSERT_TRUE(wm.Active());
+    EXPECT_EQ(wm.ListeningCount(), 1);
+    foreign->Send(kBattery);
+    ours->Send(kBattery);
+    ASSERT_TRUE(WaitForReports(1));
+    plat::WaitUntil([] { return false; }, 50);
+    ASSERT_EQ(received_.size(), 1u);
+    EXPECT_EQ(received_[0].device.vendorId, core::MouseVendorId);
+}
+
 TEST_F(WmInputTest, ReopensTheReceiverAfterHotPlug) {
     ASSERT_TRUE(controller_->Enumerate());
     TWmInput wm(controller_.get());

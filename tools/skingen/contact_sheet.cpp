@@ -181,6 +181,7 @@ bool WriteContactSheets(const std::vector<Page>& pages, const std::string& skinD
                         const std::string& dir, std::string* error) {
     namespace fs = std::filesystem;
     std::vector<RenderedPage> rendered;
+    rendered.reserve(pages.size());
     for (const Page& page : pages)
         rendered.push_back(Render(page));
     for (const SheetLanguage& lang : kSheetLanguages) {

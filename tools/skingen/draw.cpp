@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "tools/skingen/palette.h"
@@ -295,6 +296,7 @@ std::vector<QRect> LedRects(QRect r, int count) {
     int inner = r.width() - 2 * cap - (count - 1) * gap;
     int w = inner / count;
     int x = r.left() + cap + (inner - w * count) / 2;
+    shapes.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
         shapes.emplace_back(x + i * (w + gap), r.top() + 6, w, r.height() - 12);
     return shapes;

@@ -2,7 +2,8 @@
 
 namespace skingen {
 
-Page Dialog(std::string ini, QSize size, int titleRow, std::function<void(QPainter&)> extra) {
+Page Dialog(std::string ini, QSize size, int titleRow,
+            const std::function<void(QPainter&)>& extra) {
     Page p;
     p.ini = std::move(ini);
     p.size = size;
@@ -37,7 +38,7 @@ Control& AddLabel(Page& p, std::string name, QRect r, int row, int size, QColor 
 
 namespace skingen {
 
-Page DevicePage(std::string ini, int captionRow, std::function<void(QPainter&)> extra) {
+Page DevicePage(std::string ini, int captionRow, const std::function<void(QPainter&)>& extra) {
     Page p;
     p.ini = std::move(ini);
     p.size = QSize(kDevicePageWidth, kDevicePageHeight);

@@ -26,17 +26,18 @@ Page AssignmentPage() {
         p.Add("ExtBtn" + std::to_string(n + 1), b, Look::Badge)
             .Literal(QString::number(kButtonOrder[n]), 10, pal::White, 0);
     }
-    const char* samples[8] = {"Left Click",       "Right Click", "Middle Click", "Browser forward",
-                              "Browser backward", "DPI up",      "DPI down",     "Profile cycle"};
+    // Sample functions by their language rows, so that each language's sheet shows its own:
+    // left, right and middle click, browser forward and backward, DPI up and down, profile cycle.
+    const int samples[8] = {13, 14, 15, 21, 20, 31, 32, 73};
     for (int n = 0; n < 8; ++n) {
         const int order = kButtonOrder[n];  // 1..8
         const bool onLeft = order <= 4;
         const int y = 72 + ((order - 1) % 4) * 76;
         QRect badge = onLeft ? QRect(28, y + 2, 32, 32) : QRect(652, y + 2, 32, 32);
-        QRect button = onLeft ? QRect(68, y, 184, 36) : QRect(460, y, 184, 36);
+        QRect button = onLeft ? QRect(64, y, 200, 36) : QRect(448, y, 200, 36);
         const std::string num = "Btn" + std::to_string(n + 1);
         p.Add(num + "-Num", badge, Look::Badge).Literal(QString::number(order), 10, pal::White, 0);
-        p.Add(num, button, Look::Button).Literal(samples[n], 11, pal::White, 0);
+        p.Add(num, button, Look::Button).Text(samples[n], 11, pal::White, 0);
     }
     p.Add("Device ComboKey Caption", QRect(196, 380, 320, 30), Look::Switch)
         .Text(289, 12, pal::Text, -1);

@@ -16,19 +16,19 @@ Page BacklightPage() {
     p.Add("Backlight Effect ON", QRect(32, 60, 304, 32), Look::Switch)
         .Text(110, 12, pal::Text, -1)
         .Checked();
-    AddLabel(p, "Backlight Effect Caption", QRect(32, 100, 140, 32), 110, 12, pal::White);
-    p.Add("Backlight Effect", QRect(176, 100, 160, 32), Look::Dropdown)
+    AddLabel(p, "Backlight Effect Caption", QRect(32, 100, 152, 32), 110, 12, pal::White);
+    p.Add("Backlight Effect", QRect(188, 100, 148, 32), Look::Dropdown)
         .Text(287, 11, pal::White, 0);
 
     AddLabel(p, "Brightness Caption", QRect(32, 150, 304, 24), 111, 12, pal::White);
-    AddLabel(p, "Brightness Dark Caption", QRect(32, 178, 60, 24), 112, 10, pal::TextDim, 0);
-    p.Add("Light Bright TrackBar", QRect(96, 179, 180, 22), Look::Track).TrackAt(1.0);
-    AddLabel(p, "Brightness Light Caption", QRect(280, 178, 60, 24), 113, 10, pal::TextDim, 0);
+    AddLabel(p, "Brightness Dark Caption", QRect(32, 178, 66, 24), 112, 10, pal::TextDim, 0);
+    p.Add("Light Bright TrackBar", QRect(100, 179, 172, 22), Look::Track).TrackAt(1.0);
+    AddLabel(p, "Brightness Light Caption", QRect(274, 178, 66, 24), 113, 10, pal::TextDim, 0);
 
     AddLabel(p, "Speed Caption", QRect(32, 212, 304, 24), 114, 12, pal::White);
-    AddLabel(p, "Speed Slow Caption", QRect(32, 240, 60, 24), 98, 10, pal::TextDim, 0);
-    p.Add("Light Speed TrackBar", QRect(96, 241, 180, 22), Look::Track).TrackAt(0.33);
-    AddLabel(p, "Speed Fast Caption", QRect(280, 240, 60, 24), 99, 10, pal::TextDim, 0);
+    AddLabel(p, "Speed Slow Caption", QRect(32, 240, 66, 24), 98, 10, pal::TextDim, 0);
+    p.Add("Light Speed TrackBar", QRect(100, 241, 172, 22), Look::Track).TrackAt(0.33);
+    AddLabel(p, "Speed Fast Caption", QRect(274, 240, 66, 24), 99, 10, pal::TextDim, 0);
 
     AddLabel(p, "Basic Color Caption", QRect(32, 276, 304, 24), 203, 12, pal::White);
     const QColor presets[8] = {{255, 0, 0}, {255, 127, 0}, {255, 255, 0}, {0, 255, 0},

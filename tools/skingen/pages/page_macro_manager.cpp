@@ -9,7 +9,7 @@ namespace {
 
 // A list area drawn into the background: rows of the list's item height, and column
 // lines where the event list has its columns.
-void DrawListArea(QPainter& g, QRect r, int rowHeight, std::vector<int> columns) {
+void DrawListArea(QPainter& g, QRect r, int rowHeight, const std::vector<int>& columns) {
     g.save();
     g.setRenderHint(QPainter::Antialiasing, true);
     g.setPen(QPen(QColor(0x33, 0x33, 0x38), 1));

@@ -87,8 +87,8 @@ Page MainPage() {
         const char* name;
         int x, w, row;
     } cmds[] = {{"RESET DEFAULT", 16, 128, 90}, {"Reset", 152, 152, 84}, {"Import", 312, 112, 166},
-                {"Export", 432, 112, 167},      {"Apply", 592, 112, 83}, {"Ok", 712, 112, 80},
-                {"Cancel", 832, 112, 82}};
+                {"Export", 432, 112, 167},      {"Apply", 552, 144, 83}, {"Ok", 704, 112, 80},
+                {"Cancel", 824, 120, 82}};
     for (const Cmd& c : cmds) {
         p.Add(c.name, QRect(c.x, 592, c.w, 36), Look::Button).Text(c.row, 12, pal::TextDim, 0);
     }

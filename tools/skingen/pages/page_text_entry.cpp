@@ -5,10 +5,9 @@
 namespace skingen {
 
 Page TextEntryPage(bool launchProgram) {
+    // Titles by row ("Launch Program", "Assign a string"), as the program sets them.
     Page p = Dialog(launchProgram ? "skin_lanuch_program.ini" : "skin_send_string.ini",
-                    QSize(600, 244), -1);
-    p.controls.front().Literal(launchProgram ? "Launch Program" : "Assign a string", 16, pal::White,
-                               -1);
+                    QSize(600, 244), launchProgram ? 76 : 101);
     AddLabel(p, "Hint Caption", QRect(24, 60, 552, 28), launchProgram ? 169 : 170, 12, pal::Text);
     const int fieldWidth = launchProgram ? 512 : 552;
     p.Add("Gaming path to executeable", QRect(24, 96, fieldWidth, 36), Look::Field);

@@ -1,0 +1,20 @@
+#pragma once
+// Qt's own windows in the program's language and look: the toolkit's translations for
+// the chosen language, and file dialogs that are the desktop's where it has one.
+#include <QString>
+
+class QFileDialog;
+
+namespace plat {
+
+// Loads qtbase_<code>.qm (Debian: qt6-translations-l10n) for the language code ("de",
+// "fr", "zh_CN", "zh_TW"); "en" or a missing file removes the previous one. True when
+// Qt's texts are now in that language.
+bool LoadToolkitTranslations(const QString& code);
+
+// The desktop's own dialog is used where the platform theme or a portal offers one (Qt
+// picks it by itself); Qt's widget dialog, where it shows, gets the skins' dark palette,
+// a usable size and columns wide enough for their values.
+void PrepareFileDialog(QFileDialog& dialog);
+
+}  // namespace plat
