@@ -31,6 +31,16 @@ std::filesystem::path ToPath(const QString& s) {
     return std::filesystem::path(s.toStdString());
 }
 
+// An empty folder name would put every file into the current folder.
+std::optional<std::filesystem::path> ToFolder(const QString& name, const QString& value,
+                                              QString& error) {
+    if (value.isEmpty()) {
+        error = QStringLiteral("%1 needs a folder").arg(name);
+        return std::nullopt;
+    }
+    return std::filesystem::path(value.toStdString());
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& args) {
@@ -63,10 +73,10 @@ CommandLine ParseCommandLine(const QStringList& args) {
                 c.simMemory = ToPath(*value);
         } else if (TakeValue(args, i, QStringLiteral("--config-dir"), value, c.error)) {
             if (value)
-                c.configDir = ToPath(*value);
+                c.configDir = ToFolder(QStringLiteral("--config-dir"), *value, c.error);
         } else if (TakeValue(args, i, QStringLiteral("--data-dir"), value, c.error)) {
             if (value)
-                c.dataDir = ToPath(*value);
+                c.dataDir = ToFolder(QStringLiteral("--data-dir"), *value, c.error);
         }
     }
     return c;

@@ -26,13 +26,21 @@ void ShowException(const QString& text) {
 }
 
 int Run(QApplication& app, const CommandLine& commandLine) {
-    auto form1 = std::make_unique<TForm1>(commandLine);
-    // Before the late start: its first device scan and window show run nested event
-    // loops, and a SIGTERM then must end the program cleanly too.
+    std::unique_ptr<TForm1> form1;
+    // Before the main window: its start can wait in a message box (on a headless
+    // machine for ever) or in a device scan, and a SIGTERM then must still end the
+    // program the clean way, which frees the instance lock and socket.
     plat::TerminationSignals quitSignals([&form1](int) {
-        if (form1)
+        if (form1) {
             form1->ExitClick();
+            return;
+        }
+        plat::SetTerminating(true);
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+        QCoreApplication::quit();
     });
+    form1 = std::make_unique<TForm1>(commandLine);
     auto formSetup = std::make_unique<TFormSetup>();
     auto formHint = std::make_unique<TFormHint>();
     auto formEdit = std::make_unique<TFormEdit>();

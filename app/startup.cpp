@@ -17,6 +17,7 @@
 #include "host/dialog_owner.h"
 #include "host/instance_messages.h"
 #include "platform/hid/hid_controller.h"
+#include "platform/system/atomic_file.h"
 #include "platform/system/paths.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
@@ -178,6 +179,12 @@ bool TForm1::InitDevicesAndSettings() {
         DebugLog(QStringLiteral("[Unit1] cannot create %1: %2")
                      .arg(QString::fromStdString(paths_.configDir.string()),
                           QString::fromStdString(ec.message())));
+    // Only the instance that holds the lock writes here, so a temporary file found now is
+    // what a write cut short by a kill left behind.
+    if (InstanceSemaphore && InstanceSemaphore->role() == plat::SingleInstance::Role::First) {
+        if (const std::size_t n = plat::RemoveStaleTempFiles(paths_.configDir))
+            DebugLog(QStringLiteral("[Unit1] removed %1 unfinished temporary files").arg(n));
+    }
 
     LoadLightSyncData();
     LoadLanguageSettingAndChooseTable();

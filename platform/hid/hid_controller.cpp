@@ -118,17 +118,17 @@ std::vector<HidDevice*> HidController::Devices() const {
     return list;
 }
 
-bool HidController::OpenFor(HidDevice* device, bool write) {
+int HidController::OpenFor(HidDevice* device, bool write) {
     if (device->opened_ && (device->openedForWrite_ || !write))
-        return true;
+        return 0;
     const int r = bus_->Open(device->id_, write);
     if (r < 0) {
         device->lastError_ = r;
-        return false;
+        return r;
     }
     device->opened_ = true;
     device->openedForWrite_ = device->openedForWrite_ || write;
-    return true;
+    return 0;
 }
 
 void HidController::CloseIfUnused(HidDevice* device) {
@@ -156,8 +156,13 @@ bool HidController::CheckOutByCallback(HidDevice** slot, const CheckOutCallback&
         d = Find(id);
         if (d == nullptr || !d->pluggedIn_ || d->checkedOut_)
             continue;
-        if (!OpenFor(d, true))
+        if (const int r = OpenFor(d, true); r < 0) {
+            // A bus that let one open go unanswered would make every further one wait
+            // as long: the others get their turn at the next check-out.
+            if (r == -ETIMEDOUT)
+                return false;
             continue;
+        }
         // Opening may run the event loop (socket bus); take only a device still here.
         if (Find(id) != d || !d->pluggedIn_)
             continue;
@@ -199,7 +204,7 @@ int HidController::Listen(HidDevice* device, ListenHandler handler) {
     if (device == nullptr || Find(device->id_) != device || !device->pluggedIn_ || !handler) {
         return 0;
     }
-    if (!OpenFor(device, false))
+    if (OpenFor(device, false) < 0)
         return 0;
     ++device->listeners_;
     const int token = nextToken_++;

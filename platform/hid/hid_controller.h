@@ -137,7 +137,8 @@ private:
     void BusMessage(const QString& text) override;
 
     HidDevice* Find(uint64_t id) const;
-    bool OpenFor(HidDevice* device, bool write);
+    // 0, or the bus's negative errno.
+    int OpenFor(HidDevice* device, bool write);
     void CloseIfUnused(HidDevice* device);
     void Forget(HidDevice* device);
 

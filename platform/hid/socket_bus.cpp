@@ -69,6 +69,8 @@ void SocketBus::OnReadyRead() {
     if (!socket_)
         return;
     const QByteArray chunk = socket_->readAll();
+    if (!chunk.isEmpty())
+        stalled_ = false;
     frames_.Append({reinterpret_cast<const uint8_t*>(chunk.constData()),
                     static_cast<std::size_t>(chunk.size())});
     ParseFrames();
@@ -263,10 +265,12 @@ int SocketBus::Request(uint8_t type, uint32_t handle, std::span<const uint8_t> e
             auto it = replies_.find(seq);
             return !connected_ || (it != replies_.end() && it->second.done);
         },
-        kReplyTimeoutMs);
+        stalled_ ? kStalledReplyTimeoutMs : kReplyTimeoutMs);
     --inFlight_;
     PendingReply reply = std::move(replies_[seq]);
     replies_.erase(seq);
+    if (!reply.done && connected_)
+        stalled_ = true;
     ScheduleDrain();
     if (!reply.done)
         return connected_ ? -ETIMEDOUT : -ENODEV;

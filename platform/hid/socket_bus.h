@@ -19,6 +19,10 @@ namespace plat {
 class SocketBus final : public HidBus {
 public:
     static constexpr uint32_t kReplyTimeoutMs = 1000;
+    // Once a request went unanswered, the next ones wait only this long until the peer
+    // sends anything again: a peer that has stopped answering costs one full timeout,
+    // not one per request.
+    static constexpr uint32_t kStalledReplyTimeoutMs = 100;
 
     explicit SocketBus(QString path);
     ~SocketBus() override;
@@ -65,6 +69,7 @@ private:
     bool helloSeen_ = false;
     bool starting_ = false;
     bool failed_ = false;
+    bool stalled_ = false;  // the last request timed out and nothing came since
     uint32_t nextSeq_ = 1;
     int inFlight_ = 0;
     std::map<uint32_t, PendingReply> replies_;

@@ -7,6 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include <QtGlobal>
 
 namespace plat {
 
@@ -15,7 +19,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
     // Non-blocking open: a named pipe or device in place of a file must not hang the
     // program; only regular files are read (the check below).
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0)
+        return std::nullopt;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<std::size_t>(st.st_size) > maxBytes) {
@@ -27,12 +32,14 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
     uint8_t buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n < 0) {
             ::close(fd);
             return std::nullopt;
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
             ::close(fd);
             return std::nullopt;
@@ -45,38 +52,97 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::size_t maxBytes) {
     auto bytes = ReadWholeFile(path, maxBytes);
-    if (!bytes) return std::nullopt;
+    if (!bytes)
+        return std::nullopt;
     return std::string(bytes->begin(), bytes->end());
 }
 
+namespace {
+
+void Refuse(const std::filesystem::path& path, const char* why) {
+    qWarning("harrow800: not writing %s: %s", path.c_str(), why);
+}
+
+// Where a write to `path` lands: the path itself when it is absent or a regular file; a
+// link's target when that is a regular file of ours in a folder we may write (users keep
+// dotfiles as links). Anything else (a device, a pipe, a folder, a dangling link, someone
+// else's file) is not ours to replace.
+std::optional<std::filesystem::path> WriteTarget(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return path;
+        Refuse(path, std::strerror(errno));
+        return std::nullopt;
+    }
+    if (S_ISREG(st.st_mode))
+        return path;
+    if (!S_ISLNK(st.st_mode)) {
+        Refuse(path, "not a regular file");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::canonical(path, ec);
+    if (ec || ::stat(target.c_str(), &st) != 0) {
+        Refuse(path, "a link to nothing");
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        ::access(target.parent_path().c_str(), W_OK) != 0) {
+        Refuse(path, "a link to something other than a file of ours");
+        return std::nullopt;
+    }
+    return target;
+}
+
+// Never group- or world-writable, always readable and writable by us (a file we could
+// not read would count as absent at every start). A replaced file keeps the rest of its
+// mode.
+mode_t ModeFor(const std::filesystem::path& target) {
+    struct stat st {};
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+        mode = st.st_mode & 0777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    return (mode | 0600) & ~static_cast<mode_t>(022);
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-    std::filesystem::path dir = path.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string tmpl = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+    const auto target = WriteTarget(path);
+    if (!target)
+        return false;
+    std::filesystem::path dir = target->parent_path();
+    if (dir.empty())
+        dir = ".";
+    std::string tmpl = (dir / ("." + target->filename().string() + ".XXXXXX")).string();
     int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = true;
     std::size_t done = 0;
     while (ok && done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<std::size_t>(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<std::size_t>(n);
     }
-    // Keep the mode of the file being replaced; new files get the usual 0644 less umask.
-    struct stat st {};
-    if (ok) {
-        if (::stat(path.c_str(), &st) == 0) {
-            ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            ok = ::fchmod(fd, 0666 & ~mask) == 0;
-        }
-    }
-    if (ok) ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0) ok = false;
-    if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
+    if (ok)
+        ok = ::fchmod(fd, ModeFor(*target)) == 0;
+    if (ok)
+        ok = ::fsync(fd) == 0;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok)
+        ok = ::rename(tmpl.c_str(), target->c_str()) == 0;
     if (!ok) {
         ::unlink(tmpl.c_str());
         return false;
@@ -93,6 +159,37 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text) {
     return WriteFileAtomic(
         path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool IsStaleTempName(std::string_view name) {
+    // "." + the file's name + "." + six letters or digits, as mkostemp makes them.
+    constexpr std::size_t kSuffix = 7;
+    if (name.size() < 2 + kSuffix || name.front() != '.' || name[name.size() - kSuffix] != '.')
+        return false;
+    for (char c : name.substr(name.size() - 6)) {
+        const bool alnum =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum)
+            return false;
+    }
+    return true;
+}
+
+std::size_t RemoveStaleTempFiles(const std::filesystem::path& dir) {
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsStaleTempName(name))
+            continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace plat

@@ -1,6 +1,9 @@
 #pragma once
 // Whole-file reads and crash-safe writes: every file the program writes goes to a
 // temporary file in the same folder, is flushed to disk and renamed over the old one.
+// A link is written through when it points at a regular file of ours; anything else that
+// is not a regular file (a device, a pipe, a folder, a dangling link) is left alone and
+// the write fails. Written files are never group- or world-writable.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -18,5 +21,11 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
+
+// A name of the temporary files above: "." + name + "." + six letters or digits.
+bool IsStaleTempName(std::string_view name);
+// Removes what a write cut short by a kill left in dir: regular files of ours with a
+// temporary name. Only while no other writer can be at work there. Returns the count.
+std::size_t RemoveStaleTempFiles(const std::filesystem::path& dir);
 
 }  // namespace plat

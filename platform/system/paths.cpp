@@ -33,6 +33,16 @@ std::filesystem::path ConfigHome() {
     return XdgHome("XDG_CONFIG_HOME", ".config");
 }
 
+std::optional<std::filesystem::path> StateHome() {
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        return std::filesystem::path(xdg);
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return std::filesystem::path(home) / ".local" / "state";
+    return std::nullopt;
+}
+
 std::filesystem::path ExecutablePath() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

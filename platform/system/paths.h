@@ -24,6 +24,10 @@ std::filesystem::path ExecutablePath();
 // $XDG_CONFIG_HOME, or ~/.config when that is unset or relative.
 std::filesystem::path ConfigHome();
 
+// $XDG_STATE_HOME, or ~/.local/state when that is unset or relative; nothing without an
+// absolute home folder.
+std::optional<std::filesystem::path> StateHome();
+
 // Memory of the simulated mouse between runs: $XDG_STATE_HOME/harrow800/simulated-mouse.bin
 // (~/.local/state when XDG_STATE_HOME is unset or relative).
 std::filesystem::path DefaultSimulatedMemoryFile();

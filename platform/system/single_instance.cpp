@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/system/paths.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/posted_message.h"
 
@@ -148,9 +149,28 @@ std::string InstanceFileName(std::string_view name) {
     return out.empty() ? std::string("instance") : out;
 }
 
+namespace {
+
+// A folder of ours made where only we can make things; an older one with wider rights is
+// closed, anything else in its place is refused.
+bool MakePrivateDir(const std::filesystem::path& dir, std::string* why) {
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        if (why)
+            *why = dir.string() + ": cannot create";
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+        (st.st_mode & 077) != 0)
+        ::chmod(dir.c_str(), 0700);
+    return TrustedDir(dir, why);
+}
+
+}  // namespace
+
 std::optional<std::filesystem::path> InstanceDir(std::string* why, std::size_t fileNameLength) {
     std::string reason;
-    std::string ownName = "harrow800-" + std::to_string(::geteuid());
+    std::string ownName = "run";
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
     if (xdg != nullptr && xdg[0] == '/') {
         if (TrustedDir(xdg, &reason)) {
@@ -164,23 +184,34 @@ std::optional<std::filesystem::path> InstanceDir(std::string* why, std::size_t f
     } else {
         reason = "XDG_RUNTIME_DIR not set";
     }
-    const std::filesystem::path own = std::filesystem::path("/tmp") / ownName;
-    if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) {
+    // Never a fixed name in a shared folder such as /tmp: another user could make it
+    // first. The user's own state folder is closed to everyone else.
+    const auto state = StateHome();
+    if (!state) {
         if (why)
-            *why = reason + "; " + own.string() + ": cannot create";
+            *why = reason + "; no home folder";
         return std::nullopt;
     }
-    struct stat st {};
-    // An older folder of ours with wider rights is closed; anyone else's is refused.
-    if (::lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-        (st.st_mode & 077) != 0)
-        ::chmod(own.c_str(), 0700);
+    std::error_code ec;
+    std::filesystem::create_directories(*state, ec);
+    const std::filesystem::path app = *state / "harrow800";
+    const std::filesystem::path own = app / ownName;
     std::string ownReason;
-    if (TrustedDir(own, &ownReason))
-        return own;
+    if (MakePrivateDir(app, &ownReason) && MakePrivateDir(own, &ownReason)) {
+        if (own.string().size() + 1 + kShortSocketNameLength < sizeof(sockaddr_un::sun_path))
+            return own;
+        ownReason = own.string() + ": too long for a socket path";
+    }
     if (why)
         *why = reason + "; " + ownReason;
     return std::nullopt;
+}
+
+std::string SocketFileName(const std::filesystem::path& dir, const std::string& fileName) {
+    const std::string full = fileName + ".socket";
+    if (dir.string().size() + 1 + full.size() < sizeof(sockaddr_un::sun_path))
+        return full;
+    return "i" + HexHash(fileName) + ".socket";
 }
 
 SingleInstance::SingleInstance(std::string_view name, LogFn log)
@@ -203,7 +234,7 @@ SingleInstance::Role SingleInstance::Acquire() {
                 .arg(QString::fromStdString(why)));
         return role_ = Role::Unguarded;
     }
-    socketPath_ = *dir / (fileName_ + ".socket");
+    socketPath_ = *dir / SocketFileName(*dir, fileName_);
     // A live server answers at once; only without one may this process take over.
     if (ConnectToFirst())
         return role_ = Role::Second;

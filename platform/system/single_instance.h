@@ -42,10 +42,15 @@ std::string InstanceFileName(std::string_view name);
 
 // $XDG_RUNTIME_DIR when it is absolute, ours and closed to others, and short enough for
 // a socket path with a file name of fileNameLength characters; else a 0700 folder of our
-// own under /tmp named by uid (and, for a runtime folder that is only too long, by a
-// hash of its path). Nothing when neither can be trusted.
+// own in the user's state folder ($XDG_STATE_HOME/harrow800/run, or run-HASH for a
+// runtime folder that is only too long). Nothing when neither can be trusted.
 std::optional<std::filesystem::path> InstanceDir(std::string* why = nullptr,
                                                  std::size_t fileNameLength = 0);
+
+// The socket's file name in dir: NAME.socket, or a short hashed one where the whole path
+// would be too long for a socket address. Both starts work it out the same way.
+constexpr std::size_t kShortSocketNameLength = 16;  // "i" + 8 hex digits + ".socket"
+std::string SocketFileName(const std::filesystem::path& dir, const std::string& fileName);
 
 class SingleInstance : public QObject {
 public:

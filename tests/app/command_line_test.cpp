@@ -52,10 +52,19 @@ TEST(CommandLine, OptionsTakeSeparateOrJoinedValues) {
     EXPECT_EQ(v.configDir.value_or("?"), "Destroy");
 }
 
-TEST(CommandLine, MissingValueIsAnError) {
-    const auto r = ParseCommandLine({"Demo", "--config-dir"});
-    EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_FALSE(r.configDir.has_value());
+TEST(CommandLine, AMissingOrEmptyFolderIsAnError) {
+    // An empty folder would put every settings file into the current folder.
+    const QStringList cases[] = {{"Demo", "--config-dir"},
+                                 {"--config-dir", ""},
+                                 {"--config-dir="},
+                                 {"--data-dir", ""},
+                                 {"--data-dir="}};
+    for (const auto& args : cases) {
+        const auto r = ParseCommandLine(args);
+        EXPECT_FALSE(r.error.isEmpty()) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.configDir.has_value()) << args.join(' ').toStdString();
+        EXPECT_FALSE(r.dataDir.has_value()) << args.join(' ').toStdString();
+    }
 }
 
 TEST(CommandLine, HelpNamesEveryWordAndOption) {

@@ -41,6 +41,8 @@ protected:
         ::chmod(runtime_.c_str(), 0700);
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.string()));
+        // A fallback instance folder stays inside root_.
+        env_.insert("XDG_STATE_HOME", QString::fromStdString((root_ / "state").string()));
         env_.insert("QT_QPA_PLATFORM", "offscreen");
         env_.insert("HARROW_DEBUG", "1");
         env_.insert("XDG_STATE_HOME", QString::fromStdString((root_ / "state").string()));
@@ -71,6 +73,8 @@ protected:
                  << "--config-dir" << QString::fromStdString(config_.string());
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(env_);
+        if (!workingDir_.empty())
+            p->setWorkingDirectory(QString::fromStdString(workingDir_.string()));
         p->start(kProgram, args);
         EXPECT_TRUE(p->waitForStarted(5000));
         processes_.push_back(std::move(p));
@@ -124,7 +128,7 @@ protected:
                                               std::string_view("[Setting]\r\nLanguage=0\r\n")));
     }
 
-    fs::path root_, runtime_, config_;
+    fs::path root_, runtime_, config_, workingDir_;
     QProcessEnvironment env_;
     std::vector<std::unique_ptr<QProcess>> processes_;
     std::map<QProcess*, QString> logs_;
@@ -305,6 +309,73 @@ TEST_F(Instance, SigtermEndsTheInstanceLikeItsExit) {
     EXPECT_EQ(first->exitCode(), 0);
     EXPECT_FALSE(fs::exists(runtime_ / (plat::InstanceFileName(kInstanceName) + ".socket")));
     EXPECT_FALSE(fs::exists(runtime_ / (plat::InstanceFileName(kInstanceName) + ".lock")));
+}
+
+TEST_F(Instance, SigtermWhileTheInitFailureBoxWaitsRemovesTheLockAndSocket) {
+    // No skins: the start stops at its failure box, which nobody clicks on a headless run.
+    const fs::path noData = root_ / "no-data";
+    fs::create_directories(noData);
+    QProcess* p = Start({"--data-dir", QString::fromStdString(noData.string())});
+    ASSERT_TRUE(WaitForLog(p, "cannot load skin_main.ini", 10000)) << Log(p).toStdString();
+    const fs::path socket = runtime_ / (plat::InstanceFileName(kInstanceName) + ".socket");
+    const fs::path lock = runtime_ / (plat::InstanceFileName(kInstanceName) + ".lock");
+    EXPECT_TRUE(fs::exists(socket));
+    ::kill(static_cast<pid_t>(p->processId()), SIGTERM);
+    ASSERT_TRUE(p->waitForFinished(5000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_FALSE(fs::exists(socket));
+    EXPECT_FALSE(fs::exists(lock));
+}
+
+TEST_F(Instance, AnEmptyConfigFolderIsAnErrorAndWritesNothing) {
+    workingDir_ = root_ / "cwd";
+    fs::create_directories(workingDir_);
+    for (const QStringList& args : {QStringList{"--simulate", "--config-dir", ""},
+                                    QStringList{"--simulate", "--config-dir="}}) {
+        int code = -1;
+        RunSecond(args, &code, false);
+        EXPECT_EQ(code, 2) << args.join(' ').toStdString();
+    }
+    EXPECT_TRUE(fs::is_empty(workingDir_));
+}
+
+TEST_F(Instance, WhatAKilledWriteLeftBehindIsRemovedAtTheNextStart) {
+    MakeSettingsFiles();
+    const char* const leftovers[] = {".Default2.K8.aZ09xY", ".config_main.ini.Q1w2E3"};
+    for (const char* f : leftovers)
+        ASSERT_TRUE(plat::WriteFileAtomic(config_ / f, std::string_view("half")));
+    ASSERT_TRUE(plat::WriteFileAtomic(config_ / "notes.txt", std::string_view("mine")));
+    StartFirst();
+    for (const char* f : leftovers)
+        EXPECT_FALSE(fs::exists(config_ / f)) << f;
+    EXPECT_TRUE(fs::exists(config_ / "notes.txt"));
+    for (const char* f : kSettingsFiles)
+        EXPECT_TRUE(fs::exists(config_ / f)) << f;
+}
+
+// Without a runtime folder, another local user may have made the name a /tmp fallback
+// would take, open to all. The instances meet in the user's own state folder instead.
+TEST_F(Instance, WithoutARuntimeFolderASecondStartStillHandsOver) {
+    const fs::path taken = fs::path("/tmp") / ("harrow800-" + std::to_string(::geteuid()));
+    const bool made = ::mkdir(taken.c_str(), 0777) == 0;
+    if (made) {
+        ::chmod(taken.c_str(), 0777);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
+        }
+    }
+    env_.remove("XDG_RUNTIME_DIR");
+    QProcess* first = StartFirst();
+    EXPECT_TRUE(fs::exists(root_ / "state" / "harrow800" / "run" /
+                           (plat::InstanceFileName(kInstanceName) + ".socket")));
+    int code = -1;
+    RunSecond({}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(WaitForLog(first, "[Unit1] ShowMainWindow(1, 0)", 3000))
+        << Log(first).toStdString();
+    EXPECT_TRUE(StillRunning(first, 300));
+    if (made)
+        ::rmdir(taken.c_str());
 }
 
 // The client side of the next test, run as another user.

@@ -1,8 +1,10 @@
 #include "platform/hid/socket_bus.h"
 
 #include <gtest/gtest.h>
+
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <algorithm>
 
 #include "core/byte_order.h"
 #include "platform/hid/hid_controller.h"
@@ -219,6 +221,41 @@ TEST_F(RawFixture, UnansweredRequestTimesOutAndItsLateReplyIsDropped) {
     EXPECT_LT(waited, 1500u);
     EXPECT_EQ(bus->Open(7, true), -ENODEV);  // its own reply, not the stale one
     EXPECT_TRUE(bus->IsConnected());
+}
+
+// A peer that greets with many devices and then answers nothing: opening them must not
+// cost a full reply timeout each, and the devices are reached once it answers again.
+TEST(SocketBusBounds, APeerThatStopsAnsweringCostsOneTimeoutPerCheckOut) {
+    TestCoreApp();
+    QTemporaryDir dir;
+    const QString path = TempSocketPath(dir);
+    RawPeer peer(path);
+    peer.onConnect = [&] {
+        Bytes greeting = Frame(0x01, U16(1));
+        for (uint32_t h = 1; h <= 20; ++h)
+            greeting = Cat({greeting, Added(h, "Silent", VendorDescriptor())});
+        peer.Send(greeting);
+    };
+    plat::HidController controller(std::make_unique<plat::SocketBus>(path));
+    ASSERT_TRUE(controller.Enumerate());
+    ASSERT_EQ(controller.Devices().size(), 20u);
+    auto opens = [&] {
+        return std::count_if(peer.frames.begin(), peer.frames.end(),
+                             [](const Bytes& f) { return f[4] == 0x10; });
+    };
+
+    plat::HidDevice* device = nullptr;
+    const uint32_t start = plat::TickCount();
+    EXPECT_FALSE(controller.CheckOutByCallback(&device, [](plat::HidDevice*) { return true; }));
+    EXPECT_FALSE(controller.CheckOutByCallback(&device, [](plat::HidDevice*) { return true; }));
+    const uint32_t waited = plat::TickCount() - start;
+    EXPECT_LT(waited, 2 * plat::SocketBus::kReplyTimeoutMs) << "twenty opens would take 40 s";
+    EXPECT_EQ(opens(), 2) << "one unanswered open ends each check-out";
+
+    // The peer answers again: the next check-out opens a device as usual.
+    peer.responder = [&](const Bytes& f) { peer.Send(Reply(core::GetU32LE(f.data() + 5), 0)); };
+    EXPECT_TRUE(controller.CheckOutByCallback(&device, [](plat::HidDevice*) { return true; }));
+    EXPECT_NE(device, nullptr);
 }
 
 struct ProtocolErrorCase {

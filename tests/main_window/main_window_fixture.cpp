@@ -27,12 +27,15 @@ fs::path BuildDataDir() {
 WindowRig::WindowRig(const std::vector<QString>& words) {
     TestApp();
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root_ = fs::temp_directory_path() / ("harrow-mw-" + std::to_string(::getpid()) + "-" +
-                                         info->test_suite_name() + "-" + info->name());
-    for (char& c : const_cast<std::string&>(root_.native())) {
-        if (c == '*')
+    // One folder: a parameterised test's name holds a '/' that would nest a second one,
+    // and the outer would stay behind.
+    std::string name = "harrow-mw-" + std::to_string(::getpid()) + "-" + info->test_suite_name() +
+                       "-" + info->name();
+    for (char& c : name) {
+        if (c == '*' || c == '/')
             c = '_';
     }
+    root_ = fs::temp_directory_path() / name;
     fs::remove_all(root_);
     fs::create_directories(root_ / "run");
     ::chmod((root_ / "run").c_str(), 0700);
@@ -43,6 +46,11 @@ WindowRig::WindowRig(const std::vector<QString>& words) {
     if (const char* old = std::getenv("XDG_CONFIG_HOME"))
         savedConfigHome_ = old;
     ::setenv("XDG_CONFIG_HOME", (root_ / "xdg-config").c_str(), 1);
+    // The runtime folder above is too long for a socket: the instance's stand-in folder
+    // goes below XDG_STATE_HOME, here inside root_ so that nothing stays behind.
+    if (const char* old = std::getenv("XDG_STATE_HOME"))
+        savedStateHome_ = old;
+    ::setenv("XDG_STATE_HOME", (root_ / "xdg-state").c_str(), 1);
     // No icon theme unless a test lays one out: an installed copy must not change the tray.
     savedThemePaths_ = QIcon::themeSearchPaths();
     savedFallbackPaths_ = QIcon::fallbackSearchPaths();
@@ -74,6 +82,10 @@ WindowRig::~WindowRig() {
         ::setenv("XDG_CONFIG_HOME", savedConfigHome_->c_str(), 1);
     else
         ::unsetenv("XDG_CONFIG_HOME");
+    if (savedStateHome_)
+        ::setenv("XDG_STATE_HOME", savedStateHome_->c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
     QIcon::setThemeSearchPaths(savedThemePaths_);
     QIcon::setFallbackSearchPaths(savedFallbackPaths_);
     fs::remove_all(root_);

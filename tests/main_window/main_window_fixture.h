@@ -71,6 +71,7 @@ private:
     std::filesystem::path root_;
     std::optional<std::string> savedRuntime_;
     std::optional<std::string> savedConfigHome_;
+    std::optional<std::string> savedStateHome_;
     QStringList savedThemePaths_, savedFallbackPaths_;
     LogCapture log_;
     CommandLine cmd_;

@@ -1,11 +1,15 @@
 #include "platform/system/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -76,6 +80,141 @@ TEST_F(AtomicFile, ReadRefusesFoldersAndOversizedFiles) {
     EXPECT_FALSE(plat::ReadWholeFile(f, 99).has_value());
     EXPECT_EQ(plat::ReadWholeFile(f, 100).value_or(std::vector<uint8_t>{}).size(), 100u);
     EXPECT_FALSE(plat::ReadWholeFile(dir_ / "missing").has_value());
+}
+
+mode_t ModeOf(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// What can stand in the settings folder under a settings file's name. After a write:
+// the name is still what `after` says, no file of the folder is group- or world-writable
+// and no other file took the content.
+struct Hostile {
+    const char* what;
+    std::function<void(const fs::path& file, const fs::path& decoy)> make;
+    bool written;                // the new content is behind the name afterwards
+    std::optional<mode_t> type;  // the type the name keeps (a link stays a link)
+};
+
+TEST_F(AtomicFile, HostileFilesInPlaceOfASettingsFile) {
+    const mode_t savedMask = ::umask(0);  // the worst a session can hand over
+    const Hostile table[] = {
+        {"link to /dev/zero", [](auto& f, auto&) { fs::create_symlink("/dev/zero", f); }, false,
+         S_IFLNK},
+        {"link to another file of ours", [](auto& f, auto& decoy) { fs::create_symlink(decoy, f); },
+         true, S_IFLNK},
+        {"link to nothing", [](auto& f, auto& d) { fs::create_symlink(d.string() + ".gone", f); },
+         false, S_IFLNK},
+        {"mode 000",
+         [](auto& f, auto&) {
+             ASSERT_TRUE(plat::WriteFileAtomic(f, std::string_view("old")));
+             ::chmod(f.c_str(), 0);
+         },
+         true, S_IFREG},
+        {"world-writable",
+         [](auto& f, auto&) {
+             ASSERT_TRUE(plat::WriteFileAtomic(f, std::string_view("old")));
+             ::chmod(f.c_str(), 0666);
+         },
+         true, S_IFREG},
+        {"named pipe", [](auto& f, auto&) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, false,
+         S_IFIFO},
+        {"folder", [](auto& f, auto&) { fs::create_directory(f); }, false, S_IFDIR},
+        {"2 GB sparse file",
+         [](auto& f, auto&) {
+             const int fd = ::open(f.c_str(), O_WRONLY | O_CREAT, 0600);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
+             ::close(fd);
+         },
+         true, S_IFREG},
+        {"absent", [](auto&, auto&) {}, true, S_IFREG},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir_ / "config";
+        const fs::path outside = dir_ / "home";
+        fs::remove_all(folder);
+        fs::remove_all(outside);
+        fs::create_directories(folder);
+        fs::create_directories(outside);
+        const fs::path file = folder / "Config_K8.ini";
+        const fs::path decoy = outside / "dotfile";
+        ASSERT_TRUE(plat::WriteFileAtomic(decoy, std::string_view("decoy")));
+        ::chmod(decoy.c_str(), 0640);
+        c.make(file, decoy);
+
+        // Reading it returns at once (a pipe has no writer) and loads no 2 GB.
+        const auto before = plat::ReadWholeFile(file);
+        EXPECT_TRUE(!before || before->size() <= 5) << before->size();
+        const bool ok = plat::WriteFileAtomic(file, std::string_view("[Setting]\r\n"));
+        EXPECT_EQ(ok, c.written);
+        EXPECT_EQ(ModeOf(file) & S_IFMT, *c.type);
+        if (c.written) {
+            EXPECT_EQ(plat::ReadTextFile(file).value_or("?"), "[Setting]\r\n");
+        }
+        const bool throughLink = c.written && *c.type == S_IFLNK;
+        EXPECT_EQ(plat::ReadTextFile(decoy).value_or("?"), throughLink ? "[Setting]\r\n" : "decoy");
+        for (const fs::path& d : {folder, outside}) {
+            for (const auto& e : fs::directory_iterator(d)) {
+                const mode_t m = ModeOf(e.path());
+                if (S_ISLNK(m) || S_ISDIR(m) || S_ISFIFO(m))
+                    continue;
+                EXPECT_EQ(m & 022, 0u) << e.path();
+                EXPECT_EQ(m & 0600, 0600u) << e.path();
+                EXPECT_TRUE(e.path() == file || e.path() == decoy) << "left behind: " << e.path();
+            }
+        }
+    }
+    ::umask(savedMask);
+}
+
+TEST_F(AtomicFile, ALinkToAnotherUsersFileIsNotWrittenThrough) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    const fs::path theirs = dir_ / "theirs";
+    ASSERT_TRUE(plat::WriteFileAtomic(theirs, std::string_view("theirs")));
+    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    const fs::path link = dir_ / "macro.kiv";
+    fs::create_symlink(theirs, link);
+    EXPECT_FALSE(plat::WriteFileAtomic(link, std::string_view("ours")));
+    EXPECT_EQ(plat::ReadTextFile(theirs).value_or("?"), "theirs");
+    EXPECT_TRUE(fs::is_symlink(link));
+}
+
+TEST_F(AtomicFile, StaleTemporaryFilesOfOursAreRemovedAndNothingElse) {
+    struct Entry {
+        const char* name;
+        bool removed;
+    };
+    const Entry entries[] = {
+        {".Default2.K8.a1B2c3", true},   {".config_main.ini.XXXXXX", true},
+        {".Default2.K8.a1B2c", false},   {".Default2.K8.a1B2c!", false},
+        {"Default2.K8.a1B2c3", false},   {"..a1B2c3", false},
+        {".Default2.K8.a1B2c3x", false}, {".Default2.K8", false},
+    };
+    for (const auto& e : entries)
+        ASSERT_TRUE(plat::WriteFileAtomic(dir_ / e.name, std::string_view("x")));
+    // Only regular files: a folder or a link with such a name stays.
+    fs::create_directory(dir_ / ".folder.Abc123");
+    fs::create_symlink(dir_ / "Default2.K8.a1B2c3", dir_ / ".link.Abc123");
+    std::size_t expected = 0;
+    for (const auto& e : entries)
+        expected += e.removed;
+    if (::geteuid() == 0) {
+        ASSERT_TRUE(plat::WriteFileAtomic(dir_ / ".theirs.Abc123", std::string_view("x")));
+        ASSERT_EQ(::chown((dir_ / ".theirs.Abc123").c_str(), 65534, 65534), 0);
+    }
+
+    EXPECT_EQ(plat::RemoveStaleTempFiles(dir_), expected);
+    for (const auto& e : entries)
+        EXPECT_EQ(fs::exists(dir_ / e.name), !e.removed) << e.name;
+    EXPECT_TRUE(fs::is_directory(dir_ / ".folder.Abc123"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / ".link.Abc123"));
+    if (::geteuid() == 0) {
+        EXPECT_TRUE(fs::exists(dir_ / ".theirs.Abc123"));
+    }
 }
 
 }  // namespace

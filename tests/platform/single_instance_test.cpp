@@ -13,6 +13,7 @@
 
 #include "platform/ui/event_pump.h"
 #include "platform/ui/posted_message.h"
+#include "tests/support/short_temp_dir.h"
 #include "tests/support/test_app.h"
 
 namespace fs = std::filesystem;
@@ -45,21 +46,34 @@ protected:
         const char* old = std::getenv("XDG_RUNTIME_DIR");
         if (old)
             saved_ = old;
+        if (const char* state = std::getenv("XDG_STATE_HOME"))
+            savedState_ = state;
+        if (const char* home = std::getenv("HOME"))
+            savedHome_ = home;
         dir_ = fs::temp_directory_path() / ("harrow-si-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         ::chmod(dir_.c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
+        state_ = ShortTempDir();
+        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
     }
     void TearDown() override {
         if (saved_)
             ::setenv("XDG_RUNTIME_DIR", saved_->c_str(), 1);
         else
             ::unsetenv("XDG_RUNTIME_DIR");
+        if (savedState_)
+            ::setenv("XDG_STATE_HOME", savedState_->c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+        if (savedHome_)
+            ::setenv("HOME", savedHome_->c_str(), 1);
         fs::remove_all(dir_);
+        fs::remove_all(state_);
     }
-    fs::path dir_;
-    std::optional<std::string> saved_;
+    fs::path dir_, state_;
+    std::optional<std::string> saved_, savedState_, savedHome_;
 };
 
 TEST_F(RuntimeDir, UsesAPrivateRuntimeDirAndRefusesAnOpenOne) {
@@ -67,11 +81,80 @@ TEST_F(RuntimeDir, UsesAPrivateRuntimeDirAndRefusesAnOpenOne) {
     ::chmod(dir_.c_str(), 0777);
     const auto fallback = plat::InstanceDir();
     ASSERT_TRUE(fallback.has_value());
-    EXPECT_EQ(*fallback, fs::path("/tmp") / ("harrow800-" + std::to_string(::geteuid())));
+    EXPECT_EQ(*fallback, state_ / "harrow800" / "run");
+    for (const fs::path& d : {*fallback, fallback->parent_path()}) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(d.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+        EXPECT_EQ(st.st_uid, ::geteuid()) << d;
+    }
+}
+
+TEST_F(RuntimeDir, TheFallbackMustBeARealPrivateFolderOfOurs) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const fs::path app = state_ / "harrow800";
+    fs::create_directories(app);
+    // A link in place of the folder is never followed, even to a private folder.
+    const fs::path elsewhere = state_ / "elsewhere";
+    fs::create_directories(elsewhere);
+    ::chmod(elsewhere.c_str(), 0700);
+    fs::create_symlink(elsewhere, app / "run");
+    std::string why;
+    EXPECT_FALSE(plat::InstanceDir(&why).has_value());
+    EXPECT_NE(why.find("not a private folder"), std::string::npos) << why;
+    fs::remove(app / "run");
+    // An older folder of ours with wider rights is closed again.
+    fs::create_directories(app / "run");
+    ::chmod((app / "run").c_str(), 0777);
+    EXPECT_EQ(plat::InstanceDir().value_or("?"), app / "run");
     struct stat st {};
-    ASSERT_EQ(::lstat(fallback->c_str(), &st), 0);
+    ASSERT_EQ(::lstat((app / "run").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_EQ(st.st_uid, ::geteuid());
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown((app / "run").c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(plat::InstanceDir().has_value()) << "another user's folder";
+    }
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_STATE_HOME");
+    EXPECT_FALSE(plat::InstanceDir().has_value()) << "no home, no guard";
+}
+
+// Another local user made the name a /tmp fallback would use, open to all: with no
+// runtime folder the instances still find each other, in our own state folder.
+TEST_F(RuntimeDir, AFolderTakenFirstInTmpDoesNotMatter) {
+    const fs::path taken = fs::path("/tmp") / ("harrow800-" + std::to_string(::geteuid()));
+    const bool made = ::mkdir(taken.c_str(), 0777) == 0;
+    if (made) {
+        ::chmod(taken.c_str(), 0777);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
+        }
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
+    {
+        plat::SingleInstance first("Taken Tmp");
+        ASSERT_EQ(first.Acquire(), plat::SingleInstance::Role::First);
+        EXPECT_EQ(first.SocketPath().parent_path(), state_ / "harrow800" / "run");
+        plat::SingleInstance second("Taken Tmp");
+        EXPECT_EQ(second.Acquire(), plat::SingleInstance::Role::Second);
+        EXPECT_EQ(second.FirstPid(), ::getpid());
+    }
+    if (made)
+        ::rmdir(taken.c_str());
+}
+
+TEST_F(RuntimeDir, ALongStateFolderGetsAShortSocketName) {
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const fs::path deep = state_ / std::string(55, 's');
+    ::setenv("XDG_STATE_HOME", deep.c_str(), 1);
+    plat::SingleInstance first("A Name Of Some Length For The Socket");
+    ASSERT_EQ(first.Acquire(), plat::SingleInstance::Role::First);
+    EXPECT_EQ(first.SocketPath().parent_path(), deep / "harrow800" / "run");
+    EXPECT_LT(first.SocketPath().string().size(), sizeof(sockaddr_un::sun_path));
+    plat::SingleInstance second("A Name Of Some Length For The Socket");
+    EXPECT_EQ(second.Acquire(), plat::SingleInstance::Role::Second);
+    plat::SingleInstance other("Another Name Of Some Length For A Socket");
+    EXPECT_EQ(other.Acquire(), plat::SingleInstance::Role::First) << "names stay apart";
 }
 
 TEST_F(RuntimeDir, ARuntimeDirTooLongForASocketPathIsPassedOver) {
@@ -81,7 +164,7 @@ TEST_F(RuntimeDir, ARuntimeDirTooLongForASocketPathIsPassedOver) {
     ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
     EXPECT_EQ(plat::InstanceDir(nullptr, 10).value_or("?"), deep);
     const auto standIn = plat::InstanceDir(nullptr, 40).value_or("?").string();
-    const std::string prefix = "/tmp/harrow800-" + std::to_string(::geteuid()) + "-";
+    const std::string prefix = (state_ / "harrow800" / "run-").string();
     EXPECT_EQ(standIn.substr(0, prefix.size()), prefix);
     EXPECT_EQ(plat::InstanceDir(nullptr, 40).value_or("?"), standIn) << "stable for one folder";
     const fs::path deeper = dir_ / std::string(61, 'd');
