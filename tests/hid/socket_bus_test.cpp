@@ -442,14 +442,19 @@ TEST(SocketBusProtocol, ArbitraryBytesFromThePeerAreSurvived) {
             }
         }
         peer.Send(garbage);
-        plat::WaitUntil([] { return false; }, 5);
-        if (!bus.IsConnected()) {
+        const auto balanced = [&] {
             int added = 0, removed = 0;
             for (const auto& e : listener.events) {
                 added += e.kind == 'A';
                 removed += e.kind == 'R';
             }
-            EXPECT_EQ(added, removed) << round;
+            return added == removed;
+        };
+        // A connection the garbage ends must take its devices with it: wait for that
+        // (the removal is delivered after the disconnection is seen), briefly.
+        plat::WaitUntil([&] { return !bus.IsConnected() && balanced(); }, 30);
+        if (!bus.IsConnected()) {
+            EXPECT_TRUE(balanced()) << round;
         }
     }
 }
