@@ -37,6 +37,7 @@ struct CaptionRow {
     const char* name;
     int row;
     int size;
+    int alignment = 0;  // 0 centred, -1 left (the options beside their radio buttons)
 };
 const CaptionRow kManagerCaptions[] = {
     {"Caption Macro Select", 185, 10},
@@ -49,20 +50,20 @@ const CaptionRow kManagerCaptions[] = {
     {"Caption Key SeqEx Action", 190, 8},
     {"Caption Key SeqEx Key", 191, 8},
     {"Caption Insert Option", 184, 10},
-    {"Caption Delay On", 160, 8},
-    {"Caption Delay Off", 161, 8},
-    {"Caption Delay Fixed", 162, 8},
-    {"Caption Record Before", 142, 8},
-    {"Caption Record After", 143, 8},
-    {"Caption Edit Times", 163, 8},
-    {"Caption BUTTON_LoopTimes_Until_Press", 164, 8},
-    {"Caption BUTTON_LoopTimes_Until_Release", 165, 8},
+    {"Caption Delay On", 160, 8, -1},
+    {"Caption Delay Off", 161, 8, -1},
+    {"Caption Delay Fixed", 162, 8, -1},
+    {"Caption Record Before", 142, 8, -1},
+    {"Caption Record After", 143, 8, -1},
+    {"Caption Edit Times", 163, 8, -1},
+    {"Caption BUTTON_LoopTimes_Until_Press", 164, 8, -1},
+    {"Caption BUTTON_LoopTimes_Until_Release", 165, 8, -1},
 };
 const CaptionRow kSelectorCaptions[] = {
     {"Caption Macro Select", 193, 10},
-    {"Caption Repeat Times", 163, 8},
-    {"Caption Repeat Always", 164, 8},
-    {"Caption Repeat Break", 165, 8},
+    {"Caption Repeat Times", 163, 8, -1},
+    {"Caption Repeat Always", 164, 8, -1},
+    {"Caption Repeat Break", 165, 8, -1},
 };
 const char* const kDelayRadios[3] = {"BUTTON_Delay_ON", "BUTTON_Delay_OFF",
                                      "BUTTON_Delay_ON_FIXED"};
@@ -207,9 +208,9 @@ QListWidget* MakeList(QWidget* parent, const char* name, bool multi) {
     return list;
 }
 
-void Label(TSkin* page, const char* name, int row, int size) {
-    SetCaptionUniform(page, L(name), GetLanguageText(row), 0, size, kWhite, 0, true, true, false,
-                      SkinRect{});
+void Label(TSkin* page, const CaptionRow& c) {
+    SetCaptionUniform(page, L(c.name), GetLanguageText(c.row), c.alignment, c.size, kWhite, 0, true,
+                      true, false, SkinRect{});
 }
 
 void Button(TSkin* page, const char* name, const QString& text) {
@@ -361,12 +362,12 @@ bool TMacroPage::Build(TSkin* page, int mode, const core::MacroRecord& record) {
 void TMacroPage::BuildManager() {
     // Markers give places and sizes only; they must not take the clicks of what they cover.
     for (const char* marker :
-         {"Page Insert Option", "BUTTON_List_MacroName ItemHeight", "BUTTON_List_key_sequence_ex_No",
-          "BUTTON_List_key_sequence_ex_Device", "BUTTON_List_key_sequence_ex_Action",
-          "BUTTON_List_key_sequence_ex_Key"})
+         {"Page Insert Option", "BUTTON_List_MacroName ItemHeight",
+          "BUTTON_List_key_sequence_ex_No", "BUTTON_List_key_sequence_ex_Device",
+          "BUTTON_List_key_sequence_ex_Action", "BUTTON_List_key_sequence_ex_Key"})
         SetControlVisible(page_, L(marker), false);
     for (const CaptionRow& c : kManagerCaptions)
-        Label(page_, c.name, c.row, c.size);
+        Label(page_, c);
     for (const char* name : {"BUTTON_Start_Record", "BUTTON_Delay_ON_OFF", "Macro_Item_Insert"})
         MakeCheckBox(page_, L(name), -1, false);
     for (const char* name : kDelayRadios)
@@ -452,7 +453,7 @@ void TMacroPage::BuildManager() {
 
 void TMacroPage::BuildSelector() {
     for (const CaptionRow& c : kSelectorCaptions)
-        Label(page_, c.name, c.row, c.size);
+        Label(page_, c);
     for (const char* name : kSelectorLoops)
         MakeCheckBox(page_, L(name), 3, false);
     SetCaptionFourColors(page_, QStringLiteral("Macro Select"), QString(), 0, 11, kSilver, kWhite,
