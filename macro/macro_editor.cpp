@@ -249,6 +249,13 @@ void TFormSetup::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+bool TFormSetup::event(QEvent* event) {
+    if (macroPage_ && loop_ &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+        macroPage_->Activation(event->type() == QEvent::WindowActivate);
+    return QWidget::event(event);
+}
+
 void TFormSetup::keyPressEvent(QKeyEvent* event) {
     // Keys that the capture box took never arrive here; the macro pages' boxes use
     // Enter and Escape themselves.

@@ -1004,6 +1004,14 @@ bool TMacroPage::Apply(core::MacroRecord& out) {
     return true;
 }
 
+void TMacroPage::Activation(bool active) {
+    if (!recording_)
+        return;
+    SetKeyboardHook(active);
+    if (active)
+        recorder_.Reset();
+}
+
 void TMacroPage::Close() {
     if (recording_) {
         recording_ = false;

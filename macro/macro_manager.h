@@ -32,6 +32,9 @@ public:
     // nothing to store (no macro selected, too many rows).
     bool Apply(core::MacroRecord& out);
     void Close();
+    // The window lost or got the activation: while recording, the keyboard is let go
+    // and taken again, and the recorder starts afresh.
+    void Activation(bool active);
 
     bool Recording() const { return recording_; }
     int Selected() const;
