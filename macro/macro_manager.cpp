@@ -18,6 +18,7 @@
 #include "macro/macro_editor.h"
 #include "skin/skin.h"
 #include "skin/skin_button.h"
+#include "skin/skin_surface.h"
 
 namespace {
 
@@ -32,6 +33,9 @@ constexpr int kRowSureDelete = 141;
 constexpr int kRowDeleteContent = 180;
 constexpr int kTagRole = Qt::UserRole + 1;
 const QString kFuchsia = QStringLiteral("#FF00FF");
+constexpr int kRowInsertCaption = 183;
+constexpr int kRowPlaybackCaption = 184;
+constexpr int kInsertModeRows[4] = {142, 143, 196, 197};
 
 struct CaptionRow {
     const char* name;
@@ -67,6 +71,11 @@ const CaptionRow kSelectorCaptions[] = {
 };
 const char* const kDelayRadios[3] = {"BUTTON_Delay_ON", "BUTTON_Delay_OFF",
                                      "BUTTON_Delay_ON_FIXED"};
+const CaptionRow kInsertCaptions[] = {
+    {"Caption Delay On", 160, 8, -1},
+    {"Caption Delay Off", 161, 8, -1},
+    {"Caption Delay Fixed", 162, 8, -1},
+};
 const char* const kRecordRadios[2] = {"Record Before", "Record After"};
 const char* const kManagerLoops[3] = {"BUTTON_LoopTimes", "BUTTON_LoopTimes_Until_Press",
                                       "BUTTON_LoopTimes_Until_Release"};
@@ -249,6 +258,32 @@ TMacroPage::TMacroPage(TFormSetup* form, core::MacroStore& store, const core::Sy
     CenterEditFixedDelay->hide();
     TntPopupMenuMacroEdit = new QMenu(form);
     TntPopupMenuMacroEdit->setObjectName(QStringLiteral("TntPopupMenuMacroEdit"));
+    TntPopupMenuMacroInsert = new QMenu(form);
+    TntPopupMenuMacroInsert->setObjectName(QStringLiteral("TntPopupMenuMacroInsert"));
+    for (int tag = 0; tag < 4; ++tag)
+        AddMenuItem(TntPopupMenuMacroInsert, GetLanguageText(kInsertModeRows[tag]), tag);
+    ApplyMenuStyle(TntPopupMenuMacroInsert, 0);
+    for (TCenterEdit** box : {&CenterEditFixedDelay1, &CenterEditInsertDelay}) {
+        *box = new TCenterEdit(form);
+        (*box)->setFrame(false);
+        (*box)->setMaxLength(4);
+        (*box)->SetDigitFilter(true);
+        (*box)->setContextMenuPolicy(Qt::NoContextMenu);
+        (*box)->hide();
+    }
+    CenterEditFixedDelay1->setObjectName(QStringLiteral("CenterEditFixedDelay1"));
+    CenterEditInsertDelay->setObjectName(QStringLiteral("CenterEditInsertDelay"));
+    CenterEditInsertDelay->setText(QStringLiteral("20"));
+    for (TCenterEdit* box : {CenterEditFixedDelay1, CenterEditInsertDelay}) {
+        QObject::connect(box, &QLineEdit::textChanged, form, [this, box] {
+            if (loading_ || page_ == nullptr)
+                return;
+            if (auto fixed = core::ClampNumberBox(box->text().toStdU16String(), 1, 1000))
+                box->setText(QString::number(*fixed));
+            if (box == CenterEditFixedDelay1)
+                insertHeader_.fixedDelay = RowOfNumber(box->text(), 1);
+        });
+    }
 
     QObject::connect(TntListBoxMacro, &QListWidget::itemClicked, form,
                      [this](QListWidgetItem* item) { SelectMacro(TntListBoxMacro->row(item)); });
@@ -449,6 +484,219 @@ void TMacroPage::BuildManager() {
     item(TntPopupMenuMacroEdit, "EditDelay", 146, [this] { OpenDelayEditor(CurrentRow()); });
     item(TntPopupMenuMacroEdit, "Delete", 147, [this] { DeleteRows(); });
     ApplyMenuStyle(TntPopupMenuMacroEdit, 0);
+    MakeCheckBox(page_, QStringLiteral("Macro_Item_Insert"), -1, false);
+    BuildInsertPages();
+}
+
+void TMacroPage::BuildInsertPages() {
+    FreeInsertPages();
+    TSkinButton* place = FindControl(page_, QStringLiteral("Page Insert Option"));
+    if (place == nullptr)
+        return;
+    const int left = page_->Image ? page_->Image->x() + place->Rect.left : place->Rect.left;
+    const int top = page_->Image ? page_->Image->y() + place->Rect.top : place->Rect.top;
+    insertPage_ = CreateSkinPageOwnImage(
+        GetSkinPath(), QStringLiteral("skin_macro_insert.ini"), form_,
+        [this](TSkin*, TSkinButton* c) { InsertClick(c); }, left, top, 0, 0);
+    delayPage_ = CreateSkinPageOwnImage(
+        GetSkinPath(), QStringLiteral("skin_macro_insert_delay.ini"), form_, {}, left, top, 0, 0);
+    if (insertPage_ == nullptr || delayPage_ == nullptr) {
+        FreeInsertPages();
+        return;
+    }
+    for (const CaptionRow& c : kInsertCaptions)
+        Label(insertPage_, c);
+    Label(delayPage_, CaptionRow{"Caption Delay Fixed", 144, 10});
+    for (TSkin* p : {insertPage_, delayPage_})
+        SetCaptionUniform(p, QStringLiteral("Caption Edit Delay"), QStringLiteral("ms"), 0, 8,
+                          kWhite, 0, true, false, false, SkinRect{});
+    MakeCheckBox(insertPage_, QStringLiteral("BUTTON_Start_Record"), -1, false);
+    MakeCheckBox(insertPage_, QStringLiteral("BUTTON_Delay_ON_OFF"), -1, false);
+    for (const char* name : kDelayRadios)
+        MakeCheckBox(insertPage_, L(name), 1, false);
+    Button(insertPage_, "BUTTON_Start_Record", GetLanguageText(kRowStart));
+    Button(insertPage_, "Ok", GetLanguageText(83));
+    Button(insertPage_, "Cancel", GetLanguageText(82));
+    SetCaptionFourColors(insertPage_, QStringLiteral("Insert Mode Select"),
+                         GetLanguageText(kInsertModeRows[insertMode_]), -1, 8, kSilver, kWhite,
+                         kWhite, kGrey, 0, false, false, false, SkinRect{});
+    SetCaption(insertPage_, QStringLiteral("Edit_Fixed_Delay"), QString());
+    SetCaption(delayPage_, QStringLiteral("Edit_Fixed_Delay"), QString());
+    for (TSkin* p : {insertPage_, delayPage_}) {
+        Repaint(p, QString(), true);
+        if (p->Image)
+            p->Image->hide();
+    }
+}
+
+void TMacroPage::FreeInsertPages() {
+    for (TSkin** p : {&insertPage_, &delayPage_}) {
+        if (*p != nullptr) {
+            DestroySkinPage(*p);
+            *p = nullptr;
+        }
+    }
+    insertOpen_ = false;
+}
+
+void TMacroPage::LoadInsertOptions() {
+    if (insertPage_ == nullptr)
+        return;
+    const uint8_t o = insertHeader_.recordOptions;
+    loading_ = true;
+    CenterEditFixedDelay1->setText(QString::number(insertHeader_.fixedDelay));
+    loading_ = false;
+    SetChecked(insertPage_, QStringLiteral("BUTTON_Delay_ON_OFF"), o & core::kRecordDelays);
+    SetChecked(insertPage_, L(kDelayRadios[0]), (o & 3) == 1);
+    SetChecked(insertPage_, L(kDelayRadios[1]), (o & 3) == 0);
+    SetChecked(insertPage_, L(kDelayRadios[2]), (o & core::kRecordFixedDelay) != 0);
+}
+
+void TMacroPage::OpenInsert(int mode) {
+    if (insertPage_ == nullptr || delayPage_ == nullptr)
+        return;
+    insertOpen_ = true;
+    snapshotTaken_ = false;
+    SetChecked(page_, QStringLiteral("Macro_Item_Insert"), true);
+    SetCaption(page_, QStringLiteral("Caption Insert Option"), GetLanguageText(kRowInsertCaption));
+    SetCaption(insertPage_, QStringLiteral("Insert Mode Select"),
+               GetLanguageText(kInsertModeRows[insertMode_]));
+    LoadInsertOptions();
+    const bool record = mode == 1;
+    SetControlEnabled(insertPage_, QStringLiteral("Ok"), !record);
+    SetControlEnabled(insertPage_, QStringLiteral("BUTTON_Start_Record"),
+                      record && !events_.Full());
+    insertPage_->Image->show();
+    insertPage_->Image->raise();
+    if (record) {
+        delayPage_->Image->hide();
+        CenterEditInsertDelay->hide();
+        PlaceControlOnSkin(insertPage_, QStringLiteral("Edit_Fixed_Delay"), CenterEditFixedDelay1,
+                           kNoColor, kNoColor, false);
+        CenterEditFixedDelay1->raise();
+    } else {
+        CenterEditFixedDelay1->hide();
+        delayPage_->Image->show();
+        delayPage_->Image->raise();
+        PlaceControlOnSkin(delayPage_, QStringLiteral("Edit_Fixed_Delay"), CenterEditInsertDelay,
+                           kNoColor, kNoColor, false);
+        CenterEditInsertDelay->raise();
+    }
+    form_->CenterEditRepeat->hide();
+    CenterEditFixedDelay->hide();
+    UpdateCommands();
+    Repaint(insertPage_, QString(), true);
+    Flush(insertPage_, true);
+    Repaint(delayPage_, QString(), true);
+    Flush(delayPage_, true);
+}
+
+void TMacroPage::CloseInsert() {
+    if (recording_)
+        StartStopRecording(false);
+    insertOpen_ = false;
+    insertRun_ = false;
+    for (TSkin* p : {insertPage_, delayPage_})
+        if (p != nullptr && p->Image)
+            p->Image->hide();
+    CenterEditFixedDelay1->hide();
+    CenterEditInsertDelay->hide();
+    SetCaption(page_, QStringLiteral("Caption Insert Option"),
+               GetLanguageText(kRowPlaybackCaption));
+    SetChecked(page_, QStringLiteral("Macro_Item_Insert"), false);
+    PlaceControlOnSkin(page_, QStringLiteral("Edit_Times"), form_->CenterEditRepeat, kNoColor,
+                       kNoColor, false);
+    PlaceControlOnSkin(page_, QStringLiteral("Edit_Fixed_Delay"), CenterEditFixedDelay, kNoColor,
+                       kNoColor, false);
+    UpdateCommands();
+    Repaint(page_, QString(), true);
+    Flush(page_, true);
+    TntListBoxMacroData->setFocus();
+}
+
+void TMacroPage::InsertClick(TSkinButton* control) {
+    const QString& name = control->Name;
+    core::MacroRecord& eb = EditBuffer();
+    if (name == QLatin1String("BUTTON_Delay_ON_OFF")) {
+        insertHeader_.recordOptions =
+            static_cast<uint8_t>((insertHeader_.recordOptions & ~core::kRecordDelays) |
+                                 (IsChecked(insertPage_, name) ? core::kRecordDelays : 0));
+    } else if (name == L(kDelayRadios[0]) || name == L(kDelayRadios[1]) ||
+               name == L(kDelayRadios[2])) {
+        const uint8_t bits = name == L(kDelayRadios[0]) ? 1 : name == L(kDelayRadios[1]) ? 0 : 3;
+        insertHeader_.recordOptions =
+            static_cast<uint8_t>((insertHeader_.recordOptions & ~3) | bits);
+        SetChecked(insertPage_, QStringLiteral("BUTTON_Delay_ON_OFF"), bits & 1);
+    } else if (name == QLatin1String("Insert Mode Select")) {
+        PopupMenuWithCallback(
+            TntPopupMenuMacroInsert, insertPage_, control,
+            [this](QAction*, int tag) {
+                const bool wasRecording = recording_;
+                if (wasRecording)
+                    StartStopRecording(false);
+                insertMode_ = tag;
+                OpenInsert((tag >> 1) + 1);
+            },
+            false);
+    } else if (name == QLatin1String("BUTTON_Start_Record")) {
+        if (insertMode_ > 1)
+            return;
+        insertRun_ = true;
+        if (!recording_ && !snapshotTaken_) {
+            undoBuffer_ = eb;
+            const core::MacroRecord name0 = eb;
+            eb.CopyHeaderFrom(insertHeader_);
+            eb.name = name0.name;
+            snapshotTaken_ = true;
+            snapshotCount_ = events_.Count();
+        }
+        if (Selected() < 0) {
+            SetChecked(insertPage_, name, false);
+            return;
+        }
+        const int current = CurrentRow();
+        if (current >= 0)
+            insertIndex_ = current + (insertMode_ & 1);
+        else
+            insertIndex_ = events_.Count() == 0 ? -1 : (insertMode_ & 1) ? events_.Count() : 0;
+        StartStopRecording(!recording_);
+        SetChecked(insertPage_, name, recording_);
+        SetCaption(insertPage_, name, GetLanguageText(recording_ ? kRowStop : kRowStart));
+        SetControlEnabled(insertPage_, QStringLiteral("Ok"),
+                          recording_ || events_.Count() != snapshotCount_);
+        Repaint(insertPage_, QString(), true);
+        Flush(insertPage_, true);
+    } else if (name == QLatin1String("Ok")) {
+        insertRun_ = false;
+        if (recording_)
+            StartStopRecording(false);
+        if (insertMode_ > 1) {
+            const int current = CurrentRow();
+            const int at = current < 0 ? events_.Count() : current + (insertMode_ & 1);
+            const int ms = RowOfNumber(CenterEditInsertDelay->text(), core::kInsertedDelayMs);
+            if (events_.Insert(at, *core::RowOfWord(names_, core::DelayEvent(static_cast<uint16_t>(
+                                                                std::clamp(ms, 1, 16383))))))
+                ShowEvents(std::min(at, events_.Count() - 1));
+        }
+        WriteBack();
+        snapshotTaken_ = false;
+        CloseInsert();
+    } else if (name == QLatin1String("Cancel")) {
+        insertRun_ = false;
+        if (recording_)
+            StartStopRecording(false);
+        if (snapshotTaken_) {
+            const auto keepName = eb.name;
+            eb = undoBuffer_;
+            eb.name = keepName;
+            // The rows recorded meanwhile went into the store's slot: it gets the old ones back.
+            if (Selected() >= 0)
+                store_.StoreEditBuffer(Selected());
+            FillEvents();
+            snapshotTaken_ = false;
+        }
+        CloseInsert();
+    }
 }
 
 void TMacroPage::BuildSelector() {
@@ -576,11 +824,11 @@ void TMacroPage::UpdateCommands() {
                       items && !rows.empty() && rows.front() > 0);
     SetControlEnabled(page_, QStringLiteral("Macro_Item_Down"),
                       items && !rows.empty() && rows.back() < events_.Count() - 1);
-    // The insert pages are not offered here.
-    SetControlEnabled(page_, QStringLiteral("Macro_Item_Insert"), false);
+    SetControlEnabled(page_, QStringLiteral("Macro_Item_Insert"),
+                      insertOpen_ || (one && insertPage_ != nullptr && delayPage_ != nullptr));
     SetControlEnabled(page_, QStringLiteral("Macro_Item_Delete_All"),
                       selected && !recording_ && events_.Count() > 0);
-    const bool idle = !recording_;
+    const bool idle = !recording_ && !insertOpen_;
     SetControlEnabled(page_, QStringLiteral("BUTTON_Delete"), selected && idle);
     SetControlEnabled(page_, QStringLiteral("BUTTON_Copy"),
                       selected && idle && store_.Count() < 100);
@@ -603,9 +851,11 @@ void TMacroPage::UpdateCommands() {
     SetChecked(page_, QStringLiteral("BUTTON_Start_Record"), recording_);
     SetCaption(page_, QStringLiteral("BUTTON_Start_Record"),
                GetLanguageText(recording_ ? kRowStop : kRowStart));
-    SetControlEnabled(page_, QStringLiteral("BUTTON_Start_Record"), selected || recording_);
-    SetControlEnabled(page_, QStringLiteral("BUTTON_Record_Start"), selected && !recording_);
-    SetControlEnabled(page_, QStringLiteral("BUTTON_Record_Stop"), recording_);
+    SetControlEnabled(page_, QStringLiteral("BUTTON_Start_Record"),
+                      !insertOpen_ && (selected || recording_));
+    SetControlEnabled(page_, QStringLiteral("BUTTON_Record_Start"),
+                      !insertOpen_ && selected && !recording_);
+    SetControlEnabled(page_, QStringLiteral("BUTTON_Record_Stop"), !insertOpen_ && recording_);
 }
 
 bool TMacroPage::WriteBack() {
@@ -736,6 +986,11 @@ void TMacroPage::Click(TSkinButton* control) {
             WriteBack();
             UpdateCommands();
         }
+    } else if (name == QLatin1String("Macro_Item_Insert")) {
+        if (IsChecked(page_, name))
+            OpenInsert((insertMode_ >> 1) + 1);
+        else
+            CloseInsert();
     } else if (name == QLatin1String("Macro_Item_Up")) {
         MoveRows(-1);
     } else if (name == QLatin1String("Macro_Item_Down")) {
@@ -1018,6 +1273,9 @@ void TMacroPage::Close() {
         SetKeyboardHook(false);
     }
     CloseDelayEditor(false);
+    FreeInsertPages();
+    insertRun_ = false;
+    snapshotTaken_ = false;
     store_.SetView(nullptr);
     page_ = nullptr;
 }

@@ -44,6 +44,13 @@ public:
     QLineEdit* TntEditDelayTime = nullptr;
     TCenterEdit* CenterEditFixedDelay = nullptr;
     QMenu* TntPopupMenuMacroEdit = nullptr;
+    QMenu* TntPopupMenuMacroInsert = nullptr;
+    TCenterEdit* CenterEditFixedDelay1 = nullptr;
+    TCenterEdit* CenterEditInsertDelay = nullptr;
+    // The insert page and the insert-delay page laid over "Page Insert Option".
+    TSkin* InsertPage() const { return insertPage_; }
+    TSkin* InsertDelayPage() const { return delayPage_; }
+    bool InsertOpen() const { return insertOpen_; }
     const core::EventList& Events() const { return events_; }
 
     // Where import and export ask for their file (a test puts its own).
@@ -84,6 +91,12 @@ private:
     void CloseDelayEditor(bool commit);
     void ShowContextMenu(const QPoint& at);
     void SetLoopMode(int which);
+    void BuildInsertPages();
+    void FreeInsertPages();
+    void OpenInsert(int mode);
+    void CloseInsert();
+    void InsertClick(TSkinButton* control);
+    void LoadInsertOptions();
     std::vector<int> SelectedRows() const;
     int CurrentRow() const;
     core::MacroRecord& EditBuffer() { return store_.EditBuffer(); }
@@ -101,4 +114,13 @@ private:
     int rowHeight_ = 16;
     bool loading_ = false;
     FileChooser chooseFile_;
+    TSkin* insertPage_ = nullptr;
+    TSkin* delayPage_ = nullptr;
+    bool insertOpen_ = false;
+    bool insertRun_ = false;
+    bool snapshotTaken_ = false;
+    int snapshotCount_ = 0;
+    int insertMode_ = 1;  // the insert menu's Tag: 0, 1 record before/after, 2, 3 delay
+    core::MacroRecord undoBuffer_{};
+    core::MacroRecord insertHeader_ = core::MacroRecord::New();
 };

@@ -204,6 +204,50 @@ TEST_F(MacroManager, RowCommandsAndCancelStoreNothing) {
         << "Cancel saves no macro";
 }
 
+TEST_F(MacroManager, InsertRunRecordsAtTheRowCancelRestoresAndADelayIsInserted) {
+    auto words = [&] {
+        std::vector<uint16_t> out;
+        for (const core::EventRow& row : Macro().Events().Rows())
+            out.push_back(row.word);
+        return out;
+    };
+    bool opened = false;
+    std::vector<uint16_t> recorded, cancelled, delayed;
+    When([&] { return Open(); },
+         [&] {
+             RecordCtrlA("Walk");
+             QListWidget* list = Macro().TntListBoxMacroData;
+             list->setCurrentRow(2, QItemSelectionModel::ClearAndSelect);  // A down
+             Click("Macro_Item_Insert");  // "Start Record after" is the first insert mode
+             opened = Macro().InsertOpen();
+             TSkin* insert = Macro().InsertPage();
+             rig_.Click(insert, QStringLiteral("BUTTON_Start_Record"));
+             Key(&rig_.Setup(), 48, false, 5000);  // B
+             Key(&rig_.Setup(), 48, true, 5040);
+             rig_.Click(insert, QStringLiteral("BUTTON_Start_Record"));
+             recorded = words();
+             rig_.Click(insert, QStringLiteral("Cancel"));
+             cancelled = words();
+
+             list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+             Click("Macro_Item_Insert");
+             testmenu::PickFromNextPopup([](QMenu* menu) { return menu->actions().value(3); });
+             rig_.Click(insert, QStringLiteral("Insert Mode Select"));  // "Insert delay after"
+             Macro().CenterEditInsertDelay->setText(QStringLiteral("250"));
+             rig_.Click(insert, QStringLiteral("Ok"));
+             delayed = words();
+             Click("Cancel");
+         });
+    Pick(rig_, 2, "MacroManagement");
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(recorded, (std::vector<uint16_t>{0x00E0, 0xC064, 0x0004, 0x0005, 0xC028, 0x4005,
+                                               0xC050, 0x4004, 0xC046, 0x40E0}));
+    const std::vector<uint16_t> original{0x00E0, 0xC064, 0x0004, 0xC050, 0x4004, 0xC046, 0x40E0};
+    EXPECT_EQ(cancelled, original);
+    EXPECT_EQ(delayed, (std::vector<uint16_t>{0x00E0, 0xC0FA, 0xC064, 0x0004, 0xC050, 0x4004,
+                                              0xC046, 0x40E0}));
+}
+
 TEST_F(MacroManager, SelectorReturnsAtOnceWithoutMacrosAndSetsTheLoopMode) {
     PickHidden(5, "MacroSelect");
     EXPECT_FALSE(rig_.Setup().isVisible());
