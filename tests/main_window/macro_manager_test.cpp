@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QWindow>
 #include <fstream>
@@ -246,6 +247,35 @@ TEST_F(MacroManager, InsertRunRecordsAtTheRowCancelRestoresAndADelayIsInserted) 
     EXPECT_EQ(cancelled, original);
     EXPECT_EQ(delayed, (std::vector<uint16_t>{0x00E0, 0xC0FA, 0xC064, 0x0004, 0xC050, 0x4004,
                                               0xC046, 0x40E0}));
+}
+
+TEST_F(MacroManager, NamesAreCutAtFifteenAndATakenNameSelectsItsMacro) {
+    QString longName;
+    QColor takenColour;
+    int selectedAfterEnter = -1;
+    std::vector<std::u16string> names;
+    When([&] { return Open(); },
+         [&] {
+             RecordCtrlA("Jump");
+             QLineEdit* box = Macro().TntEditMacroName;
+             box->clear();
+             QTest::keyClicks(box, QStringLiteral("AVeryLongMacroName"));
+             longName = box->text();
+             Click("BUTTON_New");  // a free name: the new macro takes it
+             box->clear();
+             QTest::keyClicks(box, QStringLiteral("Jump"));
+             takenColour = box->palette().color(QPalette::Text);
+             QTest::keyClick(box, Qt::Key_Return);
+             selectedAfterEnter = Macro().Selected();
+             for (int i = 0; i < Macro().TntListBoxMacro->count(); ++i)
+                 names.push_back(Macro().TntListBoxMacro->item(i)->text().toStdU16String());
+             Click("Cancel");
+         });
+    Pick(rig_, 2, "MacroManagement");
+    EXPECT_EQ(longName, QStringLiteral("AVeryLongMacroN"));
+    EXPECT_EQ(takenColour, QColor(0xFF, 0x00, 0xFF));
+    EXPECT_EQ(selectedAfterEnter, 0) << "Jump is selected instead of renaming";
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Jump", u"AVeryLongMacroN"}));
 }
 
 TEST_F(MacroManager, SelectorReturnsAtOnceWithoutMacrosAndSetsTheLoopMode) {
