@@ -201,6 +201,25 @@ private:
     int rowHeight_;
 };
 
+// The delay editor: Escape gives the row its old value back.
+class DelayEdit final : public QLineEdit {
+public:
+    DelayEdit(QWidget* parent, std::function<void()> onEscape)
+        : QLineEdit(parent), onEscape_(std::move(onEscape)) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) {
+            onEscape_();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> onEscape_;
+};
+
 QListWidget* MakeList(QWidget* parent, const char* name, bool multi) {
     auto* list = new QListWidget(parent);
     list->setObjectName(L(name));
@@ -245,7 +264,7 @@ TMacroPage::TMacroPage(TFormSetup* form, core::MacroStore& store, const core::Sy
     TntEditMacroName->setMaxLength(static_cast<int>(core::MacroRecord::kMaxNameLength));
     TntEditMacroName->setContextMenuPolicy(Qt::NoContextMenu);
     TntEditMacroName->hide();
-    TntEditDelayTime = new QLineEdit(form);
+    TntEditDelayTime = new DelayEdit(form, [this] { CloseDelayEditor(false); });
     TntEditDelayTime->setObjectName(QStringLiteral("TntEditDelayTime"));
     TntEditDelayTime->setContextMenuPolicy(Qt::NoContextMenu);
     TntEditDelayTime->hide();

@@ -178,6 +178,7 @@ TEST_F(MacroManager, RowCommandsAndCancelStoreNothing) {
     const core::MacroRecord before = Record(2);
     std::vector<uint16_t> afterMove, afterDelete;
     bool upAtFirst = true;
+    bool escapedHidden = false;
     When([&] { return Open(); },
          [&] {
              RecordCtrlA("Walk");
@@ -187,6 +188,12 @@ TEST_F(MacroManager, RowCommandsAndCancelStoreNothing) {
              Click("Macro_Item_Down");
              for (const core::EventRow& row : Macro().Events().Rows())
                  afterMove.push_back(row.word);
+             // Escape in the delay editor keeps the delay as it was.
+             list->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+             Trigger("EditDelay");
+             Macro().TntEditDelayTime->setText(QStringLiteral("999"));
+             QTest::keyClick(Macro().TntEditDelayTime, Qt::Key_Escape);
+             escapedHidden = !Macro().TntEditDelayTime->isVisible();
              list->setCurrentRow(list->count() - 1, QItemSelectionModel::ClearAndSelect);
              Click("Macro_Item_Delete");
              for (const core::EventRow& row : Macro().Events().Rows())
@@ -195,6 +202,7 @@ TEST_F(MacroManager, RowCommandsAndCancelStoreNothing) {
          });
     Pick(rig_, 2, "MacroManagement");
     EXPECT_FALSE(upAtFirst);
+    EXPECT_TRUE(escapedHidden);
     EXPECT_EQ(afterMove,
               (std::vector<uint16_t>{0xC064, 0x00E0, 0x0004, 0xC050, 0x4004, 0xC046, 0x40E0}));
     EXPECT_EQ(afterDelete, (std::vector<uint16_t>{0xC064, 0x00E0, 0x0004, 0xC050, 0x4004, 0xC046}));
