@@ -66,6 +66,7 @@ bool TForm1::EditButtonAssignment(QAction* picked, int button,
             if (formSetup_ == nullptr)
                 return false;
             core::MacroRecord buffer = core::SetupExchangeBuffer(record, kind.mode, *entry);
+            formSetup_->SetMacroStore(macroStore_.get());
             if (formSetup_->Execute(QLatin1String(kind.skinFile), kind.mode, buffer) != 1)
                 return false;
             if (record != nullptr)

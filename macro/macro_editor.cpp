@@ -11,6 +11,7 @@
 #include "host/host_services.h"
 #include "host/keyboard_hook.h"
 #include "host/process_state.h"
+#include "macro/macro_manager.h"
 #include "platform/system/xkb_key_names.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
@@ -26,8 +27,8 @@ MacroEditorState& State() {
 }
 constexpr TColorRef kMaskKey = 0xFFFFFF;
 constexpr int kRowOk = 80;
+constexpr int kRowSave = 83;
 constexpr int kRowCancel = 82;
-constexpr int kRowHint = 178;
 constexpr int kTitleRows[5] = {19, 18, 17, 54, 55};
 
 TCenterEdit* MakeBox(QWidget* parent, const char* name, int maxLength, bool digits) {
@@ -105,12 +106,10 @@ void TFormSetup::ClampBox(TCenterEdit* edit, int min, int max) {
 int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& record) {
     if (loop_)
         return 2;
-    if (mode == kSetupMacroManager || mode == kSetupMacroSelect) {
-        ShowMessageBox(QStringLiteral("skin_message_hint.ini"), GetLanguageText(kRowHint),
-                       QString(), QString());
-        return 2;
-    }
     if (mode < 0 || mode > kSetupMacroSelect)
+        return 2;
+    const bool macroMode = mode == kSetupMacroManager || mode == kSetupMacroSelect;
+    if (macroMode && macroStore_ == nullptr)
         return 2;
     SetDialogOpen(true);
     mode_ = mode;
@@ -136,17 +135,29 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
                 area.top() + area.height(), true, kMaskKey);
     HideChildControls(this);
 
-    SetCaptionFourColors(page_, QStringLiteral("Ok"), GetLanguageText(kRowOk), 0, 11, 0x808080,
-                         0xC0C0C0, 0xFFFFFF, 0x4B4B4B, fsBold, false, false, false, SkinRect{});
+    SetCaptionFourColors(page_, QStringLiteral("Ok"),
+                         GetLanguageText(mode == kSetupMacroManager ? kRowSave : kRowOk), 0, 11,
+                         0x808080, 0xC0C0C0, 0xFFFFFF, 0x4B4B4B, fsBold, false, false, false,
+                         SkinRect{});
     SetCaptionFourColors(page_, QStringLiteral("Cancel"), GetLanguageText(kRowCancel), 0, 11,
                          0x808080, 0xC0C0C0, 0xFFFFFF, 0x4B4B4B, fsBold, false, false, false,
                          SkinRect{});
-    BuildSmallPage();
     SetCaptionUniform(page_, QStringLiteral("Caption Title"), GetLanguageText(kTitleRows[mode]), 0,
                       16, 0xFFFFFF, fsBold, true, false, false, SkinRect{});
-
     SetKeyboardHook(false);
-    LoadSmallPage();
+    if (macroMode) {
+        if (!macroPage_)
+            macroPage_ = std::make_unique<TMacroPage>(this, *macroStore_, *keyNames_);
+        if (!macroPage_->Build(page_, mode, editBuffer_)) {
+            macroPage_->Close();
+            FreePage();
+            SetDialogOpen(false);
+            return 2;
+        }
+    } else {
+        BuildSmallPage();
+        LoadSmallPage();
+    }
     Repaint(page_, QString(), true);
     Flush(page_, true);
 
@@ -168,9 +179,13 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
     loop.exec();
     loop_ = nullptr;
 
+    if (result_ == 1 && macroMode && !macroPage_->Apply(editBuffer_))
+        result_ = 2;
+    if (macroMode)
+        macroPage_->Close();
     SetKeyboardHook(false);
     SetKeyboardHookReceiver(nullptr);
-    if (result_ == 1 && !ApplySmallPage())
+    if (result_ == 1 && !macroMode && !ApplySmallPage())
         result_ = 2;
     if (result_ == 1)
         record = editBuffer_;
@@ -185,6 +200,8 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
 }
 
 bool TFormSetup::HookKey(const plat::HookKeyEvent& event) {
+    if (loop_ && macroPage_ && (mode_ == kSetupMacroManager || mode_ == kSetupMacroSelect))
+        return macroPage_->HookKey(event);
     // The box's window holds the keyboard grab: the box having this window's focus is
     // what counts.
     if (!loop_ || !TntCenterEditKeyboard->isVisible() || focusWidget() != TntCenterEditKeyboard)
@@ -213,6 +230,9 @@ void TFormSetup::SkinClick(TSkin*, TSkinButton* control) {
         Finish(1);
     } else if (name == QLatin1String("Cancel") || name == QLatin1String("Exit")) {
         Finish(2);
+    } else if (mode_ == kSetupMacroManager || mode_ == kSetupMacroSelect) {
+        if (macroPage_)
+            macroPage_->Click(control);
     } else if (mode_ == kSetupShortcut) {
         ShortcutClick(name);
     } else if (mode_ == kSetupMouseRepeat && name == QLatin1String("btn")) {
@@ -231,8 +251,20 @@ void TFormSetup::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+bool TFormSetup::event(QEvent* event) {
+    if (macroPage_ && loop_ &&
+        (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate))
+        macroPage_->Activation(event->type() == QEvent::WindowActivate);
+    return QWidget::event(event);
+}
+
 void TFormSetup::keyPressEvent(QKeyEvent* event) {
-    // Keys that the capture box took never arrive here.
+    // Keys that the capture box took never arrive here; the macro pages' boxes use
+    // Enter and Escape themselves.
+    if (mode_ == kSetupMacroManager || mode_ == kSetupMacroSelect) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
     if (loop_ && event->key() == Qt::Key_Escape) {
         Finish(2);
         return;

@@ -1,7 +1,7 @@
 #pragma once
 // TFormSetup: the modal setup window through which a button's compound function is
 // edited. Its face is a skin page chosen by the mode: 0 shortcut, 1 mouse-button repeat,
-// 2 key repeat (the macro modes 3 and 4 show a hint until the macro editor exists).
+// 2 key repeat, 3 macro manager, 4 macro selector (macro_manager.h).
 #include <QEventLoop>
 #include <QPointer>
 #include <QWidget>
@@ -13,6 +13,10 @@
 #include "platform/system/keyboard_capture.h"
 
 class QMenu;
+class TMacroPage;
+namespace core {
+class MacroStore;
+}
 class TCenterEdit;
 class TSkin;
 class TSkinButton;
@@ -37,6 +41,10 @@ public:
     // was (also at once when the page cannot be loaded).
     int Execute(const QString& skinFile, int mode, core::MacroRecord& record);
 
+    // The store the macro modes work on (not owned); without one they return 2.
+    void SetMacroStore(core::MacroStore* store) { macroStore_ = store; }
+    // The macro page of an open macro dialog, null otherwise.
+    TMacroPage* MacroPage() const { return macroPage_.get(); }
     // The layout's key names (the session's unless a test puts its own).
     void SetKeyNames(std::shared_ptr<const core::SystemKeyNames> names);
     // Keys from the keyboard hook while the window is open; true swallows the key.
@@ -58,6 +66,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void SkinClick(TSkin* page, TSkinButton* control);
@@ -79,4 +88,6 @@ private:
     core::ShortcutPage shortcut_;
     int mouseButtonTag_ = 0;
     std::shared_ptr<const core::SystemKeyNames> keyNames_;
+    core::MacroStore* macroStore_ = nullptr;
+    std::unique_ptr<TMacroPage> macroPage_;
 };

@@ -151,7 +151,9 @@ bool KeyboardCapture::eventFilter(QObject* watched, QEvent* event) {
     HookKeyEvent hook;
     hook.scanCode = scan->scanCode;
     hook.flags = scan->flags | (event->type() == QEvent::KeyRelease ? kHookKeyUp : 0);
-    hook.time = TickCount();
+    // The event's own time keeps recorded delays exact whatever the loop was doing;
+    // synthetic events carry none.
+    hook.time = key->timestamp() != 0 ? static_cast<uint32_t>(key->timestamp()) : TickCount();
     return handler_ && handler_(hook);
 }
 

@@ -22,7 +22,7 @@ struct HookKeyEvent {
     uint32_t virtualKey = 0;  // not known on Linux: the scan code always is
     uint32_t scanCode = 0;
     uint32_t flags = 0;
-    uint32_t time = 0;  // TickCount() of the event
+    uint32_t time = 0;  // the event's time stamp in ms (TickCount() when it has none)
 };
 
 struct Set1Scan {

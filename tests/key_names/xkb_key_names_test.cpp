@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "core/macro_event_list.h"
+
 namespace plat {
 namespace {
 
@@ -78,6 +80,28 @@ TEST(XkbKeyNamesTest, CoreNamesComeFromTheLayoutWithTableFallback) {
     }
     EXPECT_EQ(core::SystemKeyName(*de, 44, false), u"Y");
     EXPECT_EQ(core::SystemKeyName(*de, 0x36, true), u"");
+}
+
+// Recording on a German keyboard: the key left of "X" is "Y" there, in the row made as it
+// is recorded and in the row made again when the macro is loaded.
+TEST(XkbKeyNamesTest, RecordedRowsCarryTheLayoutsNames) {
+    auto de = Layout("de");
+    ASSERT_TRUE(de);
+    core::EventRecorder recorder;
+    core::EventList list;
+    int at = -1;
+    core::MacroRecord options = core::MacroRecord::New();
+    options.recordOptions = 0;
+    for (uint32_t flags : {0u, 0x80u})
+        recorder.Feed(core::KeyFromHook(*de, 0, 44, flags), flags, 0, options, &list, at);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Rows()[0].word, 0x001D);
+    EXPECT_EQ(list.Rows()[0].text, u"Y");
+    EXPECT_EQ(list.Rows()[1].text, u"Y");
+    ASSERT_TRUE(list.WriteBack(options, u"1"));
+    core::EventList loaded;
+    loaded.Load(options, *de);
+    EXPECT_EQ(loaded.Rows(), list.Rows());
 }
 
 TEST(XkbKeyNamesTest, MultimediaVirtualKeyReachesItsTableCell) {

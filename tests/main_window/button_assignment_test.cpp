@@ -198,22 +198,11 @@ TEST_F(ButtonAssignment, MouseRepeatWithRightButtonAndKeyRepeatCapturedAtOnce) {
     EXPECT_EQ(Caption(6), QStringLiteral("Volume+"));
 }
 
-TEST_F(ButtonAssignment, ShortcutWithoutKeyOrModifierAndTheMacroItemsStoreNothing) {
+TEST_F(ButtonAssignment, ShortcutWithoutKeyOrModifierStoresNothing) {
     const core::MacroRecord before = Record(7);
     When([&] { return rig_.Setup().Running(); },
          [&] { rig_.Click(rig_.Setup().Page(), QStringLiteral("Ok")); });
     Pick(rig_, 7, "HotKey");
-    EXPECT_EQ(Record(7), before);
-
-    QString hint;
-    When([&] { return TFormHint::Instance()->Page() != nullptr; },
-         [&] {
-             TSkin* page = TFormHint::Instance()->Page();
-             hint = FindControl(page, QStringLiteral("Caption Message"))->Caption;
-             Click(page, QStringLiteral("Ok"));
-         });
-    Pick(rig_, 7, "MacroManagement");
-    EXPECT_EQ(hint, GetLanguageText(178));
     EXPECT_EQ(Record(7), before);
 }
 

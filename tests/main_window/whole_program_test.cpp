@@ -507,6 +507,112 @@ TEST_F(WholeProgram, ComboKeyByPointerClicksAndARealKeyPress) {
     EXPECT_EQ(program_.state(), QProcess::Running) << log.toStdString();
 }
 
+// A macro made by pointer clicks and real keys: the manager opened from the assignment
+// page, a new macro named in its box, Ctrl down, A, Ctrl up recorded with the window
+// holding the keyboard, saved, and Apply writes it into the fourth button's key block.
+TEST_F(WholeProgram, RecordedMacroByPointerClicksAndRealKeysReachesTheKeyBlock) {
+    const QString socket = Path("hid.sock");
+    sim_.setProcessChannelMode(QProcess::MergedChannels);
+    sim_.start(kSimulator, {QStringLiteral("--socket"), socket});
+    ASSERT_TRUE(sim_.waitForStarted(5000));
+    ASSERT_TRUE(Poll([&] { return QFileInfo::exists(socket); }, 5000));
+    program_.setProcessEnvironment(Env());
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(kProgram, {QStringLiteral("--hid-socket"), socket,
+                              QStringLiteral("--config-dir"), Path("config")});
+    ASSERT_TRUE(program_.waitForStarted(5000));
+    QByteArray log;
+    auto readLog = [&] {
+        log += program_.readAll();
+        return true;
+    };
+    ASSERT_TRUE(Poll([&] { return readLog() && log.contains("ShowMainWindow(1, 1)"); }, 15000))
+        << log.toStdString();
+    Pump(1500);
+    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
+                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
+                               .section(QLatin1Char('\n'), 0, 0);
+    ASSERT_FALSE(window.isEmpty());
+    const auto m = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)"))
+                       .match(Xdotool({QStringLiteral("getwindowgeometry"), window}));
+    ASSERT_TRUE(m.hasMatch());
+    const QPoint origin(m.captured(1).toInt(), m.captured(2).toInt());
+
+    const QRect tab = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Page4"));
+    const QRect pagePos = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Page Pos"));
+    const QRect button =
+        SkinControl(QStringLiteral("K8/skin_assignment.ini"), QStringLiteral("Btn4"));
+    ClickAt(origin + tab.center());
+    ClickAt(origin + pagePos.topLeft() + button.center());
+    QPoint menuAt;
+    int itemHeight = 0;
+    ASSERT_TRUE(Poll(
+        [&] {
+            return readLog() &&
+                   MenuShown(log, QStringLiteral("TntPopupMenuButtonConfig"), &menuAt, &itemHeight);
+        },
+        5000));
+    // "Macro manager" is the first visible item.
+    ClickAt(menuAt + QPoint(40, 3 + itemHeight / 2));
+
+    const QRegularExpression shown(
+        QStringLiteral("\\[Setup\\] shown skin_macro_manager.ini at (-?\\d+),(-?\\d+)"));
+    QRegularExpressionMatch dialog;
+    ASSERT_TRUE(Poll(
+        [&] {
+            readLog();
+            dialog = shown.match(QString::fromUtf8(log));
+            return dialog.hasMatch();
+        },
+        5000))
+        << log.toStdString();
+    const QPoint at(dialog.captured(1).toInt(), dialog.captured(2).toInt());
+    auto control = [&](const char* name) {
+        return at +
+               SkinControl(QStringLiteral("skin_macro_manager.ini"), QLatin1String(name)).center();
+    };
+    ClickAt(control("Edit_Macro_Name"));
+    Xdotool({QStringLiteral("type"), QStringLiteral("Strafe")});
+    Pump(200);
+    ClickAt(control("BUTTON_New"));
+    ClickAt(control("BUTTON_Start_Record"));
+    ASSERT_TRUE(Poll([&] { return readLog() && log.contains("[Setup] recording on"); }, 3000))
+        << log.toStdString();
+    for (const char* step : {"keydown ctrl", "keydown a", "keyup a", "keyup ctrl"}) {
+        Xdotool(QString::fromLatin1(step).split(QLatin1Char(' ')));
+        Pump(150);
+    }
+    // The pointer leaves the button and comes back, as a hand does between two clicks.
+    Xdotool(
+        {QStringLiteral("mousemove"), QString::number(at.x() + 5), QString::number(at.y() + 5)});
+    Pump(200);
+    ClickAt(control("BUTTON_Start_Record"));
+    ASSERT_TRUE(Poll([&] { return readLog() && log.contains("[Setup] recording off"); }, 3000))
+        << log.toStdString();
+    ClickAt(control("Ok"));
+    ClickAt(origin +
+            SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Apply")).center());
+    Pump(500);
+
+    const auto after = DumpMemory(QStringLiteral("after.bin"));
+    ASSERT_EQ(after.size(), 65536u);
+    const std::size_t block = 0xE000 + 3 * 512;
+    auto word = [&](int i) { return after[block + 4 + 2 * i] | (after[block + 5 + 2 * i] << 8); };
+    EXPECT_EQ(after[block] & 0x0F, 8) << "macro";
+    ASSERT_EQ(after[block + 3], 7) << "four keys with the three delays between them";
+    const int keys[4] = {0x00E0, 0x0004, 0x4004, 0x40E0};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(word(2 * k), keys[k]) << "key " << k;
+    for (int d = 0; d < 3; ++d) {
+        const int w = word(2 * d + 1);
+        EXPECT_EQ(w & 0xC000, 0xC000) << "delay " << d;
+        EXPECT_GT(w & 0x3FFF, 0);
+        EXPECT_LE(w & 0x3FFF, 5000);
+    }
+    readLog();
+    EXPECT_EQ(program_.state(), QProcess::Running) << log.toStdString();
+}
+
 // The tray menu as a desktop panel shows it (an XEmbed tray), clicked with the pointer:
 // "Start with the desktop" writes the autostart entry, a second click removes it.
 TEST_F(WholeProgram, StartWithTheDesktopIsToggledFromTheTrayMenu) {
