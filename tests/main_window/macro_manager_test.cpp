@@ -88,7 +88,7 @@ protected:
         form_ = &rig_.Start();
         ASSERT_NE(GetDevice(0), nullptr);
         form_->ShowPage(kK8PageAssignment);
-        rig_.Pump(50);
+        EXPECT_TRUE(rig_.Settle());
     }
     bool Open() { return rig_.Setup().Running() && rig_.Setup().MacroPage() != nullptr; }
     TSkin* Page() { return rig_.Setup().Page(); }
@@ -164,7 +164,7 @@ TEST_F(MacroManager, RecordedMacroWithAClickAndADelayReachesStoreAndKeyBlock) {
     EXPECT_EQ(Words(image->slots[0].assignment), expected);
 
     rig_.Click(form_->MainSkin, QStringLiteral("Apply"));
-    rig_.Pump(100);
+    EXPECT_TRUE(rig_.Settle());
     const auto memory = rig_.Memory();
     const std::size_t at = core::K8KeyAreaAddress + 3 * core::KeyBlock::kSize;
     const auto stored =

@@ -528,11 +528,15 @@ TEST_F(WholeProgram, RecordedMacroByPointerClicksAndRealKeysReachesTheKeyBlock) 
     };
     ASSERT_TRUE(Poll([&] { return readLog() && log.contains("ShowMainWindow(1, 1)"); }, 15000))
         << log.toStdString();
-    Pump(1500);
-    const QString window = Xdotool({QStringLiteral("search"), QStringLiteral("--name"),
-                                    QStringLiteral("QMX 800 Gaming Software Semaphore")})
-                               .section(QLatin1Char('\n'), 0, 0);
-    ASSERT_FALSE(window.isEmpty());
+    QString window;
+    ASSERT_TRUE(Poll(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^Nyxon Harrow 800$")})
+                         .section(QLatin1Char('\n'), 0, 0);
+            return !window.isEmpty();
+        },
+        10000));
     const auto m = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)"))
                        .match(Xdotool({QStringLiteral("getwindowgeometry"), window}));
     ASSERT_TRUE(m.hasMatch());
@@ -573,30 +577,33 @@ TEST_F(WholeProgram, RecordedMacroByPointerClicksAndRealKeysReachesTheKeyBlock) 
     };
     ClickAt(control("Edit_Macro_Name"));
     Xdotool({QStringLiteral("type"), QStringLiteral("Strafe")});
-    Pump(200);
     ClickAt(control("BUTTON_New"));
     ClickAt(control("BUTTON_Start_Record"));
     ASSERT_TRUE(Poll([&] { return readLog() && log.contains("[Setup] recording on"); }, 3000))
         << log.toStdString();
-    for (const char* step : {"keydown ctrl", "keydown a", "keyup a", "keyup ctrl"}) {
-        Xdotool(QString::fromLatin1(step).split(QLatin1Char(' ')));
-        Pump(150);
-    }
+    // A hand's pace between the keys, so the recorder has delays to keep.
+    Xdotool(QStringLiteral("keydown ctrl sleep 0.15 keydown a sleep 0.15 keyup a sleep 0.15 "
+                           "keyup ctrl")
+                .split(QLatin1Char(' ')));
     // The pointer leaves the button and comes back, as a hand does between two clicks.
     Xdotool(
         {QStringLiteral("mousemove"), QString::number(at.x() + 5), QString::number(at.y() + 5)});
-    Pump(200);
     ClickAt(control("BUTTON_Start_Record"));
     ASSERT_TRUE(Poll([&] { return readLog() && log.contains("[Setup] recording off"); }, 3000))
         << log.toStdString();
     ClickAt(control("Ok"));
     ClickAt(origin +
             SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Apply")).center());
-    Pump(500);
 
-    const auto after = DumpMemory(QStringLiteral("after.bin"));
-    ASSERT_EQ(after.size(), 65536u);
     const std::size_t block = 0xE000 + 3 * 512;
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(Poll(
+        [&] {
+            after = DumpMemory(QStringLiteral("after.bin"));
+            return after.size() == 65536u && (after[block] & 0x0F) == 8;
+        },
+        5000))
+        << "Apply wrote no macro";
     auto word = [&](int i) { return after[block + 4 + 2 * i] | (after[block + 5 + 2 * i] << 8); };
     EXPECT_EQ(after[block] & 0x0F, 8) << "macro";
     ASSERT_EQ(after[block + 3], 7) << "four keys with the three delays between them";
