@@ -9,7 +9,9 @@
 bool TForm1::CreateDeviceObjects() {
     FreeDevices();
     InstallK8Pages();
-    registry_ = std::make_unique<TDeviceRegistry>();
+    registry_ = services_.deviceFactories.empty()
+                    ? std::make_unique<TDeviceRegistry>()
+                    : std::make_unique<TDeviceRegistry>(services_.deviceFactories);
     registry_->ShowSystemMessage = [](const QString& text) {
         QMessageBox::critical(nullptr, QString(), text);
     };

@@ -6,7 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/command_line.h"
 #include "components/WmInput.h"
@@ -54,6 +56,8 @@ struct TForm1Services {
     std::unique_ptr<plat::TextTyper> textTyper;
     std::unique_ptr<plat::ShellOpener> shellOpener;
     std::unique_ptr<plat::PointerSettings> pointerSettings;
+    // The device models in table order; empty for the models this program supports.
+    std::vector<std::function<TClassDevice*()>> deviceFactories;
 };
 
 class TForm1 : public QWidget, public HostWindow {

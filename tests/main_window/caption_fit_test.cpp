@@ -1,6 +1,7 @@
-// Every caption of the main window, the device pages and the reset box fits its text box in every
-// language with the font the program picks here. Build machines carry only the fonts a
-// fresh Debian desktop has (fonts-dejavu-core), so this is the widest face a user meets.
+// Every caption of the main window, the device pages, the reset box and the light-sync
+// dialog fits its text box in every language with the font the program picks here. Build machines
+// carry only the fonts a fresh Debian desktop has (fonts-dejavu-core), so this is the widest face a
+// user meets.
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
@@ -8,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "core/language_tables.h"
+#include "core/light_sync_data.h"
 #include "device/device_base.h"
 #include "device/pages/k8_pages.h"
 #include "host/hint_window.h"
@@ -81,6 +83,19 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageFits) {
     });
     rig.Click(f.MainSkin, QStringLiteral("RESET DEFAULT"));
     EXPECT_TRUE(boxSeen);
+    // The light-sync dialog, which the K8 itself never opens.
+    bool syncSeen = false;
+    QTimer::singleShot(0, [&] {
+        TSkin* page = rig.Edit().Page();
+        if (page == nullptr)
+            return;
+        syncSeen = true;
+        check(page, "light sync");
+        rig.Edit().close();
+    });
+    auto record = core::LightSyncData{}.WorkingRecord();
+    rig.Edit().ExecuteLightSync(QStringLiteral("skin_synchronize.ini"), record);
+    EXPECT_TRUE(syncSeen);
     std::string all;
     for (const auto& m : misfits)
         all += "\n  " + m;

@@ -111,6 +111,7 @@ TForm1& WindowRig::Start() {
     pointer->Allow();
     pointer_ = pointer.get();
     services.pointerSettings = std::move(pointer);
+    services.deviceFactories = deviceFactories_;
     form_ = std::make_unique<TForm1>(cmd_, nullptr, std::move(services));
     if (!setup_)
         setup_ = std::make_unique<TFormSetup>();

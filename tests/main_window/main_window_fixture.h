@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ public:
 
     // No mouse at all: the HID bus is a socket nobody serves. Before Start().
     void WithoutMouse();
+    // Device models instead of the program's own. Before Start().
+    void WithDevices(std::vector<std::function<TClassDevice*()>> factories) {
+        deviceFactories_ = std::move(factories);
+    }
     // Builds the window (constructor and late start); the config folder stays between
     // Start() and Restart().
     TForm1& Start();
@@ -75,6 +80,7 @@ private:
     QStringList savedThemePaths_, savedFallbackPaths_;
     LogCapture log_;
     CommandLine cmd_;
+    std::vector<std::function<TClassDevice*()>> deviceFactories_;
     std::unique_ptr<TForm1> form_;
     std::unique_ptr<TFormSetup> setup_;
     std::unique_ptr<TFormEdit> edit_;

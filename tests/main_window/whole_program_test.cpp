@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -761,6 +762,105 @@ TEST_F(WholeProgram, LocalFirmwareUpdateByPointerClicks) {
     }
     EXPECT_TRUE(closed) << (log_ += program_.readAll()).toStdString();
     EXPECT_EQ(program_.state(), QProcess::Running);
+}
+
+// The DPI page's stage colour by pointer clicks: the swatch opens the chooser, a user
+// colour slot and Ok keep it for the stage, Apply writes the settings block.
+TEST_F(WholeProgram, StageColourFromAUserSlotByPointerClicksIsWrittenByApply) {
+    const QString socket = Path("hid.sock");
+    sim_.setProcessChannelMode(QProcess::MergedChannels);
+    sim_.start(kSimulator, {QStringLiteral("--socket"), socket});
+    ASSERT_TRUE(sim_.waitForStarted(5000));
+    ASSERT_TRUE(Poll([&] { return QFileInfo::exists(socket); }, 5000));
+    program_.setProcessEnvironment(Env());
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(kProgram, {QStringLiteral("--hid-socket"), socket,
+                              QStringLiteral("--config-dir"), Path("config")});
+    ASSERT_TRUE(program_.waitForStarted(5000));
+    QByteArray log;
+    auto readLog = [&] {
+        log += program_.readAll();
+        return true;
+    };
+    ASSERT_TRUE(Poll([&] { return readLog() && log.contains("ShowMainWindow(1, 1)"); }, 15000))
+        << log.toStdString();
+    QString window;
+    ASSERT_TRUE(Poll(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^Nyxon Harrow 800$")})
+                         .section(QLatin1Char('\n'), 0, 0);
+            return !window.isEmpty();
+        },
+        10000));
+    const auto m = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)"))
+                       .match(Xdotool({QStringLiteral("getwindowgeometry"), window}));
+    ASSERT_TRUE(m.hasMatch());
+    const QPoint origin(m.captured(1).toInt(), m.captured(2).toInt());
+    const auto before = DumpMemory(QStringLiteral("before.bin"));
+    ASSERT_EQ(before.size(), 65536u);
+
+    // Stage s holds enabled, DPI index, red, green, blue at 6 + 5 s. The fifth user slot
+    // is blue and the fourth green by default: take the one the stage does not have yet.
+    constexpr std::size_t kStage2 = 6 + 5 * 1;
+    const bool blueAlready =
+        before[kStage2 + 2] == 0 && before[kStage2 + 3] == 0 && before[kStage2 + 4] == 0xFF;
+    const QString slot = blueAlready ? QStringLiteral("UserDef4") : QStringLiteral("UserDef5");
+    const std::array<uint8_t, 3> wanted =
+        blueAlready ? std::array<uint8_t, 3>{0, 0xFF, 0} : std::array<uint8_t, 3>{0, 0, 0xFF};
+
+    const QRect tab = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Page2"));
+    const QRect pagePos = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Page Pos"));
+    const QRect swatch =
+        SkinControl(QStringLiteral("K8/skin_dpi.ini"), QStringLiteral("DPI2 Color"));
+    const QRect apply = SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Apply"));
+    const QRect user = SkinControl(QStringLiteral("skin_color_choice.ini"), slot);
+    const QRect ok = SkinControl(QStringLiteral("skin_color_choice.ini"), QStringLiteral("Ok"));
+    ASSERT_FALSE(swatch.isEmpty());
+    ASSERT_FALSE(user.isEmpty());
+    ASSERT_FALSE(ok.isEmpty());
+    ClickAt(origin + tab.center());
+    ClickAt(origin + pagePos.topLeft() + swatch.center());
+
+    const QRegularExpression shown(
+        QStringLiteral("\\[Edit\\] shown skin_color_choice.ini at (-?\\d+),(-?\\d+)"));
+    QRegularExpressionMatch dialog;
+    ASSERT_TRUE(Poll(
+        [&] {
+            readLog();
+            dialog = shown.match(QString::fromUtf8(log));
+            return dialog.hasMatch();
+        },
+        5000))
+        << log.toStdString();
+    const QPoint at(dialog.captured(1).toInt(), dialog.captured(2).toInt());
+    ClickAt(at + user.center());
+    ClickAt(at + ok.center());
+    ClickAt(origin + apply.center());
+
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(Poll(
+        [&] {
+            after = DumpMemory(QStringLiteral("after.bin"));
+            return after.size() == 65536u && after[kStage2 + 2] == wanted[0] &&
+                   after[kStage2 + 3] == wanted[1] && after[kStage2 + 4] == wanted[2];
+        },
+        10000))
+        << "Apply wrote no new stage colour\n"
+        << log.toStdString();
+    // Only the colour and the block's checksum changed.
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        if ((i < kStage2 + 2 || i > kStage2 + 4) && i != 46 && i != 47) {
+            EXPECT_EQ(after[i], before[i]) << "byte " << i;
+        }
+    }
+    unsigned sum = 0x3EFF;
+    for (std::size_t i = 0; i < 46; ++i)
+        sum += after[i];
+    EXPECT_EQ(after[46] | (after[47] << 8), static_cast<int>(sum & 0xFFFF));
+    EXPECT_TRUE(QFileInfo::exists(Path("config/customDefineColor.txt")));
+    readLog();
+    EXPECT_EQ(program_.state(), QProcess::Running) << log.toStdString();
 }
 
 }  // namespace

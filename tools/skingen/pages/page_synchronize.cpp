@@ -13,20 +13,20 @@ Page SynchronizePage() {
         DrawCard(g, user);
         DrawSeparator(g, QPoint(32, 292), QPoint(340, 292));
     });
-    AddLabel(p, "Light Effect Caption", QRect(32, 68, 132, 32), 110, 11, pal::White);
-    p.Add("Light Effect Select", QRect(168, 68, 172, 32), Look::Dropdown)
+    AddLabel(p, "Light Effect Caption", QRect(32, 68, 148, 32), 110, 11, pal::White);
+    p.Add("Light Effect Select", QRect(184, 68, 156, 32), Look::Dropdown)
         .Text(127, 11, pal::White, 0);
     p.Add("Led RGB Mode", QRect(32, 112, 150, 36), Look::Segment).With(Glyph::Spectrum).Checked();
     p.Add("Led Single Mode", QRect(190, 112, 150, 36), Look::Segment).With(Glyph::SingleColour);
 
     AddLabel(p, "Light Speed Caption", QRect(32, 160, 300, 24), 114, 11, pal::White);
-    AddLabel(p, "Light Speed Slow Caption", QRect(32, 188, 56, 24), 98, 10, pal::TextDim, 0);
-    p.Add("Light Speed TrackBar", QRect(92, 189, 188, 22), Look::Track).TrackAt(0.66);
-    AddLabel(p, "Light Speed Fast Caption", QRect(284, 188, 56, 24), 99, 10, pal::TextDim, 0);
+    AddLabel(p, "Light Speed Slow Caption", QRect(32, 188, 76, 24), 98, 10, pal::TextDim, 0);
+    p.Add("Light Speed TrackBar", QRect(112, 189, 152, 22), Look::Track).TrackAt(0.66);
+    AddLabel(p, "Light Speed Fast Caption", QRect(268, 188, 72, 24), 99, 10, pal::TextDim, 0);
     AddLabel(p, "Light Bright Caption", QRect(32, 224, 300, 24), 111, 11, pal::White);
-    AddLabel(p, "Light Bright Off Caption", QRect(32, 252, 56, 24), 112, 10, pal::TextDim, 0);
-    p.Add("Light Bright TrackBar", QRect(92, 253, 188, 22), Look::Track).TrackAt(1.0);
-    AddLabel(p, "Light Bright Bright Caption", QRect(284, 252, 56, 24), 113, 10, pal::TextDim, 0);
+    AddLabel(p, "Light Bright Off Caption", QRect(32, 252, 76, 24), 112, 10, pal::TextDim, 0);
+    p.Add("Light Bright TrackBar", QRect(112, 253, 152, 22), Look::Track).TrackAt(1.0);
+    AddLabel(p, "Light Bright Bright Caption", QRect(268, 252, 72, 24), 113, 10, pal::TextDim, 0);
 
     const std::pair<const char*, Glyph> kinds[8] = {
         {"Keyboard", Glyph::Keyboard}, {"Mouse", Glyph::Mouse},     {"MousePad", Glyph::MousePad},
@@ -55,11 +55,11 @@ Page SynchronizePage() {
             .Literal(k == 0 ? "255" : "0", 10, pal::White, 0);
     }
 
-    AddLabel(p, "Caption UserDef", QRect(32, 386, 140, 32), 109, 11, pal::White);
+    AddLabel(p, "Caption UserDef", QRect(32, 386, 148, 32), 109, 11, pal::White);
     const QColor sync[9] = {{255, 0, 0},   {255, 127, 0}, {255, 255, 0},   {0, 255, 0}, {0, 0, 255},
                             {0, 255, 255}, {255, 0, 255}, {255, 255, 255}, {0, 0, 0}};
     for (int k = 0; k < 9; ++k) {
-        p.Add("UserDef" + std::to_string(k + 1), QRect(176 + k * 40, 384, 34, 36), Look::Swatch)
+        p.Add("UserDef" + std::to_string(k + 1), QRect(184 + k * 40, 384, 34, 36), Look::Swatch)
             .Fill(sync[k]);
     }
     AddOkCancel(p, 83, 82);
