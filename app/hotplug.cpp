@@ -5,6 +5,7 @@
 #include "app/main_window.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/shell_hook.h"
 #include "platform/ui/event_pump.h"
 
 void TForm1::HidCtrlDeviceChange() {
@@ -79,7 +80,9 @@ void TForm1::ScanDevices() {
             }
         }
         SendTickCount(-1);
+        SetShellHook(true, true);
     } else {
+        SetShellHook(false, true);
         UpdateTrayState(-1);
         close();
     }

@@ -3,11 +3,11 @@
 #include <QFileInfo>
 
 #include "app/main_window.h"
-#include "host/host_controls.h"
 #include "core/button_assignment.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/host_controls.h"
 #include "platform/system/shell_open.h"
 #include "skin/skin.h"
 
@@ -138,9 +138,13 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
         case kProfileSelect:
             ProfileSelectPopup(control);
             break;
-        case kProfileManagement:
-            // The profile manager dialog opens here once it exists.
+        case kProfileManagement: {
+            // The dialog opens beside the main window, right of the control's right edge.
+            QRect area = Bounds();
+            area.translate(control->Rect.right, 0);
+            ShowProfileManager(0, area);
             break;
+        }
         case kUpdateTool:
         case kUpdateButton:
             // The update window opens here (UpdateCount > 0) once it exists.

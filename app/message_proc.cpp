@@ -3,9 +3,9 @@
 #include <QTimer>
 
 #include "app/main_window.h"
-#include "host/instance_messages.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
+#include "host/instance_messages.h"
 
 namespace {
 bool Guarded(intptr_t lParam) {
@@ -38,6 +38,8 @@ bool TForm1::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
                 return true;
             }
             return false;
+        case kMsgSwitchProfile:
+            return SwitchProfileMessage(wParam, lParam);
         case kMsgButtonAction:
             return ButtonActionMessage(wParam, lParam);
         case kMsgDeviceChange:

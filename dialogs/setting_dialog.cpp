@@ -88,6 +88,8 @@ void TFormEdit::SkinClick(TSkin*, TSkinButton* control) {
         Finish(1);
     else if (name == QLatin1String("Cancel") || name == QLatin1String("Exit"))
         Finish(2);
+    else if (profiles_ != nullptr)
+        ProfileClick(name);
 }
 
 void TFormEdit::Browse() {
@@ -101,6 +103,10 @@ void TFormEdit::Browse() {
 }
 
 void TFormEdit::EditEnter(QLineEdit* edit) {
+    if (profiles_ != nullptr) {
+        ProfileEditEnter(edit);
+        return;
+    }
     if (edit == TntEditName) {
         storedName_ = edit->text().left(kNameMaxLength);
         edit->setText(storedName_);
@@ -111,6 +117,10 @@ void TFormEdit::EditEnter(QLineEdit* edit) {
 }
 
 void TFormEdit::EditEscape(QLineEdit* edit) {
+    if (profiles_ != nullptr) {
+        ShowProfileItem(profiles_->currentProfile);
+        return;
+    }
     edit->setText(edit == TntEditName ? storedName_ : storedValue_);
 }
 
@@ -121,6 +131,15 @@ bool TFormEdit::eventFilter(QObject* watched, QEvent* event) {
         (watched == TntEditName || watched == TntEditExeName)) {
         auto* edit = static_cast<QLineEdit*>(watched);
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (profiles_ != nullptr &&
+            (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+            // In the profile manager the keys store or drop the text; the dialog stays.
+            if (key == Qt::Key_Escape)
+                EditEscape(edit);
+            else
+                EditEnter(edit);
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Enter stores the text and confirms, as "Ok" does.
             EditEnter(edit);
@@ -144,6 +163,10 @@ bool TFormEdit::eventFilter(QObject* watched, QEvent* event) {
         // A press elsewhere in the window commits (left) or drops (right) each visible
         // edit's text, so clicking "Ok" commits first.
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (profiles_ != nullptr) {
+            ProfilePress(target, mouse->button());
+            return false;
+        }
         for (QLineEdit* edit : {TntEditName, TntEditExeName}) {
             if (!edit->isVisible() || target == edit)
                 continue;
