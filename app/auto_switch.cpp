@@ -1,6 +1,8 @@
 // Automatic profile switching: when a program linked to a profile starts, that profile
 // becomes the mouse's active one. The switch is posted (message 1136) so that it runs
 // after the watcher's notification has returned.
+#include <QCoreApplication>
+
 #include "app/main_window.h"
 #include "device/device_base.h"
 #include "host/instance_messages.h"
@@ -8,7 +10,9 @@
 #include "platform/ui/event_pump.h"
 
 void TForm1::JvShellHook1ShellMessage(const plat::NewProgram& program) {
-    if (!IsShellHookActive() || program.program.size() < 2)
+    // The program's own windows never switch.
+    if (!IsShellHookActive() || program.program.size() < 2 ||
+        program.pid == QCoreApplication::applicationPid())
         return;
     // A firmware update owns the mouse until it ends.
     if (IsFirmwareUpdating())

@@ -95,9 +95,16 @@ void TFormEdit::SkinClick(TSkin*, TSkinButton* control) {
 void TFormEdit::Browse() {
     if (!BrowseForProgram)
         return;
-    const QString path = BrowseForProgram(TntEditExeName->text());
+    QString path = BrowseForProgram(TntEditExeName->text());
     if (path.isEmpty())
         return;
+    // A running program shows the file a link points to, so a game is linked by that
+    // path (a Windows program is matched by its name, wherever Wine finds it).
+    if (profiles_ != nullptr && !path.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
+        const QString real = QFileInfo(path).canonicalFilePath();
+        if (!real.isEmpty())
+            path = real;
+    }
     TntEditExeName->setText(path);
     EditEnter(TntEditExeName);
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,7 +120,7 @@ TEST_F(ProfileManagerDialog, TypedNamesAreCommittedByTheNextLeftPress) {
 }
 
 TEST_F(ProfileManagerDialog, EditRules) {
-    const int result = Run([](TFormEdit& e) {
+    const int result = Run([&](TFormEdit& e) {
         // Enter stores, cut to 20 characters, and the dialog stays.
         e.TntEditName->setText(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXY"));
         QTest::keyClick(e.TntEditName, Qt::Key_Return);
@@ -137,10 +139,16 @@ TEST_F(ProfileManagerDialog, EditRules) {
         e.TntEditExeName->setText(QString(600, QLatin1Char('p')));
         QTest::keyClick(e.TntEditExeName, Qt::Key_Return);
         EXPECT_EQ(Text(e.WorkingProfiles()->profileExePath[0]).size(), 520);
-        // "browser" stores the chosen program for the current profile.
-        e.BrowseForProgram = [](const QString&) { return QStringLiteral("/usr/games/arena"); };
+        // "browser" stores the chosen program for the current profile, by the path its
+        // process will show: a link's target.
+        const QString game = root_.filePath(QStringLiteral("arena-bin"));
+        const QString link = root_.filePath(QStringLiteral("arena"));
+        QFile(game).open(QIODevice::WriteOnly);
+        QFile::link(game, link);
+        e.BrowseForProgram = [&](const QString&) { return link; };
         Press(e, QStringLiteral("browser"), Qt::LeftButton);
-        EXPECT_EQ(Text(e.WorkingProfiles()->profileExePath[0]), QStringLiteral("/usr/games/arena"));
+        EXPECT_EQ(Text(e.WorkingProfiles()->profileExePath[0]),
+                  QFileInfo(game).canonicalFilePath());
         Press(e, QStringLiteral("Cancel"), Qt::LeftButton);
     });
     EXPECT_EQ(result, 2);
