@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <memory>
 #include <set>
 
@@ -48,6 +49,8 @@ public:
         notifier_ =
             std::make_unique<QSocketNotifier>(ConnectionNumber(display_), QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { Drain(); });
+        // Events read along with the replies above are queued already.
+        QTimer::singleShot(0, notifier_.get(), [this] { Drain(); });
         return true;
     }
     void Stop() override {
@@ -129,9 +132,9 @@ private:
             return;
         // A window may be gone by the time its properties are asked for.
         auto* previous = XSetErrorHandler(IgnoreErrors);
-        // Replies read while asking for properties can queue more events: go on until
-        // none is left, as the socket will not announce them again.
-        while (XPending(display_) > 0) {
+        // Replies read while asking for properties (and the sync at the end) can queue
+        // events the socket will not announce again: go on until none is left.
+        do {
             std::vector<Window> fresh;
             while (XPending(display_) > 0) {
                 XEvent e;
@@ -148,8 +151,8 @@ private:
             }
             for (Window w : fresh)
                 Consider(w);
-        }
-        XSync(display_, False);
+            XSync(display_, False);
+        } while (XQLength(display_) > 0);
         XSetErrorHandler(previous);
     }
 

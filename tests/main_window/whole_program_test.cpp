@@ -611,8 +611,8 @@ TEST_F(WholeProgram, GameProfileLinkedByPointerClicksSwitchesWhenTheGameStarts) 
     ASSERT_TRUE(game.waitForStarted(3000));
     EXPECT_TRUE(Poll([&] { return mouseRate() == core::kRate2000Hz; }, 3000))
         << "report rate code " << lastRate;
-    EXPECT_TRUE(
-        Poll([&] { return readLog() && log.contains("profile selector: PROFILE2"); }, 3000));
+    EXPECT_TRUE(Poll([&] { return readLog() && log.contains("profile selector: PROFILE2"); }, 3000))
+        << log.toStdString();
     // Closing it does not switch back.
     game.kill();
     game.waitForFinished(2000);
