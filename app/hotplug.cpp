@@ -81,6 +81,8 @@ void TForm1::ScanDevices() {
         }
         SendTickCount(-1);
         SetShellHook(true, true);
+        // A device that came back may bring profiles with other links.
+        UpdateProgramWatcher();
     } else {
         SetShellHook(false, true);
         UpdateTrayState(-1);

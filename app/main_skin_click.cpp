@@ -251,4 +251,6 @@ void TForm1::ImportProfile(int profile) {
         }
     }
     SelectProfile(-1, -1);
+    // The imported file may link a program.
+    UpdateProgramWatcher();
 }
