@@ -33,22 +33,29 @@ void Put(std::array<char16_t, N>& buffer, const QString& text) {
     std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), text.size(), buffer.begin());
 }
 
-// Records what "Profile Apply" hands the caller.
+// Records what "Profile Apply" hands the caller; an import brings a profile named
+// "Imported" that the reload (mode -1) puts into the caller's table.
 class RecordingHost : public ProfileManagerHost {
 public:
-    explicit RecordingHost(const ProfileNameTable* caller) : caller_(caller) {}
+    explicit RecordingHost(ProfileNameTable* caller) : caller_(caller) {}
     int ShowProfileManager(int mode, const QRect&) override {
         modes.push_back(mode);
+        if (mode == -1 && imported >= 0) {
+            caller_->currentProfile = 0;
+            Put(caller_->profileName[static_cast<std::size_t>(imported)],
+                QStringLiteral("Imported"));
+        }
         applied.push_back(*caller_);
         return caller_->currentProfile;
     }
-    void ImportProfile(int) override {}
-    void ExportProfile(int) override {}
+    void ImportProfile(int profile) override { imported = profile; }
+    void ExportProfile(int profile) override { exported = profile; }
     std::vector<int> modes;
     std::vector<ProfileNameTable> applied;
+    int imported = -1, exported = -1;
 
 private:
-    const ProfileNameTable* caller_;
+    ProfileNameTable* caller_;
 };
 
 class ProfileManagerDialog : public ::testing::Test {
@@ -174,6 +181,23 @@ TEST_F(ProfileManagerDialog, ApplyThenCancelKeepsWhatWasApplied) {
     EXPECT_TRUE(IsShellHookActive());
     EXPECT_FALSE(IsDialogOpen());
     SetShellHook(false, true);
+}
+
+TEST_F(ProfileManagerDialog, ImportReloadsTheTableAndAppliesIt) {
+    const int result = Run([&](TFormEdit& e) {
+        Press(e, QStringLiteral("Profile3"), Qt::LeftButton);
+        Press(e, QStringLiteral("Export"), Qt::LeftButton);
+        Press(e, QStringLiteral("Import"), Qt::LeftButton);
+        EXPECT_EQ(e.WorkingProfiles()->currentProfile, 2) << "the shown profile stays";
+        EXPECT_EQ(e.TntEditName->text(), QStringLiteral("Imported"));
+        Press(e, QStringLiteral("Cancel"), Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(host_.exported, 2);
+    EXPECT_EQ(host_.imported, 2);
+    EXPECT_EQ(host_.modes, (std::vector<int>{-1, 1}));
+    EXPECT_EQ(Text(host_.applied.back().profileName[2]), QStringLiteral("Imported"));
+    EXPECT_EQ(host_.applied.back().currentProfile, 2);
 }
 
 TEST_F(ProfileManagerDialog, APageThatCannotBeLoadedIsCancelled) {
