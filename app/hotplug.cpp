@@ -6,6 +6,7 @@
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "dialogs/setting_dialog.h"
+#include "host/shell_hook.h"
 #include "platform/ui/event_pump.h"
 #include "update/update_window.h"
 
@@ -83,7 +84,11 @@ void TForm1::ScanDevices() {
             }
         }
         SendTickCount(-1);
+        SetShellHook(true, true);
+        // A device that came back may bring profiles with other links.
+        UpdateProgramWatcher();
     } else {
+        SetShellHook(false, true);
         UpdateTrayState(-1);
         close();
     }

@@ -150,7 +150,9 @@ void TForm1::RefreshProfileSelect() {
             active >= 0 && active < items.size() ? items[active] : nullptr);
     }
     if (MainSkin != nullptr) {
-        SetCaption(MainSkin, QStringLiteral("Profile Select"), Text(core::ProfileCaption(active)));
+        const QString caption = Text(core::ProfileCaption(active));
+        SetCaption(MainSkin, QStringLiteral("Profile Select"), caption);
         Flush(MainSkin, false);
+        DebugLog(QStringLiteral("[Unit1] profile selector: %1").arg(caption));
     }
 }

@@ -2,7 +2,10 @@
 // Host services that the main window itself carries out (profiles, light sync, the tick
 // count, the update count). Dialogs and the update window call these; without a main
 // window they do nothing and answer neutrally.
+#include <memory>
+
 #include "core/light_sync_data.h"
+#include "host/profile_manager_host.h"
 
 class TForm1;
 
@@ -23,3 +26,5 @@ void SaveLightSyncData();
 // CloseWindows: true closes the main window only; false closes the setup, message,
 // setting and update windows.
 void CloseWindows(bool mainWindow);
+// The main window's side of what the profile manager asks for.
+std::unique_ptr<ProfileManagerHost> MakeMainProfileManagerHost(TForm1* form);

@@ -144,9 +144,13 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
         case kProfileSelect:
             ProfileSelectPopup(control);
             break;
-        case kProfileManagement:
-            // The profile manager dialog opens here once it exists.
+        case kProfileManagement: {
+            // The dialog opens beside the main window, right of the control's right edge.
+            QRect area = Bounds();
+            area.translate(control->Rect.right, 0);
+            ShowProfileManager(0, area);
             break;
+        }
         case kUpdateTool:
             // Also with nothing pending while the current device is connected (the
             // control is enabled then): the window offers a file of the user's choice.
@@ -266,6 +270,8 @@ void TForm1::ImportProfile(int profile) {
         }
     }
     SelectProfile(-1, -1);
+    // The imported file may link a program.
+    UpdateProgramWatcher();
 }
 
 void TForm1::ShowManualWindow(const std::filesystem::path& indexFile) {

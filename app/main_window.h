@@ -15,11 +15,13 @@
 #include "core/light_sync_data.h"
 #include "core/macro_store.h"
 #include "host/host_services.h"
+#include "host/profile_manager_host.h"
 #include "platform/system/file_io_adapter.h"
 #include "platform/system/paths.h"
 #include "platform/system/pointer_settings.h"
 #include "platform/system/shell_open.h"
 #include "platform/system/type_text.h"
+#include "platform/system/window_watcher.h"
 #include "platform/ui/posted_message.h"
 #include "platform/ui/tray_icon.h"
 
@@ -58,6 +60,8 @@ struct TForm1Services {
     std::unique_ptr<plat::PointerSettings> pointerSettings;
     // The device models in table order; empty for the models this program supports.
     std::vector<std::function<TClassDevice*()>> deviceFactories;
+    // What tells automatic profile switching that a program started.
+    std::unique_ptr<plat::WindowWatcher> windowWatcher;
 };
 
 class TForm1 : public QWidget, public HostWindow {
@@ -102,6 +106,17 @@ public:
     void MainSkinClick(TSkin* page, TSkinButton* control);
     void ExportProfile(int profile);
     void ImportProfile(int profile);
+    // The profile manager: 0 runs the dialog, 1 commits the exchange record, -1 reloads
+    // it from the device and commits it. The selected profile, or -1.
+    int ShowProfileManager(int mode, const QRect& rect);
+
+    // Automatic profile switching: a new program's window (or process), message 1136,
+    // and the watcher following the hook's state and the linked programs.
+    void JvShellHook1ShellMessage(const plat::NewProgram& program);
+    bool SwitchProfileMessage(uintptr_t wParam, intptr_t lParam);
+    void UpdateProgramWatcher();
+    bool AnyProfileLinked() const;
+    plat::WindowWatcher* ProgramWatcher() const { return services_.windowWatcher.get(); }
     bool IsDeviceAvailable(int index, bool needReady) const;
     bool AnyDeviceAvailable(bool needReady) const;
     bool AnyDeviceConnected() const;
@@ -245,6 +260,9 @@ private:
     bool showingMainWindow_ = false;
     bool scanningDevices_ = false;
     bool rescanPending_ = false;
+
+    ProfileNameTable profileExchange_;
+    std::unique_ptr<ProfileManagerHost> profileManagerHost_;
 
     TFormSetup* formSetup_ = nullptr;
     TFormHint* formHint_ = nullptr;

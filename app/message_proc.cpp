@@ -41,6 +41,8 @@ bool TForm1::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
                 return true;
             }
             return false;
+        case kMsgSwitchProfile:
+            return SwitchProfileMessage(wParam, lParam);
         case kMsgButtonAction:
             return ButtonActionMessage(wParam, lParam);
         case kMsgDeviceChange:

@@ -12,6 +12,7 @@
 #include "host/host_controls.h"
 #include "host/keyboard_hook.h"
 #include "host/menu_skin.h"
+#include "host/shell_hook.h"
 #include "macro/macro_editor.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/single_instance.h"
@@ -65,6 +66,11 @@ void TForm1::CloseWindows(bool mainWindow) {
 
 TForm1::~TForm1() {
     SetMessageFilter(false);
+    SetShellHook(false, true);
+    SetShellHookSink(nullptr);
+    if (services_.windowWatcher)
+        services_.windowWatcher->Stop();
+    SetProfileManagerHost(nullptr);
     SetKeyboardHook(false);
     SetButtonAssignmentEditor(nullptr);
     SetDeviceMenuAnswers(nullptr);

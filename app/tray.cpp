@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "app/main_host.h"
 #include "app/main_window.h"
 #include "app/tray_state.h"
 #include "device/device_base.h"
@@ -10,6 +11,7 @@
 #include "dialogs/setting_dialog.h"
 #include "host/list_scroll_bars.h"
 #include "host/menu_skin.h"
+#include "host/shell_hook.h"
 #include "platform/system/autostart.h"
 #include "platform/system/file_io_adapter.h"
 #include "platform/system/paths.h"
@@ -25,6 +27,11 @@ void TForm1::CreateSessionServices() {
     if (!services_.shellOpener)
         services_.shellOpener =
             plat::MakeDesktopShellOpener([](const QString& line) { DebugLog(line); });
+    if (!services_.windowWatcher)
+        services_.windowWatcher = plat::MakeSessionWindowWatcher();
+    profileManagerHost_ = MakeMainProfileManagerHost(this);
+    SetProfileManagerHost(profileManagerHost_.get());
+    SetShellHookSink([this](bool) { UpdateProgramWatcher(); });
 }
 
 void TForm1::CreateTray() {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 
+#include "core/program_match.h"
 #include "device/device_k8.h"
 #include "platform/system/atomic_file.h"
 
@@ -40,38 +41,10 @@ bool TClassDeviceK8::IsForeignProfileFile(const QString& path) {
     return true;
 }
 
-namespace {
-
-bool IsWindowsPath(const QString& p) {
-    return (p.size() >= 3 && p[0].isLetter() && p[1] == u':' && (p[2] == u'\\' || p[2] == u'/')) ||
-           p.startsWith(QStringLiteral("\\\\"));
-}
-
-QString FileNamePart(const QString& p) {
-    const int cut = std::max(p.lastIndexOf(u'\\'), p.lastIndexOf(u'/'));
-    return p.mid(cut + 1);
-}
-
-}  // namespace
-
-// A link made on Windows names a Windows path. A program found on this system may come
-// with its own path (a native build, or a Wine game whose loader we see) or with the
-// Windows path Wine was given: the full paths are compared ignoring case first, and a
-// Windows link matches a native path when the file names agree ignoring case.
 int TClassDeviceK8::FindLinkedProfile(int profile, const char16_t* path) {
     if (profile < 0 || profile >= core::kK8ProfileCount || !path)
         return -1;
-    const QString linked = QString::fromStdU16String(core::TextOf(Profile(profile).linkedPath));
-    const QString running = QString::fromUtf16(path);
-    if (linked.isEmpty() || running.isEmpty())
-        return -1;
-    if (linked.compare(running, Qt::CaseInsensitive) == 0)
-        return profile;
-    if (IsWindowsPath(linked) && running.startsWith(u'/')) {
-        const QString name = FileNamePart(linked);
-        if (!name.isEmpty() && name.compare(FileNamePart(running), Qt::CaseInsensitive) == 0) {
-            return profile;
-        }
-    }
-    return -1;
+    const bool linked = core::LinkedProgramMatches(core::TextOf(Profile(profile).linkedPath),
+                                                   std::u16string_view(path));
+    return linked ? profile : -1;
 }

@@ -93,19 +93,32 @@ void TFormEdit::SkinClick(TSkin*, TSkinButton* control) {
         Finish(1);
     else if (name == QLatin1String("Cancel") || name == QLatin1String("Exit"))
         Finish(2);
+    else if (profiles_ != nullptr)
+        ProfileClick(name);
 }
 
 void TFormEdit::Browse() {
     if (!BrowseForProgram)
         return;
-    const QString path = BrowseForProgram(TntEditExeName->text());
+    QString path = BrowseForProgram(TntEditExeName->text());
     if (path.isEmpty())
         return;
+    // A running program shows the file a link points to, so a game is linked by that
+    // path (a Windows program is matched by its name, wherever Wine finds it).
+    if (profiles_ != nullptr && !path.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) {
+        const QString real = QFileInfo(path).canonicalFilePath();
+        if (!real.isEmpty())
+            path = real;
+    }
     TntEditExeName->setText(path);
     EditEnter(TntEditExeName);
 }
 
 void TFormEdit::EditEnter(QLineEdit* edit) {
+    if (profiles_ != nullptr) {
+        ProfileEditEnter(edit);
+        return;
+    }
     if (edit == TntEditName) {
         storedName_ = edit->text().left(kNameMaxLength);
         edit->setText(storedName_);
@@ -116,6 +129,10 @@ void TFormEdit::EditEnter(QLineEdit* edit) {
 }
 
 void TFormEdit::EditEscape(QLineEdit* edit) {
+    if (profiles_ != nullptr) {
+        ShowProfileItem(profiles_->currentProfile);
+        return;
+    }
     edit->setText(edit == TntEditName ? storedName_ : storedValue_);
 }
 
@@ -126,6 +143,15 @@ bool TFormEdit::eventFilter(QObject* watched, QEvent* event) {
         (watched == TntEditName || watched == TntEditExeName)) {
         auto* edit = static_cast<QLineEdit*>(watched);
         const int key = static_cast<QKeyEvent*>(event)->key();
+        if (profiles_ != nullptr &&
+            (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
+            // In the profile manager the keys store or drop the text; the dialog stays.
+            if (key == Qt::Key_Escape)
+                EditEscape(edit);
+            else
+                EditEnter(edit);
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // Enter stores the text and confirms, as "Ok" does.
             EditEnter(edit);
@@ -149,6 +175,10 @@ bool TFormEdit::eventFilter(QObject* watched, QEvent* event) {
         // A press elsewhere in the window commits (left) or drops (right) each visible
         // edit's text, so clicking "Ok" commits first.
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (profiles_ != nullptr) {
+            ProfilePress(target, mouse->button());
+            return false;
+        }
         for (QLineEdit* edit : {TntEditName, TntEditExeName}) {
             if (!edit->isVisible() || target == edit)
                 continue;

@@ -11,6 +11,8 @@
 #include <functional>
 #include <span>
 
+#include "host/profile_manager_host.h"
+
 class TSkin;
 class TSkinButton;
 class TSkinSurface;
@@ -33,6 +35,14 @@ public:
     // is TntEditExeName's afterwards.
     int ExecuteText(const QString& skinFile, const QString* nameText, const QString& valueText,
                     const QString& title, const QString& hint, const QString& hint1);
+
+    // The game-profile manager on a copy of table (the five names and linked programs);
+    // on confirmation the copy is written back. The rectangle places the window when it
+    // has a positive size, else the main window's does.
+    int ExecuteProfiles(const QString& skinFile, ProfileNameTable& table, int left, int top,
+                        int right, int bottom);
+    // The manager's working record while it runs (null otherwise).
+    const ProfileNameTable* WorkingProfiles() const { return profiles_; }
 
     TSkin* Page() const { return page_; }
     bool Running() const { return loop_ != nullptr; }
@@ -83,6 +93,16 @@ private:
     void LightSyncClick(TSkin* page, TSkinButton* control);
     void SendLightSyncSettings(int deviceBit);
     void RefreshLightSync();
+
+    // The profile manager's parts.
+    void ShowProfileItem(int i);
+    void ProfileClick(const QString& name);
+    void ProfileApply();
+    void ProfileEditEnter(QLineEdit* edit);
+    void ProfileStore(QLineEdit* edit);
+    void ProfilePress(QWidget* target, Qt::MouseButton button);
+    ProfileNameTable* profiles_ = nullptr;
+    ProfileNameTable* callerProfiles_ = nullptr;
 
     TSkin* page_ = nullptr;
     QPointer<QEventLoop> loop_;

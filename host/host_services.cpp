@@ -11,6 +11,7 @@
 #include "core/language_tables.h"
 #include "host/instance_messages.h"
 #include "host/process_state.h"
+#include "host/shell_hook.h"
 #include "platform/system/paths.h"
 #include "platform/ui/posted_message.h"
 
@@ -188,10 +189,17 @@ void SetMainFormEnabled(bool enable) {
     } else if (s.busyNesting > 0) {
         act = --s.busyNesting == 0;
     }
-    if (!act || s.window == nullptr)
+    if (!act)
         return;
-    s.window->BusyLockChanged(!enable);
-    s.window->CloseSkinPopups();
+    // Nothing switches profiles while the main window is locked.
+    if (!enable)
+        SetShellHook(false, false);
+    if (s.window != nullptr) {
+        s.window->BusyLockChanged(!enable);
+        s.window->CloseSkinPopups();
+    }
+    if (enable)
+        SetShellHook(true, false);
 }
 
 bool IsMainFormEnabled() {

@@ -112,6 +112,9 @@ TForm1& WindowRig::Start() {
     pointer_ = pointer.get();
     services.pointerSettings = std::move(pointer);
     services.deviceFactories = deviceFactories_;
+    auto watcher = std::make_unique<plat::FakeWindowWatcher>();
+    watcher_ = watcher.get();
+    services.windowWatcher = std::move(watcher);
     form_ = std::make_unique<TForm1>(cmd_, nullptr, std::move(services));
     if (!setup_)
         setup_ = std::make_unique<TFormSetup>();

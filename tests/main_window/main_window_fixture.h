@@ -53,6 +53,7 @@ public:
     plat::FakeTextTyper& Typer() { return *typer_; }
     plat::FakeShellOpener& Opener() { return *opener_; }
     plat::FakePointerSettings& Pointer() { return *pointer_; }
+    plat::FakeWindowWatcher& Watcher() { return *watcher_; }
     plat::SimulatorBus& Bus();
 
     // The mouse and the receiver leave the bus / come back (a new pair with its own
@@ -88,6 +89,7 @@ private:
     plat::FakeTextTyper* typer_ = nullptr;
     plat::FakeShellOpener* opener_ = nullptr;
     plat::FakePointerSettings* pointer_ = nullptr;
+    plat::FakeWindowWatcher* watcher_ = nullptr;
 };
 
 // Data folder of the build tree (skins, icons, manual).

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +18,8 @@
 #include <iterator>
 
 #include "core/ini_file.h"
+#include "core/k8_profile.h"
+#include "core/k8_settings_block.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "sim/k8_firmware.h"
@@ -859,6 +862,148 @@ TEST_F(WholeProgram, StageColourFromAUserSlotByPointerClicksIsWrittenByApply) {
         sum += after[i];
     EXPECT_EQ(after[46] | (after[47] << 8), static_cast<int>(sum & 0xFFFF));
     EXPECT_TRUE(QFileInfo::exists(Path("config/customDefineColor.txt")));
+    readLog();
+    EXPECT_EQ(program_.state(), QProcess::Running) << log.toStdString();
+}
+
+// Bytes of a UTF-16 text as the profile files hold it.
+QByteArray Utf16Bytes(const QString& text) {
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+TEST_F(WholeProgram, GameProfileLinkedByPointerClicksSwitchesWhenTheGameStarts) {
+    const QString fakeGame = QStringLiteral(HARROW_BIN_DIR "/harrow800-fake-game");
+    ASSERT_TRUE(QFileInfo::exists(fakeGame));
+    // Profiles 2 and 4 have report rates of their own, so the mouse shows which one is
+    // active; profile 4 names a Windows program as a link made on Windows.
+    ::mkdir(Path("config").toLocal8Bit().constData(), 0700);
+    const uint8_t rates[] = {core::kRate1000Hz, core::kRate2000Hz, core::kRate1000Hz,
+                             core::kRate4000Hz, core::kRate1000Hz};
+    for (int n = 0; n < 5; ++n) {
+        core::ProfileImage image = core::ProfileImage::Default(n);
+        image.settings.reportRate = rates[n];
+        image.settings.UpdateChecksum();
+        if (n == 3)
+            core::SetText(image.linkedPath, std::u16string(u"C:\\Games\\GameB.exe"));
+        image.UpdateChecksum();
+        const auto bytes = image.Encode();
+        ASSERT_TRUE(plat::WriteFileAtomic(
+            std::filesystem::path(Path("config").toStdString()) / core::ProfileFileName(n), bytes));
+    }
+    int dumps = 0, lastRate = -1;
+    auto mouseRate = [&] {
+        const auto memory = DumpMemory(QStringLiteral("m%1.bin").arg(++dumps));
+        lastRate = memory.empty() ? -1 : int{memory[0]};
+        return lastRate;
+    };
+    const QString gameA = Path("game-a");
+    ASSERT_TRUE(QFile::copy(fakeGame, gameA));
+    const QString wineLoader = Path("wine64-preloader");
+    ASSERT_TRUE(QFile::copy(fakeGame, wineLoader));
+
+    const QString socket = Path("hid.sock");
+    sim_.setProcessChannelMode(QProcess::MergedChannels);
+    sim_.start(kSimulator, {QStringLiteral("--socket"), socket});
+    ASSERT_TRUE(sim_.waitForStarted(5000));
+    ASSERT_TRUE(Poll([&] { return QFileInfo::exists(socket); }, 5000));
+    program_.setProcessEnvironment(Env());
+    program_.setProcessChannelMode(QProcess::MergedChannels);
+    program_.start(kProgram, {QStringLiteral("--hid-socket"), socket,
+                              QStringLiteral("--config-dir"), Path("config")});
+    ASSERT_TRUE(program_.waitForStarted(5000));
+    QByteArray log;
+    auto readLog = [&] {
+        log += program_.readAll();
+        return true;
+    };
+    ASSERT_TRUE(Poll([&] { return readLog() && log.contains("ShowMainWindow(1, 1)"); }, 15000))
+        << log.toStdString();
+    QString window;
+    ASSERT_TRUE(Poll(
+        [&] {
+            window = Xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--name"), QStringLiteral("^Nyxon Harrow 800$")})
+                         .section(QLatin1Char('\n'), 0, 0);
+            return !window.isEmpty();
+        },
+        10000));
+    const auto m = QRegularExpression(QStringLiteral("Position: (\\d+),(\\d+)"))
+                       .match(Xdotool({QStringLiteral("getwindowgeometry"), window}));
+    ASSERT_TRUE(m.hasMatch());
+    const QPoint origin(m.captured(1).toInt(), m.captured(2).toInt());
+
+    const QRect management =
+        SkinControl(QStringLiteral("skin_main.ini"), QStringLiteral("Profile Management"));
+    ASSERT_FALSE(management.isEmpty());
+    ClickAt(origin + management.center());
+    const QRegularExpression shown(
+        QStringLiteral("\\[Edit\\] shown skin_profile_manager.ini at (-?\\d+),(-?\\d+)"));
+    QRegularExpressionMatch at;
+    ASSERT_TRUE(Poll(
+        [&] {
+            readLog();
+            at = shown.match(QString::fromUtf8(log));
+            return at.hasMatch();
+        },
+        5000))
+        << log.toStdString();
+    const QPoint dialog(at.captured(1).toInt(), at.captured(2).toInt());
+    auto control = [&](const char* name) {
+        const QRect r =
+            SkinControl(QStringLiteral("skin_profile_manager.ini"), QLatin1String(name));
+        EXPECT_FALSE(r.isEmpty()) << name;
+        return dialog + r.center();
+    };
+    auto typeInto = [&](const char* box, const QString& text) {
+        ClickAt(control(box));
+        Xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), text});
+    };
+    ClickAt(control("Profile2"));
+    typeInto("Profile name", QStringLiteral("Arena"));
+    typeInto("Gaming path to executeable", gameA);
+    // Back to profile 1 (the typed path is committed by this press), then OK.
+    ClickAt(control("Profile1"));
+    ClickAt(control("Ok"));
+    ASSERT_TRUE(Poll([&] { return readLog() && log.contains("program watcher started"); }, 5000))
+        << log.toStdString();
+
+    const auto file = plat::ReadWholeFile(
+        std::filesystem::path(Path("config").toStdString()) / core::ProfileFileName(1), 1 << 20);
+    ASSERT_TRUE(file.has_value());
+    const QByteArray bytes(reinterpret_cast<const char*>(file->data()),
+                           static_cast<qsizetype>(file->size()));
+    EXPECT_TRUE(bytes.contains(Utf16Bytes(QStringLiteral("Arena"))));
+    EXPECT_TRUE(bytes.contains(Utf16Bytes(gameA)));
+    // Profile 1 took the mouse's own settings when it connected; the others differ.
+    const int baseRate = mouseRate();
+    ASSERT_NE(baseRate, core::kRate2000Hz);
+    ASSERT_NE(baseRate, core::kRate4000Hz);
+
+    // The game's window appears: profile 2 becomes the mouse's and the selector's.
+    QProcess game;
+    game.setProcessEnvironment(Env());
+    game.start(gameA, {});
+    ASSERT_TRUE(game.waitForStarted(3000));
+    EXPECT_TRUE(Poll([&] { return mouseRate() == core::kRate2000Hz; }, 3000))
+        << "report rate code " << lastRate;
+    EXPECT_TRUE(Poll([&] { return readLog() && log.contains("profile selector: PROFILE2"); }, 3000))
+        << log.toStdString();
+    // Closing it does not switch back.
+    game.kill();
+    game.waitForFinished(2000);
+
+    // A Wine game: the loader's command line names the Windows program linked to profile 4.
+    QProcess wine;
+    wine.setProcessEnvironment(Env());
+    wine.start(wineLoader, {QStringLiteral("C:\\Games\\GameB.exe")});
+    ASSERT_TRUE(wine.waitForStarted(3000));
+    EXPECT_TRUE(Poll([&] { return mouseRate() == core::kRate4000Hz; }, 3000))
+        << "report rate code " << lastRate;
+    EXPECT_TRUE(
+        Poll([&] { return readLog() && log.contains("profile selector: PROFILE4"); }, 3000));
+    wine.kill();
+    wine.waitForFinished(2000);
     readLog();
     EXPECT_EQ(program_.state(), QProcess::Running) << log.toStdString();
 }
