@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "host/host_services.h"
 #include "device/device_base.h"
+#include "host/host_services.h"
 
 inline constexpr int DEVICE_MAX_COUNT = 32;
 

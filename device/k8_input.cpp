@@ -1,7 +1,7 @@
 // What the mouse reports by itself: its status and button actions.
-#include "host/host_services.h"
 #include "core/k8_ids.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 
 bool TClassDeviceK8::HandleInputReport(uint8_t reportId, const uint8_t* data, uint16_t length) {
     if (reportId != core::K8CommandReportId || length != core::K8CommandReportLength - 1 || !data) {

@@ -1,6 +1,6 @@
 // The pointer settings of a profile applied to the session.
-#include "host/host_services.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/system/pointer_settings.h"
 
 void TClassDeviceK8::ApplyPointerSettings(int profile) {

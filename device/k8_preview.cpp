@@ -1,7 +1,7 @@
 // Live preview of the shown profile's settings block, debounced by PreviewTimer.
-#include "host/host_services.h"
 #include "core/k8_ids.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 
 void TClassDeviceK8::SendPreview(bool ending, bool exiting, bool deferred) {
     auto block = Profile(shownProfile).settings.Encode();

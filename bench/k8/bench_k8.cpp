@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "host/host_services.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/hid/simulator_bus.h"
 #include "platform/ui/event_pump.h"

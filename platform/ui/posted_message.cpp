@@ -27,7 +27,8 @@ bool MessageReceiver::event(QEvent* e) {
 }
 
 void PostMessage(MessageReceiver* receiver, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    if (receiver == nullptr) return;
+    if (receiver == nullptr)
+        return;
     QCoreApplication::postEvent(receiver, new PostedMessageEvent(message, wParam, lParam));
 }
 

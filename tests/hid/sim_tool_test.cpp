@@ -10,7 +10,6 @@
 #include "platform/hid/socket_bus.h"
 #include "platform/system/atomic_file.h"
 #include "tests/support/echo_model.h"
-#include "tests/support/echo_model.h"
 #include "tests/support/test_core_app.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "platform/ui/event_pump.h"
-#include "tests/support/test_app.h"
 #include "tests/platform_x11/xvfb_server.h"
+#include "tests/support/test_app.h"
 
 // X11 last: its macros clash with Qt's names.
 #include <X11/Xlib.h>

@@ -11,7 +11,6 @@ public:
     void SetUp() override { TestApp(); }
 };
 
-const auto* const kWidgetApplication =
-    ::testing::AddGlobalTestEnvironment(new WidgetApplication);
+const auto* const kWidgetApplication = ::testing::AddGlobalTestEnvironment(new WidgetApplication);
 
 }  // namespace
