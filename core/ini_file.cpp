@@ -45,8 +45,9 @@ bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
 
 IniFile IniFile::Parse(std::string_view text) {
     IniFile ini;
-    // A UTF-8 byte order mark is not part of the first line.
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    // UTF-8 byte order marks are not part of the first line: all of them go, so that what
+    // a save writes back reads as the same file.
+    while (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     while (!text.empty()) {
         std::size_t end = text.find('\n');

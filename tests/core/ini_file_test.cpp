@@ -62,4 +62,13 @@ TEST(IniFile, DeleteKeyAndTheFirstOfDuplicateSections) {
     EXPECT_EQ(ini.Serialize(), "[S]\r\nb=2\r\n[s]\r\na=9\r\nc=3\r\n");
 }
 
+// Found by the fuzzer: with two marks in front, a save wrote the second one back and the
+// next read saw a different first line.
+TEST(IniFile, ByteOrderMarksBeforeTheFirstLineAreNotPartOfIt) {
+    const core::IniFile ini =
+        core::IniFile::Parse("\xEF\xBB\xBF\xEF\xBB\xBF[Setting]\nLanguage=1\n");
+    EXPECT_EQ(ini.ReadInteger("Setting", "Language", 0), 1);
+    EXPECT_EQ(core::IniFile::Parse(ini.Serialize()).Serialize(), ini.Serialize());
+}
+
 }  // namespace
