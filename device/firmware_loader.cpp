@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "core/byte_order.h"
 #include "core/ui_text.h"
@@ -50,6 +51,46 @@ void Pause1ms() {
     plat::WaitUntil([] { return false; }, 1);
 }
 
+// Sends a loader request as a feature report, retried; false when it could not be sent.
+bool SendLoaderRequest(const Target& t, std::span<uint8_t> request) {
+    TClassDevice& d = *t.device;
+    for (int i = 0; i < kTries; ++i) {
+        plat::ProcessMessages();
+        d.transferConnection = t.connection;
+        if (!t.Alive() || !d.WaitTransferGap())
+            return false;
+        const uint32_t started = plat::TickCount();
+        const bool sent = t.Alive() && d.hidDevice->SetFeature(
+                                           request.data(), static_cast<uint16_t>(request.size()));
+        d.lastTransferTick = started;
+        if (sent)
+            return true;
+        Pause1ms();
+    }
+    return false;
+}
+
+// One poll for the answer to `command`: 1 when the device echoed it into `answer`, 0 for
+// another answer (after the pause before the next poll), -1 when the device is gone.
+int PollLoaderAnswer(const Target& t, uint8_t command, std::span<uint8_t> answer) {
+    TClassDevice& d = *t.device;
+    plat::ProcessMessages();
+    d.transferConnection = t.connection;
+    if (!t.Alive() || !d.WaitTransferGap())
+        return -1;
+    const uint8_t id = d.LoaderReportId();
+    answer[0] = id;
+    answer[1] = static_cast<uint8_t>(command ^ 0xFF);
+    const uint32_t started = plat::TickCount();
+    const bool got =
+        t.Alive() && d.hidDevice->GetFeature(answer.data(), static_cast<uint16_t>(answer.size()));
+    d.lastTransferTick = started;
+    if (got && answer[0] == id && answer[1] == command)
+        return 1;
+    Pause1ms();
+    return 0;
+}
+
 // One request and its answer; -1 when the device is gone or never answers. Requests
 // start 2 ms apart (a slow bus eats into the spacing instead of adding to it); a mouse
 // still busy with the last request answers the poll with another command and is asked
@@ -69,38 +110,19 @@ int Kind5Transaction(const Target& t, uint8_t command, uint16_t offset, uint8_t 
     std::copy_n(data, std::min<std::size_t>(dataLength, 256), request.begin() + 6);
     request[262] = Sum8(request.data(), 262);
 
-    bool sent = false;
-    for (int i = 0; i < kTries && !sent; ++i) {
-        plat::ProcessMessages();
-        d.transferConnection = t.connection;
-        if (!t.Alive() || !d.WaitTransferGap())
-            return -1;
-        const uint32_t started = plat::TickCount();
-        sent = t.Alive() && d.hidDevice->SetFeature(request.data(), kKind5Report);
-        d.lastTransferTick = started;
-        if (!sent)
-            Pause1ms();
-    }
-    if (!sent)
+    if (!SendLoaderRequest(t, request))
         return -1;
     if (command == 0x84) {
         SetLoaderMode(false);
         return 0;
     }
     for (int i = 0; i < kTries; ++i) {
-        plat::ProcessMessages();
-        d.transferConnection = t.connection;
-        if (!t.Alive() || !d.WaitTransferGap())
-            return -1;
         std::array<uint8_t, kKind5Report> answer{};
-        answer[0] = id;
-        answer[1] = static_cast<uint8_t>(command ^ 0xFF);
-        const uint32_t started = plat::TickCount();
-        const bool got = t.Alive() && d.hidDevice->GetFeature(answer.data(), kKind5Report);
-        d.lastTransferTick = started;
-        if (got && answer[0] == id && answer[1] == command)
+        const int got = PollLoaderAnswer(t, command, answer);
+        if (got < 0)
+            return -1;
+        if (got > 0)
             return answer[2];
-        Pause1ms();
     }
     return -1;
 }
@@ -142,36 +164,18 @@ int HexTransaction(const Target& t, uint8_t command, uint16_t address, uint8_t m
     if (data != nullptr)
         std::copy_n(data, std::min<std::size_t>(dataLength, 128), request.begin() + 6);
     request[134] = Sum8(request.data(), 134);
-    bool sent = false;
-    for (int i = 0; i < kTries && !sent; ++i) {
-        plat::ProcessMessages();
-        d.transferConnection = t.connection;
-        if (!t.Alive() || !d.WaitTransferGap())
-            return -1;
-        const uint32_t started = plat::TickCount();
-        sent = t.Alive() && d.hidDevice->SetFeature(request.data(), kHexReport);
-        d.lastTransferTick = started;
-        if (!sent)
-            Pause1ms();
-    }
-    if (!sent)
+    if (!SendLoaderRequest(t, request))
         return -1;
     if (command == 0x84) {
         SetLoaderMode(false);
         return 0;
     }
     for (int i = 0; i < kTries; ++i) {
-        plat::ProcessMessages();
-        d.transferConnection = t.connection;
-        if (!t.Alive() || !d.WaitTransferGap())
-            return -1;
         std::array<uint8_t, kHexReport> answer{};
-        answer[0] = id;
-        answer[1] = static_cast<uint8_t>(command ^ 0xFF);
-        const uint32_t started = plat::TickCount();
-        const bool got = t.Alive() && d.hidDevice->GetFeature(answer.data(), kHexReport);
-        d.lastTransferTick = started;
-        if (got && answer[0] == id && answer[1] == command) {
+        const int got = PollLoaderAnswer(t, command, answer);
+        if (got < 0)
+            return -1;
+        if (got > 0) {
             if (answer[134] != Sum8(answer.data(), 134) ||
                 core::GetU16LE(answer.data() + 3) != address || answer[5] != mode) {
                 return -1;
@@ -184,7 +188,6 @@ int HexTransaction(const Target& t, uint8_t command, uint16_t address, uint8_t m
             }
             return answer[2];
         }
-        Pause1ms();
     }
     return -1;
 }

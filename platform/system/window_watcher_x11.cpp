@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <memory>
 #include <set>
+#include <tuple>
+#include <type_traits>
 
 #include "platform/system/window_watcher.h"
 
@@ -15,6 +17,11 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XRes.h>
 
+// The request record of XResQueryClientIds (its third parameter), named after what it asks.
+template <typename R, typename... A>
+std::tuple<A...> ParametersOf(R (*)(A...));
+using ClientIdQuery =
+    std::remove_pointer_t<std::tuple_element_t<2, decltype(ParametersOf(&XResQueryClientIds))>>;
 namespace plat {
 namespace {
 
@@ -100,7 +107,7 @@ private:
         }
         if (pid > 0 || !hasXRes_)
             return pid;
-        XResClientIdSpec query{w, XRES_CLIENT_ID_PID_MASK};
+        ClientIdQuery query{w, XRES_CLIENT_ID_PID_MASK};
         long n = 0;
         XResClientIdValue* values = nullptr;
         if (XResQueryClientIds(display_, 1, &query, &n, &values) == Success) {

@@ -65,7 +65,8 @@ TEST(ProcessState, PartsEndNewestFirstWhileTheirStateIsCurrent) {
         ProcessState::Current().Slot<Part<2>>().reachOther = true;
         ProcessState::Current().Slot<Part<1>>();
     }
-    // Part 1 ends first; part 2 then reaches it again and gets a new one, which ends too.
+    // The slot made last (1) ends first; slot 2 then reaches for it, gets a new one, and
+    // that one ends too.
     EXPECT_EQ(g_destroyed,
               (std::vector<std::string>{"part1:scoped", "part2:scoped", "part1:scoped"}));
     EXPECT_EQ(ProcessState::Current().Peek<Part<1>>(), nullptr)
