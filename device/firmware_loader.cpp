@@ -7,6 +7,7 @@
 #include <span>
 
 #include "core/byte_order.h"
+#include "core/checksum.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "host/host_services.h"
@@ -21,13 +22,6 @@ constexpr std::size_t kKind5Report = 263;
 constexpr int kTries = 101;
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
-
-uint8_t Sum8(const uint8_t* bytes, std::size_t n) {
-    uint8_t s = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        s = static_cast<uint8_t>(s + bytes[i]);
-    return s;
-}
 
 // The device under update, still on the connection the run started on: a device that
 // left and came back mid-image is a new enumeration and gets nothing more of this run.
@@ -108,7 +102,7 @@ int Kind5Transaction(const Target& t, uint8_t command, uint16_t offset, uint8_t 
     core::PutU16LE(request.data() + 3, offset);
     request[5] = count;
     std::copy_n(data, std::min<std::size_t>(dataLength, 256), request.begin() + 6);
-    request[262] = Sum8(request.data(), 262);
+    request[262] = core::Checksum8(std::span<const uint8_t>(request).first(262));
 
     if (!SendLoaderRequest(t, request))
         return -1;
@@ -163,7 +157,7 @@ int HexTransaction(const Target& t, uint8_t command, uint16_t address, uint8_t m
     request[5] = mode;
     if (data != nullptr)
         std::copy_n(data, std::min<std::size_t>(dataLength, 128), request.begin() + 6);
-    request[134] = Sum8(request.data(), 134);
+    request[134] = core::Checksum8(std::span<const uint8_t>(request).first(134));
     if (!SendLoaderRequest(t, request))
         return -1;
     if (command == 0x84) {
@@ -176,7 +170,7 @@ int HexTransaction(const Target& t, uint8_t command, uint16_t address, uint8_t m
         if (got < 0)
             return -1;
         if (got > 0) {
-            if (answer[134] != Sum8(answer.data(), 134) ||
+            if (answer[134] != core::Checksum8(std::span<const uint8_t>(answer).first(134)) ||
                 core::GetU16LE(answer.data() + 3) != address || answer[5] != mode) {
                 return -1;
             }

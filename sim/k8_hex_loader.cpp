@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "core/byte_order.h"
+#include "core/checksum.h"
 #include "core/firmware_image.h"
 #include "sim/k8_state.h"
 
@@ -11,13 +12,6 @@ namespace sim {
 namespace {
 
 constexpr std::size_t kHexReport = 135;
-
-uint8_t Sum8(std::span<const uint8_t> bytes) {
-    uint8_t s = 0;
-    for (uint8_t b : bytes)
-        s = static_cast<uint8_t>(s + b);
-    return s;
-}
 
 }  // namespace
 
@@ -47,7 +41,7 @@ int K8State::HexLoaderSet(std::span<const uint8_t> report) {
     const uint8_t mode = report[5];
     uint8_t status = 0;
     std::array<uint8_t, 128> data{};
-    if (Sum8(report.first(134)) != report[134]) {
+    if (core::Checksum8(report.first(134)) != report[134]) {
         status = 1;
     } else if (command == 0x80) {
         hexInLoader = hexUnlockStep == 9;
@@ -99,7 +93,7 @@ int K8State::HexLoaderSet(std::span<const uint8_t> report) {
     loaderAnswer[2] = status;
     std::copy_n(report.begin() + 3, 3, loaderAnswer.begin() + 3);
     std::copy(data.begin(), data.end(), loaderAnswer.begin() + 6);
-    loaderAnswer[134] = Sum8(std::span<const uint8_t>(loaderAnswer).first(134));
+    loaderAnswer[134] = core::Checksum8(std::span<const uint8_t>(loaderAnswer).first(134));
     return static_cast<int>(report.size());
 }
 

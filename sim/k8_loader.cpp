@@ -2,6 +2,7 @@
 #include <cerrno>
 
 #include "core/byte_order.h"
+#include "core/checksum.h"
 #include "sim/k8_firmware.h"
 #include "sim/k8_state.h"
 
@@ -10,13 +11,6 @@ namespace sim {
 namespace {
 
 constexpr std::size_t kLoaderReport = 263;
-
-uint8_t Sum8(std::span<const uint8_t> bytes) {
-    uint8_t s = 0;
-    for (uint8_t b : bytes)
-        s = static_cast<uint8_t>(s + b);
-    return s;
-}
 
 }  // namespace
 
@@ -29,7 +23,7 @@ int K8State::LoaderSet(std::span<const uint8_t> report) {
     const uint16_t offset = core::GetU16LE(report.data() + 3);
     const uint8_t count = report[5];
     uint8_t status = 0;
-    if (Sum8(report.first(262)) != report[262]) {
+    if (core::Checksum8(report.first(262)) != report[262]) {
         status = 1;
     } else if (command == 0x81) {
         const std::size_t bytes = std::min<std::size_t>(16, count) * 4096;
@@ -66,7 +60,7 @@ int K8State::LoaderSet(std::span<const uint8_t> report) {
     loaderAnswer[0] = report[0];
     loaderAnswer[1] = command;
     loaderAnswer[2] = status;
-    loaderAnswer[262] = Sum8(std::span<const uint8_t>(loaderAnswer).first(262));
+    loaderAnswer[262] = core::Checksum8(std::span<const uint8_t>(loaderAnswer).first(262));
     return static_cast<int>(report.size());
 }
 
