@@ -30,6 +30,7 @@ constexpr int kMenuFontSize = 11;
 constexpr const char* kUnicodeFont = "Arial Unicode MS";
 
 struct LanguageFontState {
+    std::array<bool, core::kLanguageCount> resolved{};
     std::array<int, core::kLanguageCount> fontSource{-1, -1, -1, -1, -1};
     std::array<int, core::kLanguageCount> charset{1, 1, 1, 1, 1};
 };
@@ -67,7 +68,37 @@ QString UnicodeFallbackFamily(int language) {
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
 
+// Which of the language's font rows is installed. Found when the language is first
+// needed, not at start: asking fontconfig for every family takes milliseconds, and only
+// the current language's font is needed before the language menu opens.
+void ResolveLanguageFont(int language) {
+    if (language < 0 || language >= core::kLanguageCount)
+        return;
+    const auto j = static_cast<std::size_t>(language);
+    LanguageFontState& fonts = Fonts();
+    if (fonts.resolved[j])
+        return;
+    fonts.resolved[j] = true;
+    if (FontInstalled(Row(language, kRowPreferredFont))) {
+        fonts.fontSource[j] = kRowPreferredFont;
+    } else if (FontInstalled(Row(language, kRowSecondFont))) {
+        fonts.fontSource[j] = kRowSecondFont;
+    } else {
+        fonts.fontSource[j] = -1;
+        if (!FontInstalled(QLatin1String(kUnicodeFont)))
+            fonts.charset[j] = core::LanguageTableCharset(language);
+    }
+}
+
+int LanguageCharset(int language) {
+    if (language < 0 || language >= core::kLanguageCount)
+        return 1;
+    ResolveLanguageFont(language);
+    return Fonts().charset[static_cast<std::size_t>(language)];
+}
+
 QString LanguageFontFamily(int language) {
+    ResolveLanguageFont(language);
     const int source = language >= 0 && language < core::kLanguageCount
                            ? Fonts().fontSource[static_cast<std::size_t>(language)]
                            : -1;
@@ -95,26 +126,13 @@ void TForm1::BuildLanguageMenu() {
         QAction* item = TntPopupMenuLanguage->addAction(Row(language, kRowNativeName));
         item->setData(language);
         core::SetLanguageOffered(language, true);
-        const auto j = static_cast<std::size_t>(language);
-        const QString preferred = Row(language, kRowPreferredFont);
-        const QString second = Row(language, kRowSecondFont);
-        LanguageFontState& fonts = Fonts();
-        if (FontInstalled(preferred)) {
-            fonts.fontSource[j] = kRowPreferredFont;
-        } else if (FontInstalled(second)) {
-            fonts.fontSource[j] = kRowSecondFont;
-        } else {
-            fonts.fontSource[j] = -1;
-            if (!FontInstalled(QLatin1String(kUnicodeFont)))
-                fonts.charset[j] = core::LanguageTableCharset(language);
-        }
-        // Each language is offered in its own script's font.
-        QFont font(LanguageFontFamily(language));
-        font.setPixelSize(kMenuFontSize * 96 / 72);
-        item->setFont(font);
     }
-    // Shown at the "Language" button, each item keeps its own language's font.
-    SetLanguageMenu(TntPopupMenuLanguage, [](QAction* item, QFont& f) { f = item->font(); });
+    // Shown at the "Language" button, each language is offered in its own script's font,
+    // looked up when the menu first draws it.
+    SetLanguageMenu(TntPopupMenuLanguage, [](QAction* item, QFont& f) {
+        f = QFont(LanguageFontFamily(item->data().toInt()));
+        f.setPixelSize(kMenuFontSize * 96 / 72);
+    });
 }
 
 void TForm1::MarkCurrentLanguage() {
@@ -148,9 +166,7 @@ void TForm1::ApplyLanguageFonts() {
         return;
     const int language = core::CurrentLanguageIndex();
     const QString name = LanguageFontFamily(language);
-    const int charset = language >= 0 && language < core::kLanguageCount
-                            ? Fonts().charset[static_cast<std::size_t>(language)]
-                            : 1;
+    const int charset = LanguageCharset(language);
     if (name.isEmpty())
         return;
     QFont f = font();

@@ -41,11 +41,13 @@ int Run(QApplication& app, const CommandLine& commandLine) {
         QCoreApplication::quit();
     });
     form1 = std::make_unique<TForm1>(commandLine);
+    StartupMark("main window done");
     auto formSetup = std::make_unique<TFormSetup>();
     auto formHint = std::make_unique<TFormHint>();
     auto formEdit = std::make_unique<TFormEdit>();
     auto formUpdate = std::make_unique<TFormUpdate>();
     auto formDebugInfo = std::make_unique<TFormDebugInfo>();
+    StartupMark("dialogs");
     form1->SetSecondaryWindows(formSetup.get(), formHint.get(), formEdit.get(), formUpdate.get());
 
     form1->StartRunning();
@@ -86,9 +88,11 @@ int main(int argc, char** argv) {
         return RunWithoutWindow(commandLine, noDisplay.value_or(QString()));
     }
 
+    StartupMark("libraries loaded, main");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("harrow800"));
+    StartupMark("Qt application");
     // Every window and device below keeps its process-wide objects here; they end with
     // the run, while the application object still exists.
     ScopedProcessState processState;

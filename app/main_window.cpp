@@ -129,6 +129,7 @@ bool TForm1::BuildMainWindow() {
     SetControlVisible(MainSkin, QStringLiteral("Page Pos"), false);
     // The device picture is drawn by the engine from the file the device names.
     MakePicture(MainSkin, QStringLiteral("Device Image"), QString());
+    StartupMark("main skin");
     const QString skinFolder = QString::fromStdString(paths_.skinDir.string());
     for (int i = 0; i < GetDeviceCount(); ++i) {
         TClassDevice* d = GetDevice(i);
@@ -141,6 +142,7 @@ bool TForm1::BuildMainWindow() {
         }
     }
 
+    StartupMark("device pages");
     for (const CaptionLook& look : kMainCaptionLooks)
         ApplyCaptionLook(MainSkin, look);
     QString tabs[kTabCount];

@@ -149,6 +149,7 @@ public:
     // Tray icon, light-sync data and the tick count.
     void UpdateTrayState(int state);
     void SetTrayIcon(bool plugged);
+    void UseThemeIcon();
     void ConfigClick();
     void StartWithDesktopClick(bool checked);
     void CheckUpdateClick();

@@ -84,15 +84,16 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     paths_ = plat::ResolvePaths(commandLine_.configDir, commandLine_.dataDir);
     SetAppPaths(paths_.dataDir, paths_.configDir);
     CreateSessionServices();
+    StartupMark("session services");
     BuildLanguageMenu();
+    StartupMark("language menu");
     InstallMenuAndScrollBarSkins();
+    StartupMark("menu skins");
     CreateTray();
+    StartupMark("tray");
 
     iconUnplugged_ = LoadIcon(paths_.dataDir / "IconUnplug.ico");
-    // The desktop's icon theme holds the installed icon at every size a panel asks for.
-    iconPlugged_ = QIcon::hasThemeIcon(QStringLiteral("harrow800"))
-                       ? QIcon::fromTheme(QStringLiteral("harrow800"))
-                       : LoadIcon(paths_.dataDir / "Icon.ico");
+    iconPlugged_ = LoadIcon(paths_.dataDir / "Icon.ico");
     if (!iconPlugged_.isNull())
         QApplication::setWindowIcon(iconPlugged_);
 
@@ -156,11 +157,13 @@ bool TForm1::InitInstance() {
     }
 
     QApplication::setApplicationDisplayName(QString::fromLatin1(kApplicationTitle));
+    StartupMark("single-instance lock");
     if (!InitDevicesAndSettings() || plat::IsTerminating()) {
         Terminate();
         return false;
     }
 
+    StartupMark("settings, device objects");
     ShowTrayAtStart();
     if (!BuildMainWindow()) {
         QMessageBox::critical(nullptr, QString(), QStringLiteral("Application Init Fail!!"));
@@ -221,6 +224,7 @@ void TForm1::StartRunning() {
         return;
     ApplyLanguageFonts();
     ApplyLanguageTexts();
+    StartupMark("language fonts and texts");
     if (CoolTrayIcon1())
         CoolTrayIcon1()->SetMenu(TntPopupMenuTrayIcon);
     Started = true;
@@ -235,4 +239,16 @@ void TForm1::StartRunning() {
     TimerLightSyncSetTickCount->start();
     if (formUpdate_)
         formUpdate_->RefreshPendingUpdates();
+    // Looking into the icon theme reads its index and caches (about 10 ms), so it waits
+    // until start-up is over.
+    QTimer::singleShot(0, this, [this] { UseThemeIcon(); });
+}
+
+void TForm1::UseThemeIcon() {
+    // The desktop's icon theme holds the installed icon at every size a panel asks for.
+    if (plat::IsTerminating() || !QIcon::hasThemeIcon(QStringLiteral("harrow800")))
+        return;
+    iconPlugged_ = QIcon::fromTheme(QStringLiteral("harrow800"));
+    QApplication::setWindowIcon(iconPlugged_);
+    SetTrayIcon(AnyDeviceAvailable(true));
 }

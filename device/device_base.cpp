@@ -1,6 +1,7 @@
 #include "device/device_base.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -210,6 +211,7 @@ bool TClassDevice::WaitTransferGap() {
         const uint32_t elapsed = plat::TickCount() - lastTransferTick;
         plat::WaitUntil([&] { return !waiting(); }, kTransferGapMs - elapsed);
     }
+    ++transfersStarted;
     return transferConnection == connectionCount && IsConnected();
 }
 
@@ -361,7 +363,16 @@ int TClassDevice::PollConnection() {
     }
     ClearLinkedPaths(linkedPaths);
 
-    if (!ReadDeviceSettings()) {
+    const uint32_t transfersBefore = transfersStarted;
+    const bool read = ReadDeviceSettings();
+    if (read && IsConnected()) {
+        char mark[64];
+        std::snprintf(mark, sizeof mark, "device read: %u transfers, %u ms apart",
+                      static_cast<unsigned>(transfersStarted - transfersBefore),
+                      static_cast<unsigned>(kTransferGapMs));
+        StartupMark(mark);
+    }
+    if (!read) {
         if (hidDevice != nullptr) {
             if (controller != nullptr) {
                 controller->CheckIn(&hidDevice);

@@ -44,6 +44,7 @@ public:
     int32_t firmwareVersion = -1;
     QString productName;
     uint32_t lastTransferTick = 0;
+    uint32_t transfersStarted = 0;  // for the start-up breakdown in the debug output
     uint8_t virtualDevice = 0;
     int32_t connectionCount = 0;
     int32_t transferConnection = 0;

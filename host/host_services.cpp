@@ -327,6 +327,11 @@ void DebugLog(const QString& line) {
     DebugLog(line, QColor(Qt::black));
 }
 
+void StartupMark(const char* phase) {
+    if (DebugToStderr())
+        std::fprintf(stderr, "[Startup] %s\n", phase);
+}
+
 void DebugLog(const QString& line, const QColor& color) {
     auto& s = State();
     if (DebugToStderr()) {

@@ -132,3 +132,6 @@ public:
 void SetDebugLogSink(DebugLogSink* sink);
 void DebugLog(const QString& line);
 void DebugLog(const QString& line, const QColor& color);
+// With HARROW_DEBUG set, writes "[Startup] phase" to stderr (never to the log window):
+// bench_app times these lines as they arrive to show where start-up goes.
+void StartupMark(const char* phase);

@@ -11,6 +11,9 @@
 //   window shown program only. Offscreen: its "[Unit1] ShowMainWindow(1, 1)" line (the show
 //                after the first arrival begins). Under Xvfb also the X server's MapNotify of
 //                the program's first top-level window (not override-redirect).
+// The breakdown: with HARROW_DEBUG the program writes "[Startup] phase" as each phase of its
+// start ends, and "device read: N transfers, G ms apart" after the initial read; the arrival
+// times give each phase's share, and N x G is the read's transfer floor for the target line.
 // Idle figures come from /proc over the idle window, a few seconds after start-up: CPU from
 // utime+stime (clock ticks) and from schedstat (ns, all threads), wake-ups as voluntary
 // context switches of all threads. Memory (VmRSS, VmHWM) and the CPU time start-up used are
@@ -178,6 +181,9 @@ struct Child {
     qint64 pid = 0;
     double startMs = 0;
     std::optional<double> readyMs, showLogMs, mapMs, floorOwnMs;
+    // "[Startup] phase" lines in the order they came, each with its arrival time.
+    std::vector<std::pair<QByteArray, double>> phases;
+    int readTransfers = 0, transferGapMs = 0;
     QByteArray pending;
     QByteArray log;  // kept for the error message when a marker never comes
 };
@@ -212,7 +218,9 @@ public:
 
 private:
     struct StartupFigures {
-        std::vector<double> ready, showLog, map, floorOwn, rss, hwm, cpu;
+        std::vector<double> ready, showLog, map, floorOwn, rss, hwm, cpu, readFloor;
+        // Phase name -> its end in every run, in the order the phases first came.
+        std::vector<std::pair<QByteArray, std::vector<double>>> phases;
     };
     struct IdleFigures {
         double cpuPercent = 0, runMsPerS = 0, wakeupsPerS = 0, involuntaryPerS = 0;
@@ -273,14 +281,31 @@ private:
             c.pending.remove(0, nl + 1);
             if (c.log.size() < 64 * 1024)
                 c.log += line + '\n';
+            static const QByteArray kMark = "[Startup] ";
+            if (line.startsWith(kMark)) {
+                const QByteArray phase = line.mid(kMark.size());
+                int transfers = 0, gap = 0;
+                if (std::sscanf(phase.constData(), "device read: %d transfers, %d ms apart",
+                                &transfers, &gap) == 2) {
+                    if (c.readTransfers == 0) {
+                        c.readTransfers = transfers;
+                        c.transferGapMs = gap;
+                        c.phases.emplace_back("device scan and initial read", at);
+                    }
+                } else {
+                    c.phases.emplace_back(phase, at);
+                }
+            }
             if (c.kind == Kind::Floor && line.startsWith("tray-ready ") && !c.readyMs) {
                 c.readyMs = at;
                 c.floorOwnMs = line.mid(11).toDouble();
             } else if (c.kind != Kind::Floor && line == "[Unit1] 5555" && !c.readyMs) {
                 c.readyMs = at;
+                c.phases.emplace_back("first scan done (tray ready)", at);
             } else if (c.kind != Kind::Floor && line == "[Unit1] ShowMainWindow(1, 1)" &&
                        !c.showLogMs) {
                 c.showLogMs = at;
+                c.phases.emplace_back("window shown", at);
             }
         }
     }
@@ -334,6 +359,15 @@ private:
             f.map.push_back(*c->mapMs);
         if (c->floorOwnMs)
             f.floorOwn.push_back(*c->floorOwnMs);
+        if (c->readTransfers > 0)
+            f.readFloor.push_back(double(c->readTransfers) * c->transferGapMs);
+        for (const auto& [phase, at] : c->phases) {
+            auto it = std::find_if(f.phases.begin(), f.phases.end(),
+                                   [&](const auto& p) { return p.first == phase; });
+            if (it == f.phases.end())
+                it = f.phases.insert(f.phases.end(), {phase, {}});
+            it->second.push_back(at);
+        }
         if (s.ok) {
             f.rss.push_back(s.rssKb / 1024.0);
             f.hwm.push_back(s.hwmKb / 1024.0);
@@ -409,6 +443,46 @@ private:
         std::printf("\n");
     }
 
+    // Where start-up goes: the median end of every phase the program marks and the median
+    // of what each phase took on its own (its end less the previous phase's, per run).
+    static void PrintBreakdown(const char* who, const StartupFigures& f) {
+        if (f.phases.empty())
+            return;
+        const QByteArray title = QByteArray("start-up breakdown, ") + who + " (medians)";
+        std::printf("\n%-46s %9s %11s\n", title.constData(), "ends, ms", "takes, ms");
+        std::vector<double> previous;
+        for (const auto& [phase, ends] : f.phases) {
+            std::vector<double> takes;
+            for (size_t i = 0; i < ends.size(); ++i)
+                takes.push_back(ends[i] - (i < previous.size() ? previous[i] : 0.0));
+            std::printf("  %-44s %9.1f %11.1f\n", phase.constData(), Median(ends), Median(takes));
+            if (ends.size() == f.ready.size())
+                previous = ends;
+        }
+    }
+
+    // The bound the window and the hidden tray must meet: 1.15 x (the floor's tray-ready
+    // time + the initial read's transfer floor), and 200 ms.
+    void PrintTarget(const StartupFigures& fl, const StartupFigures& sh,
+                     const StartupFigures& hd) const {
+        if (fl.ready.empty() || sh.readFloor.empty())
+            return;
+        const double readFloor = Median(sh.readFloor);
+        const double bound = std::min(200.0, 1.15 * (Median(fl.ready) + readFloor));
+        std::printf(
+            "\ntarget: at most %.1f ms = min(200, 1.15 x (floor tray ready %.1f + read "
+            "floor %.1f))\n",
+            bound, Median(fl.ready), readFloor);
+        const auto line = [bound](const char* what, const std::vector<double>& v) {
+            if (!v.empty())
+                std::printf("  %-34s %9.1f ms   x%.2f of the bound\n", what, Median(v),
+                            Median(v) / bound);
+        };
+        line("window shown (log line)", sh.showLog);
+        line("window shown (X MapNotify)", sh.map);
+        line("tray ready, program Hide", hd.ready);
+    }
+
     void Print() {
         const StartupFigures& fl = startup_[Kind::Floor];
         const StartupFigures& sh = startup_[Kind::Shown];
@@ -432,6 +506,10 @@ private:
         Row("VmHWM after start-up, MiB", "floor", fl.hwm, nullptr);
         Row("VmHWM after start-up, MiB", "program", sh.hwm, &fl.hwm);
         Row("VmHWM after start-up, MiB", "program Hide", hd.hwm, &fl.hwm);
+
+        PrintBreakdown("program", sh);
+        PrintBreakdown("program Hide", hd);
+        PrintTarget(fl, sh, hd);
 
         std::printf("\nidle over %d s, %.1f s after start-up (one run each, side by side)\n",
                     o_.idleSeconds, o_.settleMs / 1000.0);
