@@ -10,6 +10,7 @@
 #include "app/debug_log.h"
 #include "app/instance_signal.h"
 #include "app/main_window.h"
+#include "device/k8_page_table.h"
 #include "dialogs/setting_dialog.h"
 #include "host/hint_window.h"
 #include "host/process_state.h"
@@ -17,12 +18,22 @@
 #include "platform/system/termination_signals.h"
 #include "platform/ui/display_probe.h"
 #include "platform/ui/event_pump.h"
+#include "skin/skin_prefetch.h"
 #include "update/update_window.h"
 
 namespace {
 
 void ShowException(const QString& text) {
     QMessageBox::critical(nullptr, QString(), text);
+}
+
+// The pictures of the pages built at start: the main window's and the K8 pages.
+std::unique_ptr<SkinPrefetch> PrefetchFirstPages(const CommandLine& commandLine) {
+    const plat::AppPaths paths = plat::ResolvePaths(commandLine.configDir, commandLine.dataDir);
+    std::vector<std::string> iniNames{kMainSkinFile};
+    for (const K8PageInfo& page : kK8PageTable)
+        iniNames.emplace_back(page.iniFile);
+    return std::make_unique<SkinPrefetch>(paths.skinDir, iniNames);
 }
 
 int Run(QApplication& app, const CommandLine& commandLine) {
@@ -89,6 +100,8 @@ int main(int argc, char** argv) {
     }
 
     StartupMark("libraries loaded, main");
+    // Decoding them needs only the files, so it runs beside the start of Qt.
+    std::unique_ptr<SkinPrefetch> prefetch = PrefetchFirstPages(commandLine);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(QStringLiteral("harrow800"));
@@ -96,6 +109,7 @@ int main(int argc, char** argv) {
     // Every window and device below keeps its process-wide objects here; they end with
     // the run, while the application object still exists.
     ScopedProcessState processState;
+    InstallSkinPrefetch(std::move(prefetch));
     try {
         return Run(app, commandLine);
     } catch (const std::exception& e) {

@@ -112,11 +112,12 @@ bool TForm1::BuildMainWindow() {
     if (Image1 == nullptr)
         Image1 = new TSkinSurface(this);
     MainSkin = CreateSkinPage(
-        paths_.skinDir, QStringLiteral("skin_main.ini"), this, Image1,
+        paths_.skinDir, QLatin1String(kMainSkinFile), this, Image1,
         [this](TSkin* page, TSkinButton* c) { MainSkinClick(page, c); }, 0, 0, 0, 0);
     if (MainSkin == nullptr) {
-        DebugLog(QStringLiteral("[Unit1] cannot load skin_main.ini from %1")
-                     .arg(QString::fromStdString(paths_.skinDir.string())));
+        DebugLog(QStringLiteral("[Unit1] cannot load %1 from %2")
+                     .arg(QLatin1String(kMainSkinFile),
+                          QString::fromStdString(paths_.skinDir.string())));
         return false;
     }
     const QScreen* screen = QGuiApplication::primaryScreen();

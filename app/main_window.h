@@ -25,6 +25,9 @@
 #include "platform/ui/posted_message.h"
 #include "platform/ui/tray_icon.h"
 
+// The main window's skin page, in the skin folder.
+inline constexpr const char* kMainSkinFile = "skin_main.ini";
+
 class QTimer;
 class QCloseEvent;
 class TFormSetup;

@@ -21,6 +21,7 @@
 #include "platform/system/paths.h"
 #include "platform/system/single_instance.h"
 #include "platform/ui/event_pump.h"
+#include "skin/skin_prefetch.h"
 #include "update/update_window.h"
 
 namespace {
@@ -239,6 +240,7 @@ void TForm1::StartRunning() {
     TimerLightSyncSetTickCount->start();
     if (formUpdate_)
         formUpdate_->RefreshPendingUpdates();
+    DropSkinPrefetch();
     // Looking into the icon theme reads its index and caches (about 10 ms), so it waits
     // until start-up is over.
     QTimer::singleShot(0, this, [this] { UseThemeIcon(); });

@@ -10,6 +10,7 @@
 #include "skin/bitmap_loader.h"
 #include "skin/control_line.h"
 #include "skin/skin.h"
+#include "skin/skin_prefetch.h"
 #include "skin/skin_surface.h"
 
 const std::array<const char*, kArrowBitmapCount> kArrowBitmapNames = {
@@ -37,7 +38,9 @@ std::unique_ptr<PageLook> LoadLook(const std::filesystem::path& dir, const core:
     const std::string name = ini.ReadString("SCREEN", key);
     if (name.empty())
         return nullptr;
-    auto look = LoadSkinLook(plat::JoinRelative(dir, name), maxWidth, maxHeight);
+    const std::filesystem::path file = plat::JoinRelative(dir, name);
+    auto prefetched = TakePrefetchedLook(file, maxWidth, maxHeight);
+    auto look = prefetched ? std::move(*prefetched) : LoadSkinLook(file, maxWidth, maxHeight);
     if (!look)
         return nullptr;
     return std::make_unique<PageLook>(std::move(*look));
