@@ -42,8 +42,9 @@ public:
     TSkin(const TSkin&) = delete;
     TSkin& operator=(const TSkin&) = delete;
 
+    // Normal is held whole; of the others and ColorMask only the controls' rectangles.
     std::unique_ptr<PageLook> Normal, Over, Down, Disable, Hide;
-    std::unique_ptr<Bitmap24> ColorMask;
+    std::unique_ptr<PageLook> ColorMask;
     TSkinClickEvent OnClick;
     std::array<std::unique_ptr<Bitmap24>, kArrowBitmapCount> ArrowBitmaps;
     std::array<std::optional<TColorRef>, kArrowBitmapCount> ArrowKeys;
