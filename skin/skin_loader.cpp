@@ -215,6 +215,7 @@ TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniNam
         page->Image->TakePicture(page->WorkBitmap, page->WorkBitmap.Bounds(),
                                  page->TransparentColor);
         page->Image->move(left, top);
+        skin_detail::ReleaseWhenUnseen(raw);
     }
     return page.release();
 }

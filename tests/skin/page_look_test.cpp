@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "skin/bitmap_loader.h"
+#include "skin/skin_surface.h"
 #include "skin_test_support.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -121,15 +123,53 @@ TEST(PageLookWithoutFile, KeepsEverything) {
     EXPECT_EQ(look.Pixel(7, 7), 0x00AA00u);
 }
 
+std::size_t HeldByPictures(TSkin* page) {
+    std::size_t n = 0;
+    for (const PageLook* l : {page->Normal.get(), page->Over.get(), page->Down.get(),
+                              page->Disable.get(), page->Hide.get()}) {
+        n += l->HeldBytes();
+    }
+    return n;
+}
+
+// A page whose window is not shown lets its pictures go once its events are done; a
+// hidden window's page does the same; drawing afterwards looks as before.
+TEST(UnseenPage, DropsItsPicturesAndDrawsTheSameFromTheFiles) {
+    SkinFolder f;
+    f.WritePage({"A, 10,10,30,20", "B, 60,10,30,20"});
+    QWidget owner;
+    PagePtr page(f.Load({}, &owner));
+    ASSERT_TRUE(page && page->Image);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HeldByPictures(page.get()) == 0; }));
+    TSkinButton* a = FindControl(page.get(), "A");
+    a->HitArea.Hovered = true;
+    Repaint(page.get(), "A", false);
+    EXPECT_EQ(page->WorkBitmap.Pixel(20, 15), SkinFolder::kOver);
+    EXPECT_EQ(page->WorkBitmap.Pixel(70, 15), SkinFolder::kNormal);
+    SetControlEnabled(page.get(), "B", false);
+    EXPECT_EQ(page->WorkBitmap.Pixel(70, 15), SkinFolder::kDisable);
+
+    owner.show();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return page->Image->isVisible(); }));
+    testsupport::Drain();
+    a->HitArea.Pressed = true;
+    Repaint(page.get(), "A", false);
+    testsupport::Drain();
+    EXPECT_GT(HeldByPictures(page.get()), 0u) << "a shown page keeps what it decoded";
+    owner.hide();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HeldByPictures(page.get()) == 0; }));
+    EXPECT_EQ(page->WorkBitmap.Pixel(20, 15), SkinFolder::kDown);
+}
+
 TEST(DisjointCover, CoversTheUnionExactlyWithoutOverlap) {
     const SkinRect bounds{0, 0, 30, 20};
     const std::vector<std::vector<SkinRect>> cases = {
         {},
-        {{5, 5, 5, 9}},                                     // empty
-        {{2, 2, 8, 8}, {4, 4, 12, 6}},                      // overlapping
-        {{0, 0, 10, 5}, {10, 0, 20, 5}, {0, 5, 20, 10}},    // touching: one piece
-        {{3, 3, 20, 15}, {5, 5, 8, 8}},                     // nested
-        {{-5, -5, 4, 4}, {25, 15, 40, 40}, {1, 30, 9, 40}}, // beyond the bounds
+        {{5, 5, 5, 9}},                                                    // empty
+        {{2, 2, 8, 8}, {4, 4, 12, 6}},                                     // overlapping
+        {{0, 0, 10, 5}, {10, 0, 20, 5}, {0, 5, 20, 10}},                   // touching: one piece
+        {{3, 3, 20, 15}, {5, 5, 8, 8}},                                    // nested
+        {{-5, -5, 4, 4}, {25, 15, 40, 40}, {1, 30, 9, 40}},                // beyond the bounds
         {{0, 0, 30, 1}, {0, 19, 30, 20}, {0, 0, 1, 20}, {29, 0, 30, 20}},  // a frame
     };
     for (const auto& rects : cases) {
