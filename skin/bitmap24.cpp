@@ -122,11 +122,14 @@ void CopySlanted(Bitmap24& dst, const Bitmap24& src, const SkinRect& rect, int s
     }
 }
 
-void ApplyColorOverlay(Bitmap24& dst, const SkinRect& rect, const Bitmap24* mask, TColorRef key,
-                       TColorRef color, int alpha) {
+namespace {
+
+// mask, when given, holds the pixel of (x, y) at (x - maskLeft, y - maskTop).
+void Overlay(Bitmap24& dst, const SkinRect& rect, const Bitmap24* mask, int maskLeft, int maskTop,
+             TColorRef key, TColorRef color, int alpha) {
     SkinRect r = rect.Intersected(dst.Bounds());
     if (mask != nullptr)
-        r = r.Intersected(mask->Bounds());
+        r = r.Intersected(mask->Bounds().Translated(maskLeft, maskTop));
     if (r.IsEmpty())
         return;
     const int inv = 255 - alpha;
@@ -138,7 +141,8 @@ void ApplyColorOverlay(Bitmap24& dst, const SkinRect& rect, const Bitmap24* mask
     const uint8_t kr = static_cast<uint8_t>(RedOf(key));
     for (int y = r.top; y < r.bottom; ++y) {
         uint8_t* p = dst.Row(y) + r.left * 3;
-        const uint8_t* m = mask != nullptr ? mask->Row(y) + r.left * 3 : nullptr;
+        const uint8_t* m =
+            mask != nullptr ? mask->Row(y - maskTop) + (r.left - maskLeft) * 3 : nullptr;
         for (int x = r.left; x < r.right; ++x, p += 3) {
             bool match = false;
             if (m != nullptr) {
@@ -154,6 +158,18 @@ void ApplyColorOverlay(Bitmap24& dst, const SkinRect& rect, const Bitmap24* mask
             p[2] = static_cast<uint8_t>((cr + inv * p[2]) >> 8);
         }
     }
+}
+
+}  // namespace
+
+void ApplyColorOverlay(Bitmap24& dst, const SkinRect& rect, const Bitmap24* mask, TColorRef key,
+                       TColorRef color, int alpha) {
+    Overlay(dst, rect, mask, 0, 0, key, color, alpha);
+}
+
+void ApplyColorOverlayAt(Bitmap24& dst, const SkinRect& rect, const Bitmap24& mask, int maskLeft,
+                         int maskTop, TColorRef key, TColorRef color, int alpha) {
+    Overlay(dst, rect, &mask, maskLeft, maskTop, key, color, alpha);
 }
 
 void FillSpectrum(Bitmap24& dst, const SkinRect& rect) {

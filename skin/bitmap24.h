@@ -69,6 +69,9 @@ void CopySlanted(Bitmap24& dst, const Bitmap24& src, const SkinRect& rect, int s
 // (alpha x colour + (255 - alpha) x pixel) >> 8.
 void ApplyColorOverlay(Bitmap24& dst, const SkinRect& rect, const Bitmap24* mask, TColorRef key,
                        TColorRef color, int alpha);
+// The same with a mask that holds the pixel of (x, y) at (x - maskLeft, y - maskTop).
+void ApplyColorOverlayAt(Bitmap24& dst, const SkinRect& rect, const Bitmap24& mask, int maskLeft,
+                         int maskTop, TColorRef key, TColorRef color, int alpha);
 
 // Hue sweep red -> blue -> green -> red across rect, the same in every row.
 void FillSpectrum(Bitmap24& dst, const SkinRect& rect);

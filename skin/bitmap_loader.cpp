@@ -354,11 +354,15 @@ std::optional<PageLook> LoadSkinLook(const std::filesystem::path& path, int maxW
                 indexed.width = w;
                 indexed.height = h;
             }
-            return PageLook(std::move(indexed));
+            PageLook look(std::move(indexed));
+            look.SetSource(path, maxWidth, maxHeight);
+            return look;
         }
     }
     auto full = LoadSkinBitmap(path, maxWidth, maxHeight);
     if (!full)
         return std::nullopt;
-    return PageLook(std::move(*full));
+    PageLook look(std::move(*full));
+    look.SetSource(path, maxWidth, maxHeight);
+    return look;
 }

@@ -34,6 +34,7 @@ std::optional<DecodedBmp> DecodeBmp(std::span<const uint8_t> bytes,
 std::optional<Bitmap24> LoadSkinBitmap(const std::filesystem::path& path, int maxWidth = 0,
                                        int maxHeight = 0);
 
-// A page picture under the same rules; 8-bit files are kept as palette indices.
+// A page picture under the same rules; 8-bit files are kept as palette indices. The
+// picture remembers the file, so it can drop pixels and decode them again.
 std::optional<PageLook> LoadSkinLook(const std::filesystem::path& path, int maxWidth = 0,
                                      int maxHeight = 0);

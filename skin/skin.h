@@ -42,12 +42,16 @@ public:
     TSkin(const TSkin&) = delete;
     TSkin& operator=(const TSkin&) = delete;
 
+    // Normal is held whole; of the others and ColorMask only the controls' rectangles.
     std::unique_ptr<PageLook> Normal, Over, Down, Disable, Hide;
-    std::unique_ptr<Bitmap24> ColorMask;
+    std::unique_ptr<PageLook> ColorMask;
     TSkinClickEvent OnClick;
     std::array<std::unique_ptr<Bitmap24>, kArrowBitmapCount> ArrowBitmaps;
     std::array<std::optional<TColorRef>, kArrowBitmapCount> ArrowKeys;
     QTimer LeaveTimer;  // 100 ms, single instance per page
+    // Runs once the events that drew into a page whose surface is not shown are done: the
+    // decoded pictures go (the work bitmap stays) and come back from the files when used.
+    QTimer ReleaseTimer;
     QPointer<QWidget> Owner;
     QPointer<TSkinSurface> Image;
     bool OwnsImage = false;
@@ -103,6 +107,8 @@ void Repaint(TSkin* page, const QString& name, bool relayoutCaptions);
 void Flush(TSkin* page, bool force);
 void BringToFront(TSkin* page);
 void SetPageFont(TSkin* page, const QString& fontName, int charset, bool repaint);
+// Drops the decoded pixels of the page's pictures; they are decoded again when drawn.
+void ReleasePagePictures(TSkin* page);
 int PlaceWindow(TSkin* page, int left, int top, int right, int bottom, bool centre,
                 TColorRef maskKeyColor);
 
@@ -127,6 +133,8 @@ void RestartLeaveTimer(TSkin* page);
 void StartDrag(TSkin* page);
 void DragStep(TSkin* page, bool down, bool active);
 void SetCursorFor(TSkin* page, bool hand);
+// Starts the release timer when the page's surface is not shown.
+void ReleaseWhenUnseen(TSkin* page);
 // Rectangles, one per run of non-key pixels per row, of a mask bitmap as decoded.
 std::vector<SkinRect> MaskRuns(const Bitmap24& mask, int bitCount, int greenBits, TColorRef key);
 }  // namespace skin_detail

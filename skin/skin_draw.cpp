@@ -59,12 +59,14 @@ int OverlayAlphaOf(const TSkinButton* c) {
 }
 
 void ApplyOverlayTo(TSkin* page, const TSkinButton* c, const SkinRect& r) {
-    const Bitmap24* mask = nullptr;
+    const int alpha = OverlayAlphaOf(c);
     if (page->ColorMask && page->Normal && page->ColorMask->Width() >= page->Normal->Width() &&
         page->ColorMask->Height() >= page->Normal->Height()) {
-        mask = page->ColorMask.get();
+        ApplyColorOverlay(page->WorkBitmap, r, *page->ColorMask, c->OverlayKey, c->FillColor,
+                          alpha);
+    } else {
+        ApplyColorOverlay(page->WorkBitmap, r, nullptr, c->OverlayKey, c->FillColor, alpha);
     }
-    ApplyColorOverlay(page->WorkBitmap, r, mask, c->OverlayKey, c->FillColor, OverlayAlphaOf(c));
 }
 
 void DrawSwatch(TSkin* page, const TSkinButton* c) {

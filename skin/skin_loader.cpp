@@ -22,17 +22,6 @@ namespace {
 
 constexpr int kMaxSlant = 4 * kMaxBitmapSide;
 
-std::unique_ptr<Bitmap24> LoadState(const std::filesystem::path& dir, const core::IniFile& ini,
-                                    const char* key, int maxWidth, int maxHeight) {
-    const std::string name = ini.ReadString("SCREEN", key);
-    if (name.empty())
-        return nullptr;
-    auto bmp = LoadSkinBitmap(plat::JoinRelative(dir, name), maxWidth, maxHeight);
-    if (!bmp)
-        return nullptr;
-    return std::make_unique<Bitmap24>(std::move(*bmp));
-}
-
 std::unique_ptr<PageLook> LoadLook(const std::filesystem::path& dir, const core::IniFile& ini,
                                    const char* key, int maxWidth, int maxHeight) {
     const std::string name = ini.ReadString("SCREEN", key);
@@ -138,6 +127,23 @@ void AddControl(TSkin* page, const std::string& value) {
     page->Controls.push_back(std::move(c));
 }
 
+// What the engine copies out of the state pictures and the colour mask: the controls'
+// rectangles, widened by their slants. Anything else it asks for is decoded on demand.
+void KeepControlParts(TSkin* page) {
+    std::vector<SkinRect> parts;
+    parts.reserve(page->Controls.size());
+    for (const auto& c : page->Controls) {
+        const SkinRect& r = c->Rect;
+        parts.push_back({r.left + std::min(0, c->SlantLeft), r.top,
+                         r.right + std::max(0, c->SlantRight), r.bottom});
+    }
+    for (PageLook* look : {page->Over.get(), page->Down.get(), page->Disable.get(),
+                           page->Hide.get(), page->ColorMask.get()}) {
+        if (look != nullptr)
+            look->KeepOnly(parts);
+    }
+}
+
 }  // namespace
 
 TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniName, QWidget* owner,
@@ -156,7 +162,7 @@ TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniNam
     page->Normal = LoadLook(dir, ini, "Normal", maxWidth, maxHeight);
     if (!page->Normal)
         return nullptr;
-    page->WorkBitmap = Bitmap24(page->Normal->Width(), page->Normal->Height());
+    page->WorkBitmap = page->Normal->ToBitmap();
 
     if (owner != nullptr) {
         const std::string tc = ini.ReadString("SCREEN", "TransparentColor");
@@ -173,7 +179,7 @@ TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniNam
     page->Down = LoadLook(dir, ini, "Down", maxWidth, maxHeight);
     page->Disable = LoadLook(dir, ini, "Disable", maxWidth, maxHeight);
     page->Hide = LoadLook(dir, ini, "Hide", maxWidth, maxHeight);
-    page->ColorMask = LoadState(dir, ini, "ColorMask", maxWidth, maxHeight);
+    page->ColorMask = LoadLook(dir, ini, "ColorMask", maxWidth, maxHeight);
     page->OffsetX = ini.ReadInteger("SCREEN", "OffsetX", 0);
     page->OffsetY = ini.ReadInteger("SCREEN", "OffsetY", 0);
     LoadArrows(page.get(), folder);
@@ -202,8 +208,8 @@ TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniNam
             continue;
         AddControl(raw, value);
     }
+    KeepControlParts(raw);
 
-    page->WorkBitmap = page->Normal->ToBitmap();
     const QString mainFont = GetMainFontName();
     if (!mainFont.isEmpty() && mainFont != page->FontName)
         page->FontName = mainFont;
@@ -212,6 +218,7 @@ TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniNam
         page->Image->TakePicture(page->WorkBitmap, page->WorkBitmap.Bounds(),
                                  page->TransparentColor);
         page->Image->move(left, top);
+        skin_detail::ReleaseWhenUnseen(raw);
     }
     return page.release();
 }

@@ -1,6 +1,7 @@
 // The page object: lifetime (with deferral while dispatching), lookup, repaint, flush.
 #include <utility>
 
+#include "platform/system/free_memory.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 
@@ -30,10 +31,17 @@ TSkin::TSkin() {
     LeaveTimer.setTimerType(Qt::PreciseTimer);
     LeaveTimer.setInterval(100);
     LeaveTimer.setSingleShot(false);
+    ReleaseTimer.setSingleShot(true);
+    ReleaseTimer.setInterval(0);
+    QObject::connect(&ReleaseTimer, &QTimer::timeout, [this] {
+        if (Image && !Image->isVisible() && !PendingDelete)
+            ReleasePagePictures(this);
+    });
 }
 
 TSkin::~TSkin() {
     LeaveTimer.stop();
+    ReleaseTimer.stop();
     if (Image) {
         if (Image->Page() == this)
             Image->SetPage(nullptr);
@@ -120,6 +128,7 @@ void Flush(TSkin* page, bool force) {
     if (page->Image) {
         const SkinRect r = force ? page->WorkBitmap.Bounds() : page->DirtyRect;
         page->Image->TakePicture(page->WorkBitmap, r, page->TransparentColor);
+        skin_detail::ReleaseWhenUnseen(page);
     }
     page->Dirty = false;
     page->DirtyRect = {};
@@ -145,3 +154,23 @@ void SetPageFont(TSkin* page, const QString& fontName, int charset, bool repaint
     if (repaint && changed)
         Repaint(page, QString(), true);
 }
+
+void ReleasePagePictures(TSkin* page) {
+    if (page == nullptr)
+        return;
+    for (PageLook* look : {page->Normal.get(), page->Over.get(), page->Down.get(),
+                           page->Disable.get(), page->Hide.get(), page->ColorMask.get()}) {
+        if (look != nullptr)
+            look->Release();
+    }
+    plat::ReturnFreedMemory();
+}
+
+namespace skin_detail {
+
+void ReleaseWhenUnseen(TSkin* page) {
+    if (page->Image && !page->Image->isVisible() && !page->ReleaseTimer.isActive())
+        page->ReleaseTimer.start();
+}
+
+}  // namespace skin_detail

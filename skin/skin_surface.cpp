@@ -114,3 +114,10 @@ void TSkinSurface::leaveEvent(QEvent* event) {
         skin_detail::RestartLeaveTimer(page_);
     QWidget::leaveEvent(event);
 }
+
+void TSkinSurface::hideEvent(QHideEvent* event) {
+    // Also sent when the window the surface lies on hides; the timer looks again.
+    if (page_ != nullptr && !page_->ReleaseTimer.isActive())
+        page_->ReleaseTimer.start();
+    QWidget::hideEvent(event);
+}
