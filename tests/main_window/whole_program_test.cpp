@@ -25,6 +25,7 @@
 #include "sim/k8_firmware.h"
 #include "skin/control_line.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/platform_x11/xvfb_server.h"
 
 namespace mainwindow {
 namespace {
@@ -60,16 +61,15 @@ protected:
         TestApp();
         if (!QFileInfo::exists(kProgram) || !QFileInfo::exists(kSimulator))
             GTEST_SKIP() << "harrow800 or harrow800-sim not built";
-        xvfb_ = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         xdotool_ = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        if (xvfb_.isEmpty() || xdotool_.isEmpty())
+        if (!XvfbServer::Available() || xdotool_.isEmpty())
             GTEST_SKIP() << "Xvfb and xdotool are needed";
         ASSERT_TRUE(dir_.isValid());
         ::mkdir(Path("run").toLocal8Bit().constData(), 0700);
         StartX();
     }
     void TearDown() override {
-        for (QProcess* p : {&program_, &sim_, &tray_, &x_}) {
+        for (QProcess* p : {&program_, &sim_, &tray_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 if (!p->waitForFinished(3000))
@@ -81,22 +81,9 @@ protected:
     QString Path(const QString& name) const { return dir_.filePath(name); }
 
     void StartX() {
-        for (int n = 140 + ::getpid() % 50; n < 240; ++n) {
-            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
-                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                continue;
-            display_ = QStringLiteral(":%1").arg(n);
-            x_.start(xvfb_, {display_, QStringLiteral("-screen"), QStringLiteral("0"),
-                             QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-            if (x_.waitForStarted(3000) &&
-                Poll([&] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
-                     5000))
-                return;
-            x_.kill();
-            x_.waitForFinished(1000);
-        }
-        FAIL() << "no X display could be started";
+        if (!x_.Start(QStringLiteral("1280x800x24")))
+            FAIL() << "no X display could be started";
+        display_ = x_.Display();
     }
 
     QProcessEnvironment Env() const {
@@ -235,8 +222,9 @@ protected:
     QByteArray log_;
 
     QTemporaryDir dir_;
-    QString xvfb_, xdotool_, display_;
-    QProcess x_, sim_, program_, tray_;
+    QString xdotool_, display_;
+    XvfbServer x_;  // before the programs: it ends after them
+    QProcess sim_, program_, tray_;
     QByteArray simOutput_;
 };
 

@@ -1,14 +1,12 @@
 #pragma once
-// A private Xvfb server for one test, on a display number nobody else uses.
+// A private Xvfb server for one test. The server picks a free display itself and writes
+// its number once it accepts clients (-displayfd), so two tests started at the same moment
+// never end up sharing one server, and none connects before the server is ready.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
-#include <QTimer>
-#include <filesystem>
-
-#include <unistd.h>
-
-#include "platform/ui/event_pump.h"
+#include <QStringList>
 
 class XvfbServer {
 public:
@@ -24,47 +22,35 @@ public:
 
     static bool Available() { return !QStandardPaths::findExecutable("Xvfb").isEmpty(); }
 
-    // Starts the server and waits until it accepts clients.
-    bool Start() {
-        const int base = 200 + static_cast<int>(getpid() % 500);
-        for (int n = base; n < base + 40; ++n) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-                std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-                continue;
-            display_ = QStringLiteral(":%1").arg(n);
-            process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            process_.start(QStandardPaths::findExecutable("Xvfb"),
-                           {display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-            if (!process_.waitForStarted(5000))
+    // Starts the server and waits (up to 10 s) until it accepts clients.
+    bool Start(const QString& geometry = QStringLiteral("1024x768x24")) {
+        process_.setReadChannel(QProcess::StandardOutput);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(QStandardPaths::findExecutable("Xvfb"),
+                       {"-displayfd", "1", "-screen", "0", geometry, "-nolisten", "tcp"});
+        if (!process_.waitForStarted(5000))
+            return false;
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains('\n')) {
+            const qint64 left = 10000 - clock.elapsed();
+            if (left <= 0 || !process_.waitForReadyRead(static_cast<int>(left)))
                 return false;
-            if (WaitForServer())
-                return true;
-            process_.kill();
-            process_.waitForFinished(3000);
+            out += process_.readAllStandardOutput();
         }
-        return false;
+        bool ok = false;
+        const int number = out.trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        display_ = QStringLiteral(":%1").arg(number);
+        return true;
     }
 
     const QString& Display() const { return display_; }
+    bool Running() const { return process_.state() == QProcess::Running; }
 
 private:
-    // The server makes its socket once it accepts clients.
-    bool WaitForServer() {
-        QTimer poll;
-        poll.start(50);
-        const std::string socket = "/tmp/.X11-unix/X" + display_.mid(1).toStdString();
-        return plat::WaitUntil(
-                   [&] {
-                       if (process_.state() == QProcess::NotRunning)
-                           return true;
-                       ready_ = std::filesystem::exists(socket);
-                       return ready_;
-                   },
-                   10000) &&
-               ready_;
-    }
-
     QProcess process_;
     QString display_;
-    bool ready_ = false;
 };

@@ -1,6 +1,7 @@
 // The test program runs its own X server: the application object of the fixture then
 // connects to it over xcb, as the program does on a desktop.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,9 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <thread>
 
 extern char** environ;
 
@@ -26,45 +25,58 @@ bool Listing(int argc, char** argv) {
     return false;
 }
 
-// Starts Xvfb on a free display and waits (with a deadline) for its socket.
+// Starts Xvfb, which picks a free display itself and writes its number to our pipe once it
+// accepts clients (so no two test programs share a server or connect too early).
 bool StartServer() {
-    const int base = 300 + static_cast<int>(::getpid() % 400);
-    for (int n = base; n < base + 40; ++n) {
-        const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        if (std::filesystem::exists(lock) || std::filesystem::exists(socket))
-            continue;
-        const std::string display = ":" + std::to_string(n);
-        char xvfb[] = "Xvfb";
-        char screenOpt[] = "-screen";
-        char zero[] = "0";
-        char geometry[] = "1280x800x24";
-        char noListen[] = "-nolisten";
-        char tcp[] = "tcp";
-        std::string displayArg = display;
-        char* argv[] = {xvfb, displayArg.data(), screenOpt, zero, geometry, noListen, tcp, nullptr};
-        if (::posix_spawnp(&g_server, "Xvfb", nullptr, nullptr, argv, environ) != 0)
-            return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(g_server, &status, WNOHANG) == g_server) {
-                g_server = -1;
-                break;
-            }
-            if (std::filesystem::exists(socket)) {
-                ::setenv("DISPLAY", display.c_str(), 1);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (g_server > 0) {
-            ::kill(g_server, SIGKILL);
-            ::waitpid(g_server, nullptr, 0);
-            g_server = -1;
-        }
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The read end goes first: it may be the very number the server writes to.
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    char xvfb[] = "Xvfb";
+    char displayFd[] = "-displayfd";
+    char three[] = "3";
+    char screenOpt[] = "-screen";
+    char zero[] = "0";
+    char geometry[] = "1280x800x24";
+    char noListen[] = "-nolisten";
+    char tcp[] = "tcp";
+    char* argv[] = {xvfb, displayFd, three, screenOpt, zero, geometry, noListen, tcp, nullptr};
+    const int spawned = ::posix_spawnp(&g_server, "Xvfb", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        g_server = -1;
+        return false;
     }
-    return false;
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (number.find('\n') == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        char buffer[32];
+        if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            break;
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;  // the server ended without a display
+        number.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fds[0]);
+    if (number.find('\n') == std::string::npos) {
+        ::kill(g_server, SIGKILL);
+        ::waitpid(g_server, nullptr, 0);
+        g_server = -1;
+        return false;
+    }
+    number.erase(number.find('\n'));
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
 }
 
 }  // namespace

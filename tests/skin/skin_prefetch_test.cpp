@@ -75,8 +75,7 @@ TEST(SkinPrefetch, BadAndUnusualPicturesGiveTheLoadersResult) {
     };
     const std::vector<Case> cases = {
         {"a damaged Over picture", "",
-         [](const std::filesystem::path& d) { WriteFile(d / "o.bmp", std::string("BM\x10")); },
-         5},
+         [](const std::filesystem::path& d) { WriteFile(d / "o.bmp", std::string("BM\x10")); }, 5},
         {"a missing Down picture", "",
          [](const std::filesystem::path& d) { std::filesystem::remove(d / "d.bmp"); }, 5},
         {"a JPEG colour mask", "ColorMask=mask.jpg\n", [](const std::filesystem::path&) {}, 5},
