@@ -15,6 +15,7 @@
 #include "host/hint_window.h"
 #include "host/process_state.h"
 #include "macro/macro_editor.h"
+#include "platform/system/free_memory.h"
 #include "platform/system/termination_signals.h"
 #include "platform/ui/display_probe.h"
 #include "platform/ui/event_pump.h"
@@ -72,6 +73,7 @@ int Run(QApplication& app, const CommandLine& commandLine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::MapLargeBlocksApart();
     // What needs no window runs before any application object: the GUI one ends the
     // process when there is no display.
     QStringList args;

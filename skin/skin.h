@@ -52,6 +52,8 @@ public:
     // Runs once the events that drew into a page whose surface is not shown are done: the
     // decoded pictures go (the work bitmap stays) and come back from the files when used.
     QTimer ReleaseTimer;
+    // Then, after half a second more unseen, the work bitmap is packed.
+    QTimer PackTimer;
     QPointer<QWidget> Owner;
     QPointer<TSkinSurface> Image;
     bool OwnsImage = false;
@@ -63,7 +65,12 @@ public:
     bool Draggable = true;
     bool IgnoreButton = false;
     std::filesystem::path MaskFile;
-    Bitmap24 WorkBitmap;
+    // The page as drawn. While the page's surface is not shown it may be held packed
+    // (PackWork); the first use unpacks it, so every caller sees the same pixels.
+    Bitmap24& Work();
+    const Bitmap24& Work() const;
+    void PackWork();
+    bool WorkPacked() const { return !packedWork_.isEmpty(); }
 
     // Canvas font of the work bitmap.
     QString FontName;
@@ -74,7 +81,7 @@ public:
     // Receives message 1224 while the window is dragged; null: the main window.
     plat::MessageReceiver* MoveMessageTarget = nullptr;
 
-    // Part of WorkBitmap changed since the last flush (page pixels).
+    // Part of the work bitmap changed since the last flush (page pixels).
     SkinRect DirtyRect;
     void MarkDirty(const SkinRect& r);
 
@@ -86,6 +93,12 @@ public:
     // Button and window state of the event being dispatched (click delivery reads them).
     bool EventDown = false;
     bool EventActive = false;
+
+private:
+    void UnpackWork() const;
+    mutable Bitmap24 work_;
+    mutable QByteArray packedWork_;
+    mutable int packedWidth_ = 0, packedHeight_ = 0;
 };
 
 // folder: the skin folder; iniName: relative to it, may name a subfolder ("K8\x.ini").

@@ -84,9 +84,9 @@ QSize MeasureText(const QFont& font, const QString& text, int width, bool wordWr
 
 void DrawText(TSkin* page, const SkinRect& rect, const QString& text, const TSkinFont& f,
               int alignment, bool wordWrap) {
-    if (text.isEmpty() || rect.IsEmpty() || page->WorkBitmap.IsEmpty())
+    if (text.isEmpty() || rect.IsEmpty() || page->Work().IsEmpty())
         return;
-    QImage image = page->WorkBitmap.Wrap();
+    QImage image = page->Work().Wrap();
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setClipRect(ToQRect(rect));
@@ -129,9 +129,9 @@ void DrawCaption(TSkin* page, TSkinButton* c) {
 }
 
 void DrawOutlinedText(TSkin* page, const SkinRect& rect, const QString& text, const TSkinFont& f) {
-    if (text.isEmpty() || rect.IsEmpty() || page->WorkBitmap.IsEmpty())
+    if (text.isEmpty() || rect.IsEmpty() || page->Work().IsEmpty())
         return;
-    QImage image = page->WorkBitmap.Wrap();
+    QImage image = page->Work().Wrap();
     QPainter p(&image);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setClipRect(ToQRect(rect));

@@ -36,21 +36,21 @@ Look HiddenLook(const TSkin* page) {
 
 void CopyLook(TSkin* page, Look look, const SkinRect& r) {
     if (look != nullptr)
-        look->CopyTo(page->WorkBitmap, r);
+        look->CopyTo(page->Work(), r);
 }
 
 void CopySlantedLook(TSkin* page, Look look, const SkinRect& r, int slantLeft, int slantRight) {
     if (look == nullptr)
         return;
     if (slantLeft == 0 && slantRight == 0) {
-        look->CopyTo(page->WorkBitmap, r);
+        look->CopyTo(page->Work(), r);
         return;
     }
     for (int y = r.top; y < r.bottom; ++y) {
         int left = 0;
         int right = 0;
         SlantedColumns(r, slantLeft, slantRight, y, &left, &right);
-        look->CopyTo(page->WorkBitmap, {left, y, right, y + 1});
+        look->CopyTo(page->Work(), {left, y, right, y + 1});
     }
 }
 
@@ -62,10 +62,9 @@ void ApplyOverlayTo(TSkin* page, const TSkinButton* c, const SkinRect& r) {
     const int alpha = OverlayAlphaOf(c);
     if (page->ColorMask && page->Normal && page->ColorMask->Width() >= page->Normal->Width() &&
         page->ColorMask->Height() >= page->Normal->Height()) {
-        ApplyColorOverlay(page->WorkBitmap, r, *page->ColorMask, c->OverlayKey, c->FillColor,
-                          alpha);
+        ApplyColorOverlay(page->Work(), r, *page->ColorMask, c->OverlayKey, c->FillColor, alpha);
     } else {
-        ApplyColorOverlay(page->WorkBitmap, r, nullptr, c->OverlayKey, c->FillColor, alpha);
+        ApplyColorOverlay(page->Work(), r, nullptr, c->OverlayKey, c->FillColor, alpha);
     }
 }
 
@@ -73,11 +72,11 @@ void DrawSwatch(TSkin* page, const TSkinButton* c) {
     if (!c->Visible)
         return;
     if (c->Spectrum) {
-        FillSpectrum(page->WorkBitmap, c->TextRect);
+        FillSpectrum(page->Work(), c->TextRect);
     } else if (c->TintWhite) {
-        ::TintWhite(page->WorkBitmap, c->TextRect, c->FillColor);
+        ::TintWhite(page->Work(), c->TextRect, c->FillColor);
     } else if (c->FillColor != kNoColor) {
-        page->WorkBitmap.Fill(c->TextRect, c->FillColor);
+        page->Work().Fill(c->TextRect, c->FillColor);
     }
 }
 
@@ -118,7 +117,7 @@ void DrawTrackBar(TSkin* page, TSkinButton* c) {
                 index = c->ThumbSide * 2;
             }
             if (page->ArrowBitmaps[index]) {
-                DrawKeyed(page->WorkBitmap, *page->ArrowBitmaps[index], c->ThumbArea.left,
+                DrawKeyed(page->Work(), *page->ArrowBitmaps[index], c->ThumbArea.left,
                           c->ThumbArea.top, c->ThumbArea, page->ArrowKeys[index]);
             }
         }

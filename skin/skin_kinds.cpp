@@ -351,7 +351,7 @@ void MakePicture(TSkin* page, const QString& name, const QString& areaName) {
 void LoadPicture(TSkin* page, const QString& name, const std::filesystem::path& folder,
                  const QString& fileName) {
     TSkinButton* c = FindControl(page, name);
-    if (c == nullptr || c->Kind != skPicture || !page->Normal || page->WorkBitmap.IsEmpty()) {
+    if (c == nullptr || c->Kind != skPicture || !page->Normal || page->Work().IsEmpty()) {
         return;
     }
     const std::filesystem::path path = plat::JoinRelative(folder, fileName.toStdString());
@@ -379,11 +379,11 @@ void LoadPicture(TSkin* page, const QString& name, const std::filesystem::path& 
         } else if (src.bottom > picture->Height()) {
             src = src.Translated(0, picture->Height() - src.bottom);
         }
-        page->WorkBitmap.CopyFrom(
-            *picture, {src.left, src.top, src.left + dest.Width(), src.top + dest.Height()},
-            dest.left, dest.top);
+        page->Work().CopyFrom(*picture,
+                              {src.left, src.top, src.left + dest.Width(), src.top + dest.Height()},
+                              dest.left, dest.top);
     } else {
-        page->Normal->CopyTo(page->WorkBitmap, dest);
+        page->Normal->CopyTo(page->Work(), dest);
     }
     page->MarkDirty(dest);
     Flush(page, true);

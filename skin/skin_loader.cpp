@@ -22,16 +22,23 @@ namespace {
 
 constexpr int kMaxSlant = 4 * kMaxBitmapSide;
 
+// With pixels given, also the picture's pixels (for the work bitmap).
 std::unique_ptr<PageLook> LoadLook(const std::filesystem::path& dir, const core::IniFile& ini,
-                                   const char* key, int maxWidth, int maxHeight) {
+                                   const char* key, int maxWidth, int maxHeight,
+                                   Bitmap24* pixels = nullptr) {
     const std::string name = ini.ReadString("SCREEN", key);
     if (name.empty())
         return nullptr;
     const std::filesystem::path file = plat::JoinRelative(dir, name);
-    auto prefetched = TakePrefetchedLook(file, maxWidth, maxHeight);
-    auto look = prefetched ? std::move(*prefetched) : LoadSkinLook(file, maxWidth, maxHeight);
+    std::optional<PrefetchedLook> prefetched = TakePrefetchedLook(file, maxWidth, maxHeight);
+    std::optional<PageLook> look =
+        prefetched ? std::move(prefetched->look) : LoadSkinLook(file, maxWidth, maxHeight);
     if (!look)
         return nullptr;
+    if (pixels != nullptr) {
+        *pixels =
+            prefetched && prefetched->pixels ? std::move(*prefetched->pixels) : look->ToBitmap();
+    }
     return std::make_unique<PageLook>(std::move(*look));
 }
 
@@ -159,10 +166,9 @@ TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniNam
     auto page = std::make_unique<TSkin>();
     page->OnClick = std::move(onClick);
     page->Owner = owner;
-    page->Normal = LoadLook(dir, ini, "Normal", maxWidth, maxHeight);
+    page->Normal = LoadLook(dir, ini, "Normal", maxWidth, maxHeight, &page->Work());
     if (!page->Normal)
         return nullptr;
-    page->WorkBitmap = page->Normal->ToBitmap();
 
     if (owner != nullptr) {
         const std::string tc = ini.ReadString("SCREEN", "TransparentColor");
@@ -215,8 +221,7 @@ TSkin* CreateSkinPage(const std::filesystem::path& folder, const QString& iniNam
         page->FontName = mainFont;
     page->FontCharset = GetMainFontCharset();
     if (page->Image) {
-        page->Image->TakePicture(page->WorkBitmap, page->WorkBitmap.Bounds(),
-                                 page->TransparentColor);
+        page->Image->TakePicture(page->Work(), page->Work().Bounds(), page->TransparentColor);
         page->Image->move(left, top);
         skin_detail::ReleaseWhenUnseen(raw);
     }

@@ -1,4 +1,6 @@
 // The page object: lifetime (with deferral while dispatching), lookup, repaint, flush.
+#include <QByteArray>
+#include <cstring>
 #include <utility>
 
 #include "platform/system/free_memory.h"
@@ -34,14 +36,64 @@ TSkin::TSkin() {
     ReleaseTimer.setSingleShot(true);
     ReleaseTimer.setInterval(0);
     QObject::connect(&ReleaseTimer, &QTimer::timeout, [this] {
-        if (Image && !Image->isVisible() && !PendingDelete)
+        if (Image && !Image->isVisible() && !PendingDelete) {
             ReleasePagePictures(this);
+            PackTimer.start();
+        }
     });
+    // Packing waits for a quiet moment: a window about to be shown (the main window right
+    // after start-up) would only unpack it again.
+    PackTimer.setSingleShot(true);
+    PackTimer.setInterval(500);
+    QObject::connect(&PackTimer, &QTimer::timeout, [this] {
+        if (Image && !Image->isVisible() && !PendingDelete) {
+            PackWork();
+            plat::ReturnFreedMemory();
+        }
+    });
+}
+
+Bitmap24& TSkin::Work() {
+    UnpackWork();
+    return work_;
+}
+
+const Bitmap24& TSkin::Work() const {
+    UnpackWork();
+    return work_;
+}
+
+// zlib at its fastest: the flat areas and repeated rows of a page pack to a small part of
+// it, and a page comes back in a millisecond or two.
+void TSkin::PackWork() {
+    if (WorkPacked() || work_.IsEmpty())
+        return;
+    const auto bytes = static_cast<qsizetype>(work_.Stride()) * work_.Height();
+    packedWork_ = qCompress(work_.Row(0), bytes, 1);
+    if (packedWork_.isEmpty())
+        return;
+    packedWork_.squeeze();  // qCompress leaves room for the unpacked size
+    packedWidth_ = work_.Width();
+    packedHeight_ = work_.Height();
+    work_ = Bitmap24();
+}
+
+void TSkin::UnpackWork() const {
+    if (packedWork_.isEmpty())
+        return;
+    const QByteArray raw = qUncompress(packedWork_);
+    packedWork_.clear();
+    Bitmap24 pixels(packedWidth_, packedHeight_);
+    const auto bytes = static_cast<qsizetype>(pixels.Stride()) * pixels.Height();
+    if (raw.size() == bytes && bytes > 0)
+        std::memcpy(pixels.Row(0), raw.constData(), static_cast<std::size_t>(bytes));
+    work_ = std::move(pixels);
 }
 
 TSkin::~TSkin() {
     LeaveTimer.stop();
     ReleaseTimer.stop();
+    PackTimer.stop();
     if (Image) {
         if (Image->Page() == this)
             Image->SetPage(nullptr);
@@ -53,7 +105,7 @@ TSkin::~TSkin() {
 }
 
 void TSkin::MarkDirty(const SkinRect& r) {
-    const SkinRect c = r.Intersected(WorkBitmap.Bounds());
+    const SkinRect c = r.Intersected(Work().Bounds());
     if (c.IsEmpty())
         return;
     if (DirtyRect.IsEmpty()) {
@@ -126,8 +178,8 @@ void Flush(TSkin* page, bool force) {
     if (!(force || page->Dirty))
         return;
     if (page->Image) {
-        const SkinRect r = force ? page->WorkBitmap.Bounds() : page->DirtyRect;
-        page->Image->TakePicture(page->WorkBitmap, r, page->TransparentColor);
+        const SkinRect r = force ? page->Work().Bounds() : page->DirtyRect;
+        page->Image->TakePicture(page->Work(), r, page->TransparentColor);
         skin_detail::ReleaseWhenUnseen(page);
     }
     page->Dirty = false;
@@ -140,7 +192,7 @@ void BringToFront(TSkin* page) {
 }
 
 void SetPageFont(TSkin* page, const QString& fontName, int charset, bool repaint) {
-    if (page == nullptr || page->WorkBitmap.IsEmpty())
+    if (page == nullptr || page->Work().IsEmpty())
         return;
     bool changed = false;
     if (!fontName.isEmpty() && fontName != page->FontName) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <exception>
+#include <string_view>
 
 #include "core/ini_file.h"
 #include "host/process_state.h"
@@ -44,13 +45,17 @@ SkinPrefetch::SkinPrefetch(const std::filesystem::path& folder,
             std::filesystem::path file = plat::JoinRelative(ini.parent_path(), name);
             if (IsJpeg(file))
                 continue;
-            const bool known = std::any_of(jobs_.begin(), jobs_.end(),
-                                           [&](const Job& j) { return j.file == file; });
-            if (!known) {
-                Job& job = jobs_.emplace_back();
-                job.file = std::move(file);
-                job.result = job.promise.get_future();
+            const bool normal = std::string_view(key) == "Normal";
+            const auto known = std::find_if(jobs_.begin(), jobs_.end(),
+                                            [&](const Job& j) { return j.file == file; });
+            if (known != jobs_.end()) {
+                known->wantPixels = known->wantPixels || normal;
+                continue;
             }
+            Job& job = jobs_.emplace_back();
+            job.file = std::move(file);
+            job.wantPixels = normal;
+            job.result = job.promise.get_future();
         }
     }
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
@@ -68,7 +73,11 @@ void SkinPrefetch::Work() {
     for (std::size_t i = next_++; i < jobs_.size(); i = next_++) {
         Job& job = jobs_[i];
         try {
-            job.promise.set_value(LoadSkinLook(job.file));
+            PrefetchedLook out;
+            out.look = LoadSkinLook(job.file);
+            if (out.look && job.wantPixels)
+                out.pixels = out.look->ToBitmap();
+            job.promise.set_value(std::move(out));
         } catch (...) {
             // Out of memory in a worker: the loader decodes this one itself.
             job.promise.set_exception(std::current_exception());
@@ -76,8 +85,8 @@ void SkinPrefetch::Work() {
     }
 }
 
-std::optional<std::optional<PageLook>> SkinPrefetch::Take(const std::filesystem::path& file,
-                                                          int maxWidth, int maxHeight) {
+std::optional<PrefetchedLook> SkinPrefetch::Take(const std::filesystem::path& file, int maxWidth,
+                                                 int maxHeight) {
     if (maxWidth != 0 || maxHeight != 0)
         return std::nullopt;
     for (Job& job : jobs_) {
@@ -102,8 +111,8 @@ void DropSkinPrefetch() {
         slot->prefetch.reset();
 }
 
-std::optional<std::optional<PageLook>> TakePrefetchedLook(const std::filesystem::path& file,
-                                                          int maxWidth, int maxHeight) {
+std::optional<PrefetchedLook> TakePrefetchedLook(const std::filesystem::path& file, int maxWidth,
+                                                 int maxHeight) {
     PrefetchSlot* slot = ProcessState::Current().Peek<PrefetchSlot>();
     if (slot == nullptr || !slot->prefetch)
         return std::nullopt;

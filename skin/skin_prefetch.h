@@ -14,6 +14,13 @@
 
 #include "skin/page_look.h"
 
+// A picture as the page loader wants it: for a page's Normal picture also its pixels,
+// which are what the page's work bitmap starts from.
+struct PrefetchedLook {
+    std::optional<PageLook> look;
+    std::optional<Bitmap24> pixels;
+};
+
 class SkinPrefetch {
 public:
     // Starts decoding the state pictures that these pages' INI files (relative to folder)
@@ -26,15 +33,16 @@ public:
 
     // The picture decoded for file with this cut, waiting while its decode still runs;
     // nullopt when it was not prefetched (the caller decodes it). Handed out once.
-    std::optional<std::optional<PageLook>> Take(const std::filesystem::path& file, int maxWidth,
-                                                int maxHeight);
+    std::optional<PrefetchedLook> Take(const std::filesystem::path& file, int maxWidth,
+                                       int maxHeight);
     std::size_t JobCount() const { return jobs_.size(); }
 
 private:
     struct Job {
         std::filesystem::path file;
-        std::promise<std::optional<PageLook>> promise;
-        std::future<std::optional<PageLook>> result;
+        bool wantPixels = false;  // some page's Normal picture
+        std::promise<PrefetchedLook> promise;
+        std::future<PrefetchedLook> result;
         bool taken = false;
     };
     void Work();
@@ -48,5 +56,5 @@ private:
 void InstallSkinPrefetch(std::unique_ptr<SkinPrefetch> prefetch);
 // Frees what nobody took, once start-up is over.
 void DropSkinPrefetch();
-std::optional<std::optional<PageLook>> TakePrefetchedLook(const std::filesystem::path& file,
-                                                          int maxWidth, int maxHeight);
+std::optional<PrefetchedLook> TakePrefetchedLook(const std::filesystem::path& file, int maxWidth,
+                                                 int maxHeight);

@@ -115,6 +115,13 @@ void TSkinSurface::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+void TSkinSurface::showEvent(QShowEvent* event) {
+    // A page packed while unseen is unpacked before its first paint.
+    if (page_ != nullptr)
+        page_->Work();
+    QWidget::showEvent(event);
+}
+
 void TSkinSurface::hideEvent(QHideEvent* event) {
     // Also sent when the window the surface lies on hides; the timer looks again.
     if (page_ != nullptr && !page_->ReleaseTimer.isActive())

@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
         HandleMouse(page, x, 20, false, true);
     });
     Bitmap24 copy;
-    const double bitmapCopyUs = MicrosPer(200, [&](int) { copy = page->WorkBitmap; });
+    const double bitmapCopyUs = MicrosPer(200, [&](int) { copy = page->Work(); });
     QImage floorSrc(kW, kH, QImage::Format_RGB32);
     floorSrc.fill(Qt::gray);
     QImage floorDst;

@@ -13,4 +13,11 @@ void ReturnFreedMemory() {
 #endif
 }
 
+void MapLargeBlocksApart() {
+#if defined(__GLIBC__)
+    // A fixed threshold also stops glibc from raising it after the first large free.
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 }  // namespace plat

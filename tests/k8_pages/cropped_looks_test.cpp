@@ -92,11 +92,11 @@ TEST(CroppedLooks, EveryControlStateDrawsAsFromTheWholePictures) {
             for (const auto& [what, step] : steps) {
                 step(page, c);
                 Repaint(page, c->Name, false);
-                const Bitmap24 cropped = page->WorkBitmap;
+                const Bitmap24 cropped = page->Work();
                 whole.SwapWith(page);
                 Repaint(page, c->Name, false);
                 whole.SwapWith(page);
-                ASSERT_TRUE(cropped == page->WorkBitmap) << c->Name.toStdString() << " " << what;
+                ASSERT_TRUE(cropped == page->Work()) << c->Name.toStdString() << " " << what;
             }
         }
     }

@@ -334,7 +334,7 @@ TEST(K8Pages, LedPreviewShowsTheMouseColours) {
     EXPECT_EQ(led->FillColor & 0xFFFFFF, MakeRgb(255, 0, 0) & 0xFFFFFF);
     const int cx = (led->Rect.left + led->Rect.right) / 2;
     const int cy = (led->Rect.top + led->Rect.bottom) / 2;
-    const TColorRef shown = p->WorkBitmap.Pixel(cx, cy);
+    const TColorRef shown = p->Work().Pixel(cx, cy);
     EXPECT_GT(RedOf(shown), GreenOf(shown) + 40) << std::hex << shown;
 
     // Without the mouse every LED shows green.

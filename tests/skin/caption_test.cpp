@@ -23,7 +23,7 @@ TEST(Caption, SingleLineEndsInAnEllipsis) {
     const QString elided = fm.elidedText(text, Qt::ElideRight, 60 - 4);
     ASSERT_NE(elided, text);
     SetCaptionUniform(pb.get(), "E", elided, -1, 8, 0xFFFFFF, 0, false, false, false, {});
-    EXPECT_EQ(pa->WorkBitmap, pb->WorkBitmap);
+    EXPECT_EQ(pa->Work(), pb->Work());
     EXPECT_TRUE(FindControl(pa.get(), "E")->Truncated);
     EXPECT_FALSE(FindControl(pb.get(), "E")->Truncated);
 }
@@ -34,7 +34,7 @@ std::vector<std::pair<int, int>> InkBands(const TSkin* page, const SkinRect& box
     for (int y = box.top; y < box.bottom; ++y) {
         bool ink = false;
         for (int x = box.left; x < box.right && !ink; ++x) {
-            ink = page->WorkBitmap.Pixel(x, y) != SkinFolder::kNormal;
+            ink = page->Work().Pixel(x, y) != SkinFolder::kNormal;
         }
         if (!ink)
             continue;

@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(page);
     }
     TSkinButton* C(const char* n) { return FindControl(page.get(), n); }
-    TColorRef At(int x, int y) const { return page->WorkBitmap.Pixel(x, y); }
+    TColorRef At(int x, int y) const { return page->Work().Pixel(x, y); }
 
     FakeHost host;
     SkinFolder folder{300, 200};
@@ -211,7 +211,7 @@ TEST_F(Kinds, PictureLoadsOnceAndFallsBackToBackground) {
     EXPECT_EQ(At(10, 10), MakeRgb(5, 5, 200));
     EXPECT_EQ(At(29, 19), MakeRgb(24, 14, 200));
     EXPECT_EQ(At(30, 10), SkinFolder::kNormal);
-    page->WorkBitmap.Fill({10, 10, 50, 40}, 0x999999);
+    page->Work().Fill({10, 10, 50, 40}, 0x999999);
     LoadPicture(page.get(), "PIC", folder.Path(), "pics\\p.bmp");  // same file: nothing
     EXPECT_EQ(At(10, 10), 0x999999u);
     LoadPicture(page.get(), "PIC", folder.Path(), "missing.bmp");

@@ -22,7 +22,7 @@ protected:
             &owner));
         ASSERT_TRUE(page);
     }
-    TColorRef At(int x, int y) const { return page->WorkBitmap.Pixel(x, y); }
+    TColorRef At(int x, int y) const { return page->Work().Pixel(x, y); }
 
     FakeHost host;
     SkinFolder folder{200, 100};
@@ -85,7 +85,7 @@ TEST_F(MouseState, OnceControlIsDisabledWhileItsHandlerRuns) {
     TColorRef seenLook = 0;
     onClick = [&](TSkin* p, TSkinButton*) {
         seenEnabled = IsControlEnabled(p, "Apply");
-        seenLook = p->WorkBitmap.Pixel(12, 12);
+        seenLook = p->Work().Pixel(12, 12);
         EXPECT_TRUE(IsSkinEventActive());
         // A nested event while the handler runs (a modal loop) cannot click it again.
         ClickAt(p, 20, 15);
@@ -172,7 +172,7 @@ TEST_F(MouseState, RadioGroupsAndHiddenPainting) {
 
     SetControlVisible(page.get(), "H", false);
     EXPECT_EQ(At(62, 2), SkinFolder::kHide);
-    page->WorkBitmap.Fill({60, 0, 70, 10}, 0x999999);
+    page->Work().Fill({60, 0, 70, 10}, 0x999999);
     Repaint(page.get(), "", false);
     EXPECT_EQ(At(62, 2), 0x999999u);
     SetPaintWhenHidden(page.get(), "H", true);

@@ -43,7 +43,7 @@ TEST(PageLoad, ControlLinesFromThePageFile) {
     // Inverse of the centre pixel of Normal.
     EXPECT_EQ(FindControl(page.get(), "Close")->BaseColor, SkinFolder::kNormal);
     EXPECT_EQ(FindControl(page.get(), "Close")->Fonts[3].Color, SkinFolder::kNormal ^ 0xFFFFFFu);
-    EXPECT_EQ(page->WorkBitmap, page->Normal->ToBitmap());
+    EXPECT_EQ(page->Work(), page->Normal->ToBitmap());
 }
 
 TEST(PageLoad, OffsetsMoveRectanglesButNotTextAreas) {
@@ -136,7 +136,7 @@ TEST(PageLoad, MaxSizeCutsEveryState) {
     ASSERT_TRUE(page);
     EXPECT_EQ(page->Normal->Width(), 100);
     EXPECT_EQ(page->Over->Height(), 50);
-    EXPECT_EQ(page->WorkBitmap.Width(), 100);
+    EXPECT_EQ(page->Work().Width(), 100);
     // Right edge rule against the cut page: 290 -> 99.
     EXPECT_EQ(FindControl(page.get(), "A")->Rect.right, 99);
 }

@@ -144,10 +144,10 @@ TEST(UnseenPage, DropsItsPicturesAndDrawsTheSameFromTheFiles) {
     TSkinButton* a = FindControl(page.get(), "A");
     a->HitArea.Hovered = true;
     Repaint(page.get(), "A", false);
-    EXPECT_EQ(page->WorkBitmap.Pixel(20, 15), SkinFolder::kOver);
-    EXPECT_EQ(page->WorkBitmap.Pixel(70, 15), SkinFolder::kNormal);
+    EXPECT_EQ(page->Work().Pixel(20, 15), SkinFolder::kOver);
+    EXPECT_EQ(page->Work().Pixel(70, 15), SkinFolder::kNormal);
     SetControlEnabled(page.get(), "B", false);
-    EXPECT_EQ(page->WorkBitmap.Pixel(70, 15), SkinFolder::kDisable);
+    EXPECT_EQ(page->Work().Pixel(70, 15), SkinFolder::kDisable);
 
     owner.show();
     ASSERT_TRUE(testsupport::WaitFor([&] { return page->Image->isVisible(); }));
@@ -158,7 +158,7 @@ TEST(UnseenPage, DropsItsPicturesAndDrawsTheSameFromTheFiles) {
     EXPECT_GT(HeldByPictures(page.get()), 0u) << "a shown page keeps what it decoded";
     owner.hide();
     EXPECT_TRUE(testsupport::WaitFor([&] { return HeldByPictures(page.get()) == 0; }));
-    EXPECT_EQ(page->WorkBitmap.Pixel(20, 15), SkinFolder::kDown);
+    EXPECT_EQ(page->Work().Pixel(20, 15), SkinFolder::kDown);
 }
 
 TEST(DisjointCover, CoversTheUnionExactlyWithoutOverlap) {
@@ -193,6 +193,43 @@ TEST(DisjointCover, CoversTheUnionExactlyWithoutOverlap) {
         EXPECT_EQ(count, got.size()) << "pieces overlap";
     }
     EXPECT_EQ(DisjointCover({{0, 0, 10, 5}, {10, 0, 20, 5}, {0, 5, 20, 10}}, bounds).size(), 1u);
+}
+
+// Half a second after its pictures, an unseen page packs its work bitmap: every pixel comes
+// back exactly, drawing into the packed page is drawing into the same pixels, and showing
+// the window unpacks it before the first paint.
+TEST(UnseenPage, PacksItsWorkBitmapAndGivesBackTheSamePixels) {
+    SkinFolder f;
+    f.WritePage({"A, 10,10,30,20", "B, 60,10,30,20"});
+    QWidget owner;
+    owner.resize(f.width, f.height);
+    PagePtr page(f.Load({}, &owner));
+    PagePtr twin(f.Load());
+    ASSERT_TRUE(page && twin && page->Image);
+    for (TSkin* p : {page.get(), twin.get()}) {
+        SetCaption(p, "A", QStringLiteral("Go"));
+        FindControl(p, "B")->HitArea.Hovered = true;
+        Repaint(p, "B", false);
+    }
+    ASSERT_TRUE(testsupport::WaitFor([&] { return page->WorkPacked(); }, 5000));
+    EXPECT_EQ(page->Work(), twin->Work());
+    EXPECT_FALSE(page->WorkPacked());
+
+    // A draw packs it again afterwards, and a draw into the packed page is exact too.
+    for (TSkin* p : {page.get(), twin.get()})
+        SetControlEnabled(p, "A", false);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return page->WorkPacked(); }, 5000));
+    for (TSkin* p : {page.get(), twin.get()})
+        Repaint(p, "A", false);
+    EXPECT_EQ(page->Work(), twin->Work());
+
+    ASSERT_TRUE(testsupport::WaitFor([&] { return page->WorkPacked(); }, 5000));
+    owner.show();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return page->Image->isVisible(); }));
+    EXPECT_FALSE(page->WorkPacked());
+    const QImage shown = page->Image->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(61, 11).rgb() & 0xFFFFFFu, SkinFolder::kOver) << "B hovered";
+    EXPECT_EQ(shown.pixelColor(11, 11).rgb() & 0xFFFFFFu, SkinFolder::kDisable) << "A disabled";
 }
 
 }  // namespace

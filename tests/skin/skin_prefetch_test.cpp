@@ -25,7 +25,7 @@ Loaded LoadPage(SkinFolder& f) {
     out.normal = page->Normal->Pixel(3, 3);
     out.overPixel = page->Over ? page->Over->Pixel(3, 3) : 0;
     out.downPixel = page->Down ? page->Down->Pixel(3, 3) : 0;
-    out.work = page->WorkBitmap;
+    out.work = page->Work();
     return out;
 }
 

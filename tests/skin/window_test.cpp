@@ -125,7 +125,7 @@ TEST_F(PageWindow, LeavingTheWindowClearsHoverWithinATick) {
     const uint32_t start = plat::TickCount();
     EXPECT_TRUE(plat::WaitUntil([&] { return !a->HitArea.Hovered; }, 1000));
     EXPECT_LT(plat::TickCount() - start, 300u);
-    EXPECT_EQ(page->WorkBitmap.Pixel(12, 12), SkinFolder::kNormal);
+    EXPECT_EQ(page->Work().Pixel(12, 12), SkinFolder::kNormal);
     EXPECT_FALSE(page->LeaveTimer.isActive());
 }
 

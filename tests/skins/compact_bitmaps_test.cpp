@@ -126,7 +126,7 @@ TEST_F(CompactSkins, EveryControlStateDrawsAsFromWholeBitmaps) {
             for (const auto& [what, step] : steps) {
                 step(small, small->Controls[i].get());
                 step(whole, whole->Controls[i].get());
-                ASSERT_TRUE(small->WorkBitmap == whole->WorkBitmap)
+                ASSERT_TRUE(small->Work() == whole->Work())
                     << small->Controls[i]->Name.toStdString() << " " << what;
             }
         }

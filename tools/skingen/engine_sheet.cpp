@@ -94,7 +94,7 @@ std::optional<QImage> Compose(const skingen::Page& description, const fs::path& 
     // The program's page font: the English and German tables name Arial.
     SetPageFont(page, "Arial", 0, false);
     Prepare(page, description, skins, language);
-    QImage img = page->WorkBitmap.Wrap().convertToFormat(QImage::Format_RGB32);
+    QImage img = page->Work().Wrap().convertToFormat(QImage::Format_RGB32);
     {
         QPainter p(&img);
         for (const skingen::Control& c : description.controls) {
