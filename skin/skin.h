@@ -46,7 +46,8 @@ public:
     std::unique_ptr<PageLook> Normal, Over, Down, Disable, Hide;
     std::unique_ptr<PageLook> ColorMask;
     TSkinClickEvent OnClick;
-    std::array<std::unique_ptr<Bitmap24>, kArrowBitmapCount> ArrowBitmaps;
+    // Shared by every page of the same skin folder.
+    std::array<std::shared_ptr<const Bitmap24>, kArrowBitmapCount> ArrowBitmaps;
     std::array<std::optional<TColorRef>, kArrowBitmapCount> ArrowKeys;
     QTimer LeaveTimer;  // 100 ms, single instance per page
     // Runs once the events that drew into a page whose surface is not shown are done: the

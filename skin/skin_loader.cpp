@@ -1,10 +1,13 @@
 // Creating a page from its INI file: state bitmaps, transparency, offsets, arrow bitmaps
 // and the controls of "BUTTONPOS" in file order.
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "core/ini_file.h"
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/paths.h"
 #include "skin/bitmap_loader.h"
@@ -53,7 +56,18 @@ std::optional<TColorRef> ParseTransparentColor(const std::string& value) {
     return MakeRgb(rgb[0], rgb[1], rgb[2]);
 }
 
-void LoadArrows(TSkin* page, const std::filesystem::path& folder) {
+struct FolderArrows {
+    std::array<std::shared_ptr<const Bitmap24>, kArrowBitmapCount> bitmaps;
+    std::array<std::optional<TColorRef>, kArrowBitmapCount> keys;
+};
+
+// The arrows of the folders loaded so far: every page of a folder draws the same ones.
+struct ArrowCache {
+    std::vector<std::pair<std::filesystem::path, FolderArrows>> folders;
+};
+
+FolderArrows DecodeArrows(const std::filesystem::path& folder) {
+    FolderArrows arrows;
     for (int i = 0; i < kArrowBitmapCount; ++i) {
         auto bmp = LoadSkinBitmap(folder / kArrowBitmapNames[i]);
         if (!bmp)
@@ -76,9 +90,22 @@ void LoadArrows(TSkin* page, const std::filesystem::path& folder) {
                 kx = w / 2, ky = h - 1;
                 break;
         }
-        page->ArrowKeys[i] = bmp->Pixel(kx, ky);
-        page->ArrowBitmaps[i] = std::make_unique<Bitmap24>(std::move(*bmp));
+        arrows.keys[i] = bmp->Pixel(kx, ky);
+        arrows.bitmaps[i] = std::make_shared<const Bitmap24>(std::move(*bmp));
     }
+    return arrows;
+}
+
+void LoadArrows(TSkin* page, const std::filesystem::path& folder) {
+    auto& folders = ProcessState::Current().Slot<ArrowCache>().folders;
+    auto it = std::find_if(folders.begin(), folders.end(),
+                           [&](const auto& entry) { return entry.first == folder; });
+    if (it == folders.end()) {
+        folders.emplace_back(folder, DecodeArrows(folder));
+        it = std::prev(folders.end());
+    }
+    page->ArrowBitmaps = it->second.bitmaps;
+    page->ArrowKeys = it->second.keys;
 }
 
 void AddControl(TSkin* page, const std::string& value) {

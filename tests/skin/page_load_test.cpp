@@ -110,6 +110,11 @@ TEST(PageLoad, SubfolderBitmapsButArrowsFromSkinFolder) {
     EXPECT_FALSE(page->ArrowKeys[2]);
     ASSERT_TRUE(page->ArrowBitmaps[7]);
     EXPECT_EQ(page->ArrowKeys[7], 0x00FFFFu);  // (width / 2, height - 1)
+    // A second page of the folder draws the very same arrows.
+    PagePtr second(CreateSkinPage(root, "K8\\skin_dpi.ini", nullptr, nullptr, {}, 0, 0, 0, 0));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->ArrowBitmaps[0], page->ArrowBitmaps[0]);
+    EXPECT_EQ(second->ArrowKeys[7], page->ArrowKeys[7]);
 }
 
 TEST(PageLoad, TransparentColourNeedsThreeParts) {
