@@ -161,18 +161,27 @@ void TForm1::SelectLanguage(int index) {
         DebugLog(QStringLiteral("[Unit1] cannot write config_main.ini"));
 }
 
-void TForm1::ApplyLanguageFonts() {
-    if (plat::IsTerminating())
-        return;
+bool TForm1::UseLanguageWindowFont(QString& name, int& charset) {
     const int language = core::CurrentLanguageIndex();
-    const QString name = LanguageFontFamily(language);
-    const int charset = LanguageCharset(language);
+    name = LanguageFontFamily(language);
+    charset = LanguageCharset(language);
     if (name.isEmpty())
-        return;
+        return false;
     QFont f = font();
     f.setFamily(name);
     f.setStyleStrategy(QFont::PreferAntialias);
     setFont(f);
+    mainFontCharset_ = charset;
+    return true;
+}
+
+void TForm1::ApplyLanguageFonts() {
+    if (plat::IsTerminating())
+        return;
+    QString name;
+    int charset = 1;
+    if (!UseLanguageWindowFont(name, charset))
+        return;
     if (MainSkin != nullptr) {
         SetPageFont(MainSkin, name, charset, true);
         Flush(MainSkin, false);

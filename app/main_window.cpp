@@ -250,7 +250,7 @@ QString TForm1::MainFontName() const {
     return font().family();
 }
 int TForm1::MainFontCharset() const {
-    return 1;
+    return mainFontCharset_;
 }
 plat::BalloonHint* TForm1::BalloonHint() {
     // One balloon for the hints of every skin page; a top-level tool window of its own.

@@ -139,6 +139,9 @@ public:
     // The language menu's entry of the current table is checked.
     void MarkCurrentLanguage();
     void ApplyLanguageFonts();
+    // Gives the window the language's font (pages built afterwards take it from there).
+    bool UseLanguageWindowFont(QString& name, int& charset);
+    int mainFontCharset_ = 1;
     void ApplyLanguageTexts();
     int LanguageSetting = -1;
 
