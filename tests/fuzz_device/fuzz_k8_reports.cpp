@@ -150,8 +150,10 @@ public:
                 {readCount_, report.size() - 5,
                  memory_.size() - std::min<std::size_t>(readAddress_, memory_.size())});
             std::copy_n(memory_.begin() + readAddress_, n, report.begin() + 5);
-            if ((t & 0x10) != 0)
-                report[5 + tape_->Next() % std::max<std::size_t>(n, 1)] ^= tape_->Next();
+            if ((t & 0x10) != 0 && n > 0) {  // one byte of the data damaged
+                const std::size_t at = 5 + tape_->Next() % n;
+                report[at] ^= tape_->Next();
+            }
             if ((t & 0x40) != 0)
                 report[0] = core::K8ReadRequestReportId;  // an answer to another report
         } else {
