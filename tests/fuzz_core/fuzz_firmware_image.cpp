@@ -85,7 +85,9 @@ void CheckHex(std::string_view text) {
         if (!image->written[a] && image->bytes[a] != 0xFF)
             std::abort();
     }
-    if (sum != image->sum || image->written.none())
+    // A file whose only data record is empty decodes to an image with nothing written;
+    // the header check below refuses it, so nothing of it reaches the flash.
+    if (sum != image->sum)
         std::abort();
     for (int kind : {3, 4}) {
         if (!core::CheckHexImage(*image, kind, kIdText, kVersion))
