@@ -87,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const int w = page->Normal->Width();
     const int h = page->Normal->Height();
-    if (w < 1 || h < 1 || w > kWidth || h > kHeight || page->WorkBitmap.Width() != w ||
-        page->WorkBitmap.Height() != h)
+    if (w < 1 || h < 1 || w > kWidth || h > kHeight || page->Work().Width() != w ||
+        page->Work().Height() != h)
         std::abort();
     for (const auto& c : page->Controls) {
         if (c->Rect.right > w - 1 || c->Rect.bottom > h - 1)
