@@ -63,7 +63,10 @@ std::vector<SkinRect> DisjointCover(const std::vector<SkinRect>& rects, const Sk
             }
         }
         std::vector<std::size_t> next;
-        for (const auto& [left, right] : merged) {
+        for (const auto& span : merged) {
+            // Plain names, not a structured binding: a lambda may not capture those.
+            const int left = span.first;
+            const int right = span.second;
             auto it = std::find_if(open.begin(), open.end(), [&](std::size_t i) {
                 return out[i].left == left && out[i].right == right && out[i].bottom == y0;
             });
