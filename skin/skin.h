@@ -50,11 +50,10 @@ public:
     std::array<std::shared_ptr<const Bitmap24>, kArrowBitmapCount> ArrowBitmaps;
     std::array<std::optional<TColorRef>, kArrowBitmapCount> ArrowKeys;
     QTimer LeaveTimer;  // 100 ms, single instance per page
-    // Runs once the events that drew into a page whose surface is not shown are done: the
-    // decoded pictures go (the work bitmap stays) and come back from the files when used.
+    // Runs half a second after a page whose surface is not shown was drawn: the decoded
+    // pictures go and the work bitmap is packed; both come back when used.
     QTimer ReleaseTimer;
-    // Then, after half a second more unseen, the work bitmap is packed.
-    QTimer PackTimer;
+    bool Covered = false;  // see SetPageCovered
     QPointer<QWidget> Owner;
     QPointer<TSkinSurface> Image;
     bool OwnsImage = false;
@@ -121,8 +120,13 @@ void Repaint(TSkin* page, const QString& name, bool relayoutCaptions);
 void Flush(TSkin* page, bool force);
 void BringToFront(TSkin* page);
 void SetPageFont(TSkin* page, const QString& fontName, int charset, bool repaint);
-// Drops the decoded pixels of the page's pictures; they are decoded again when drawn.
+// Drops the decoded pixels of the page's pictures and packs its work bitmap; both come
+// back when drawn.
 void ReleasePagePictures(TSkin* page);
+// A page under another page of its window (a device's pages lie on top of each other):
+// it keeps its work bitmap, which the window may still paint, but lets its decoded
+// pictures go once drawn, as an unseen page does.
+void SetPageCovered(TSkin* page, bool covered);
 int PlaceWindow(TSkin* page, int left, int top, int right, int bottom, bool centre,
                 TColorRef maskKeyColor);
 
@@ -149,6 +153,8 @@ void DragStep(TSkin* page, bool down, bool active);
 void SetCursorFor(TSkin* page, bool hand);
 // Starts the release timer when the page's surface is not shown.
 void ReleaseWhenUnseen(TSkin* page);
+// Lets the page's decoded pictures go (ReleasePagePictures without the packing).
+void DropPictures(TSkin* page);
 // Rectangles, one per run of non-key pixels per row, of a mask bitmap as decoded.
 std::vector<SkinRect> MaskRuns(const Bitmap24& mask, int bitCount, int greenBits, TColorRef key);
 }  // namespace skin_detail

@@ -33,23 +33,19 @@ TSkin::TSkin() {
     LeaveTimer.setTimerType(Qt::PreciseTimer);
     LeaveTimer.setInterval(100);
     LeaveTimer.setSingleShot(false);
+    // Half a second after an unseen page was drawn: its pictures go and its work bitmap
+    // is packed. Not at once: a page drawn again soon (start-up draws every page several
+    // times, and the main window is shown right after it) would only decode and unpack
+    // again.
     ReleaseTimer.setSingleShot(true);
-    ReleaseTimer.setInterval(0);
+    ReleaseTimer.setInterval(500);
     QObject::connect(&ReleaseTimer, &QTimer::timeout, [this] {
-        if (Image && !Image->isVisible() && !PendingDelete) {
+        if (!Image || PendingDelete)
+            return;
+        if (!Image->isVisible())
             ReleasePagePictures(this);
-            PackTimer.start();
-        }
-    });
-    // Packing waits for a quiet moment: a window about to be shown (the main window right
-    // after start-up) would only unpack it again.
-    PackTimer.setSingleShot(true);
-    PackTimer.setInterval(500);
-    QObject::connect(&PackTimer, &QTimer::timeout, [this] {
-        if (Image && !Image->isVisible() && !PendingDelete) {
-            PackWork();
-            plat::ReturnFreedMemory();
-        }
+        else if (Covered)
+            skin_detail::DropPictures(this);
     });
 }
 
@@ -93,7 +89,6 @@ void TSkin::UnpackWork() const {
 TSkin::~TSkin() {
     LeaveTimer.stop();
     ReleaseTimer.stop();
-    PackTimer.stop();
     if (Image) {
         if (Image->Page() == this)
             Image->SetPage(nullptr);
@@ -210,6 +205,21 @@ void SetPageFont(TSkin* page, const QString& fontName, int charset, bool repaint
 void ReleasePagePictures(TSkin* page) {
     if (page == nullptr)
         return;
+    page->PackWork();
+    skin_detail::DropPictures(page);
+}
+
+void SetPageCovered(TSkin* page, bool covered) {
+    if (page == nullptr)
+        return;
+    page->Covered = covered;
+    if (covered)
+        skin_detail::ReleaseWhenUnseen(page);
+}
+
+namespace skin_detail {
+
+void DropPictures(TSkin* page) {
     for (PageLook* look : {page->Normal.get(), page->Over.get(), page->Down.get(),
                            page->Disable.get(), page->Hide.get(), page->ColorMask.get()}) {
         if (look != nullptr)
@@ -218,10 +228,9 @@ void ReleasePagePictures(TSkin* page) {
     plat::ReturnFreedMemory();
 }
 
-namespace skin_detail {
-
 void ReleaseWhenUnseen(TSkin* page) {
-    if (page->Image && !page->Image->isVisible() && !page->ReleaseTimer.isActive())
+    if (page->Image && (!page->Image->isVisible() || page->Covered) &&
+        !page->ReleaseTimer.isActive())
         page->ReleaseTimer.start();
 }
 

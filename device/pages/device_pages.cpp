@@ -29,8 +29,11 @@ void SetFont(TClassDevice& device, const QString& fontName, int charset) {
 }
 
 void BringToFront(TClassDevice& device, int page) {
-    if (page >= 0 && page < TClassDevice::kPageCount && device.pages[page] != nullptr)
-        ::BringToFront(device.pages[page]);
+    if (page < 0 || page >= TClassDevice::kPageCount || device.pages[page] == nullptr)
+        return;
+    for (int k = 0; k < TClassDevice::kPageCount; ++k)
+        SetPageCovered(device.pages[k], k != page);
+    ::BringToFront(device.pages[page]);
 }
 
 }  // namespace device_pages

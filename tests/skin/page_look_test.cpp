@@ -195,7 +195,7 @@ TEST(DisjointCover, CoversTheUnionExactlyWithoutOverlap) {
     EXPECT_EQ(DisjointCover({{0, 0, 10, 5}, {10, 0, 20, 5}, {0, 5, 20, 10}}, bounds).size(), 1u);
 }
 
-// Half a second after its pictures, an unseen page packs its work bitmap: every pixel comes
+// Half a second after it was drawn, an unseen page packs its work bitmap: every pixel comes
 // back exactly, drawing into the packed page is drawing into the same pixels, and showing
 // the window unpacks it before the first paint.
 TEST(UnseenPage, PacksItsWorkBitmapAndGivesBackTheSamePixels) {
@@ -230,6 +230,36 @@ TEST(UnseenPage, PacksItsWorkBitmapAndGivesBackTheSamePixels) {
     const QImage shown = page->Image->grab().toImage();
     EXPECT_EQ(shown.pixelColor(61, 11).rgb() & 0xFFFFFFu, SkinFolder::kOver) << "B hovered";
     EXPECT_EQ(shown.pixelColor(11, 11).rgb() & 0xFFFFFFu, SkinFolder::kDisable) << "A disabled";
+}
+
+// A page under another one on a shown window lets its pictures go once drawn, keeps its
+// work bitmap as it is (the window may paint it), and draws the same afterwards.
+TEST(CoveredPage, DropsItsPicturesButNotItsWorkBitmap) {
+    SkinFolder f;
+    f.WritePage({"A, 10,10,30,20", "B, 60,10,30,20"});
+    QWidget owner;
+    owner.resize(f.width, f.height);
+    PagePtr page(f.Load({}, &owner));
+    PagePtr twin(f.Load());
+    ASSERT_TRUE(page && twin && page->Image);
+    owner.show();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return page->Image->isVisible(); }));
+    SetPageCovered(page.get(), true);
+    for (TSkin* p : {page.get(), twin.get()}) {
+        FindControl(p, "A")->HitArea.Hovered = true;
+        Repaint(p, "A", false);
+    }
+    EXPECT_TRUE(testsupport::WaitFor([&] { return HeldByPictures(page.get()) == 0; }));
+    EXPECT_FALSE(page->WorkPacked());
+    for (TSkin* p : {page.get(), twin.get()})
+        SetControlEnabled(p, "B", false);
+    EXPECT_EQ(page->Work(), twin->Work());
+
+    SetPageCovered(page.get(), false);
+    FindControl(page.get(), "A")->HitArea.Pressed = true;
+    Repaint(page.get(), "A", false);
+    testsupport::Drain();
+    EXPECT_GT(HeldByPictures(page.get()), 0u) << "the page on top keeps what it decoded";
 }
 
 }  // namespace
