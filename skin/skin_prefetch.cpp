@@ -65,6 +65,9 @@ SkinPrefetch::SkinPrefetch(const std::filesystem::path& folder,
 }
 
 SkinPrefetch::~SkinPrefetch() {
+    // A start that ends early (a second instance hands over and exits) does not wait
+    // for pictures nobody will draw.
+    stop_ = true;
     for (std::thread& t : workers_)
         t.join();
 }
@@ -72,6 +75,10 @@ SkinPrefetch::~SkinPrefetch() {
 void SkinPrefetch::Work() {
     for (std::size_t i = next_++; i < jobs_.size(); i = next_++) {
         Job& job = jobs_[i];
+        if (stop_) {
+            job.promise.set_value({});
+            continue;
+        }
         try {
             PrefetchedLook out;
             out.look = LoadSkinLook(job.file);

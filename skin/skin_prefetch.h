@@ -49,6 +49,7 @@ private:
 
     std::vector<Job> jobs_;  // fixed once the workers run
     std::atomic<std::size_t> next_{0};
+    std::atomic<bool> stop_{false};
     std::vector<std::thread> workers_;
 };
 
