@@ -271,7 +271,7 @@ private:
     ProfileNameTable profileExchange_;
     std::unique_ptr<ProfileManagerHost> profileManagerHost_;
 
-    TFormSetup* formSetup_ = nullptr;
+    QPointer<TFormSetup> formSetup_;  // may go before or after this window
     TFormHint* formHint_ = nullptr;
     TFormEdit* formEdit_ = nullptr;
     TFormUpdate* formUpdate_ = nullptr;

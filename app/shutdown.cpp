@@ -65,6 +65,9 @@ void TForm1::CloseWindows(bool mainWindow) {
 }
 
 TForm1::~TForm1() {
+    // The setup window outlives this one and its macro page refers to our macro store.
+    if (formSetup_ != nullptr)
+        formSetup_->SetMacroStore(nullptr);
     SetMessageFilter(false);
     SetShellHook(false, true);
     SetShellHookSink(nullptr);

@@ -16,6 +16,7 @@
 #include "dialogs/setting_dialog.h"
 #include "host/dialog_owner.h"
 #include "host/instance_messages.h"
+#include "macro/macro_editor.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/paths.h"

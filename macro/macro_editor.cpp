@@ -66,6 +66,12 @@ TFormSetup::TFormSetup(QWidget* parent)
     State().instance = this;
 }
 
+void TFormSetup::SetMacroStore(core::MacroStore* store) {
+    if (store != macroStore_)
+        macroPage_.reset();
+    macroStore_ = store;
+}
+
 TFormSetup::~TFormSetup() {
     FreePage();
     if (State().instance == this)

@@ -42,7 +42,9 @@ public:
     int Execute(const QString& skinFile, int mode, core::MacroRecord& record);
 
     // The store the macro modes work on (not owned); without one they return 2.
-    void SetMacroStore(core::MacroStore* store) { macroStore_ = store; }
+    // The macro page works on the store it was built over: another store, or none (the
+    // store's owner is going), lets it go first.
+    void SetMacroStore(core::MacroStore* store);
     // The macro page of an open macro dialog, null otherwise.
     TMacroPage* MacroPage() const { return macroPage_.get(); }
     // The layout's key names (the session's unless a test puts its own).
