@@ -155,6 +155,8 @@ void SetCursorFor(TSkin* page, bool hand);
 void ReleaseWhenUnseen(TSkin* page);
 // Lets the page's decoded pictures go (ReleasePagePictures without the packing).
 void DropPictures(TSkin* page);
+// Hands freed memory back to the system half a second after a window was shown.
+void ReturnMemoryAfterShow();
 // Rectangles, one per run of non-key pixels per row, of a mask bitmap as decoded.
 std::vector<SkinRect> MaskRuns(const Bitmap24& mask, int bitCount, int greenBits, TColorRef key);
 }  // namespace skin_detail

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "host/process_state.h"
 #include "platform/system/free_memory.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
@@ -217,7 +218,28 @@ void SetPageCovered(TSkin* page, bool covered) {
         skin_detail::ReleaseWhenUnseen(page);
 }
 
+namespace {
+
+// One for the process: showing a window unpacks its pages and decodes their pictures
+// again, and the buffers that leaves behind go back to the system once it has settled.
+struct TrimAfterShow {
+    QTimer timer;
+    TrimAfterShow() {
+        timer.setSingleShot(true);
+        timer.setInterval(1500);
+        QObject::connect(&timer, &QTimer::timeout, [] { plat::ReturnFreedMemory(); });
+    }
+};
+
+}  // namespace
+
 namespace skin_detail {
+
+void ReturnMemoryAfterShow() {
+    QTimer& timer = ProcessState::Current().Slot<TrimAfterShow>().timer;
+    if (!timer.isActive())
+        timer.start();
+}
 
 void DropPictures(TSkin* page) {
     for (PageLook* look : {page->Normal.get(), page->Over.get(), page->Down.get(),

@@ -117,8 +117,10 @@ void TSkinSurface::leaveEvent(QEvent* event) {
 
 void TSkinSurface::showEvent(QShowEvent* event) {
     // A page packed while unseen is unpacked before its first paint.
-    if (page_ != nullptr)
+    if (page_ != nullptr) {
         page_->Work();
+        skin_detail::ReturnMemoryAfterShow();
+    }
     QWidget::showEvent(event);
 }
 
