@@ -952,8 +952,19 @@ TEST_F(WholeProgram, GameProfileLinkedByPointerClicksSwitchesWhenTheGameStarts) 
     typeInto("Gaming path to executeable", gameA);
     // Back to profile 1 (the typed path is committed by this press), then OK.
     ClickAt(control("Profile1"));
+    // The watcher restarts for the new link; a window made while it restarts is not seen,
+    // so the game starts only once the restart after OK is in the log.
+    readLog();
+    const qsizetype startsBefore = log.count("program watcher started");
     ClickAt(control("Ok"));
-    ASSERT_TRUE(Poll([&] { return readLog() && log.contains("program watcher started"); }, 5000))
+    ASSERT_TRUE(Poll(
+        [&] {
+            readLog();
+            return log.count("program watcher started") > startsBefore &&
+                   log.lastIndexOf("program watcher started") >
+                       log.lastIndexOf("program watcher stopped");
+        },
+        5000))
         << log.toStdString();
 
     const auto file = plat::ReadWholeFile(
