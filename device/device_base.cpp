@@ -217,6 +217,7 @@ bool TClassDevice::WaitTransferGap() {
 
 bool TClassDevice::SendCommand(uint8_t command, uint16_t value, const uint8_t* payload,
                                uint32_t length) {
+    const TransferScope scope(transferDepth_);
     busy = 1;
     bool result = false;
     if (hidDevice != nullptr && length <= kMaxCommandPayload && TransferGuard()) {
@@ -257,6 +258,7 @@ bool TClassDevice::SendCommand(uint8_t command, uint16_t value, const uint8_t* p
 bool TClassDevice::GetFeatureReport(uint8_t reportId, uint8_t* data, uint16_t length) {
     if (length == 0)
         return false;
+    const TransferScope scope(transferDepth_);
     bool ok = false;
     if (TransferGuard()) {
         std::vector<uint8_t> buffer(static_cast<std::size_t>(length) + 1, 0);
@@ -274,6 +276,7 @@ bool TClassDevice::GetFeatureReport(uint8_t reportId, uint8_t* data, uint16_t le
 bool TClassDevice::SetFeatureReport(uint8_t reportId, const uint8_t* data, uint16_t length) {
     if (length == 0 || data == nullptr)
         return false;
+    const TransferScope scope(transferDepth_);
     bool ok = false;
     if (TransferGuard()) {
         std::vector<uint8_t> buffer(static_cast<std::size_t>(length) + 1, 0);

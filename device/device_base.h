@@ -138,6 +138,9 @@ public:
     bool SetFeatureReport(uint8_t reportId, const uint8_t* data, uint16_t length);
     bool WaitTransferGap();
     void MarkTransfer();
+    // True while one of the transfers above runs (and so while its waits run the event
+    // loop): timers that would send something then must wait for it to end.
+    bool InTransfer() const { return transferDepth_ > 0; }
 
     bool IsVirtual() const;
     void SetVirtual(bool on);
@@ -165,6 +168,14 @@ protected:
     void SetPageView(std::unique_ptr<DevicePageView> view);
 
 private:
+    struct TransferScope {
+        explicit TransferScope(int& depth) : depth_(depth) { ++depth_; }
+        ~TransferScope() { --depth_; }
+        TransferScope(const TransferScope&) = delete;
+        TransferScope& operator=(const TransferScope&) = delete;
+        int& depth_;
+    };
+    int transferDepth_ = 0;
     bool TransferGuard();
     static bool CheckOutCallback(plat::HidDevice* device);
     // The object inside PollConnection's check-out; the controller's callback asks it.

@@ -34,6 +34,12 @@ TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::Mac
         if (!previewTimer_.isActive())
             return;
         previewTimer_.stop();
+        // Due while a transfer waits (a command for its answer, a transfer for its gap):
+        // going out now would put the preview between that transfer's parts.
+        if (InTransfer()) {
+            previewTimer_.start();
+            return;
+        }
         SendPreview(false, false, false);
     });
     ledTimer_.setTimerType(Qt::PreciseTimer);

@@ -54,6 +54,23 @@ TEST(K8Session, ABurstOfEditsSendsOnePreviewAndTheEndMarkGoesAtOnce) {
     EXPECT_TRUE(IsMainFormEnabled());
 }
 
+// A preview that falls due while a command waits for its late answer goes out after that
+// command, never between the command and its answer.
+TEST(K8Session, APreviewDueDuringATransferWaitsForItToEnd) {
+    Rig rig;
+    ASSERT_EQ(rig.Connect(), 1);
+    auto& dev = rig.Device();
+    rig.Control("fault delay 300");
+    rig.Log().clear();
+    dev.SendPreview(false, false, true);  // due in 200 ms
+    EXPECT_TRUE(dev.SendCommand(2, 0, nullptr, 0));
+    EXPECT_TRUE(Previews(rig.Log()).empty());
+    rig.Control("fault clear");
+    ASSERT_TRUE(rig.WaitForPreview());
+    ASSERT_EQ(Previews(rig.Log()).size(), 1u);
+    EXPECT_EQ(rig.Log().front().kind, Transfer::Write) << "the command went first";
+}
+
 TEST(K8Session, DiscardReloadsTheFilesAndEndsThePreview) {
     Rig rig;
     ASSERT_EQ(rig.Connect(), 1);
