@@ -161,27 +161,24 @@ void TForm1::SelectLanguage(int index) {
         DebugLog(QStringLiteral("[Unit1] cannot write config_main.ini"));
 }
 
-bool TForm1::UseLanguageWindowFont(QString& name, int& charset) {
+bool TForm1::UseLanguageWindowFont() {
     const int language = core::CurrentLanguageIndex();
-    name = LanguageFontFamily(language);
-    charset = LanguageCharset(language);
+    const QString name = LanguageFontFamily(language);
     if (name.isEmpty())
         return false;
     QFont f = font();
     f.setFamily(name);
     f.setStyleStrategy(QFont::PreferAntialias);
     setFont(f);
-    mainFontCharset_ = charset;
+    mainFontCharset_ = LanguageCharset(language);
     return true;
 }
 
 void TForm1::ApplyLanguageFonts() {
-    if (plat::IsTerminating())
+    if (plat::IsTerminating() || !UseLanguageWindowFont())
         return;
-    QString name;
-    int charset = 1;
-    if (!UseLanguageWindowFont(name, charset))
-        return;
+    const QString name = font().family();
+    const int charset = mainFontCharset_;
     if (MainSkin != nullptr) {
         SetPageFont(MainSkin, name, charset, true);
         Flush(MainSkin, false);

@@ -139,9 +139,9 @@ public:
     // The language menu's entry of the current table is checked.
     void MarkCurrentLanguage();
     void ApplyLanguageFonts();
-    // Gives the window the language's font (pages built afterwards take it from there).
-    bool UseLanguageWindowFont(QString& name, int& charset);
-    int mainFontCharset_ = 1;
+    // Gives the window the language's font and charset (pages built afterwards take them
+    // from there); false when the language names no font.
+    bool UseLanguageWindowFont();
     void ApplyLanguageTexts();
     int LanguageSetting = -1;
 
@@ -271,6 +271,7 @@ private:
     ProfileNameTable profileExchange_;
     std::unique_ptr<ProfileManagerHost> profileManagerHost_;
 
+    int mainFontCharset_ = 1;         // the language's, once UseLanguageWindowFont ran
     QPointer<TFormSetup> formSetup_;  // may go before or after this window
     TFormHint* formHint_ = nullptr;
     TFormEdit* formEdit_ = nullptr;

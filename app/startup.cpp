@@ -168,9 +168,7 @@ bool TForm1::InitInstance() {
     StartupMark("settings, device objects");
     ShowTrayAtStart();
     // Pages built in the language's font need no second drawing when it is applied.
-    QString fontName;
-    int fontCharset = 1;
-    UseLanguageWindowFont(fontName, fontCharset);
+    UseLanguageWindowFont();
     if (!BuildMainWindow()) {
         QMessageBox::critical(nullptr, QString(), QStringLiteral("Application Init Fail!!"));
         Terminate();

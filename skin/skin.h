@@ -71,6 +71,8 @@ public:
     const Bitmap24& Work() const;
     void PackWork();
     bool WorkPacked() const { return !packedWork_.isEmpty(); }
+    // Whether the page has a work bitmap at all (packed or not), without unpacking it.
+    bool HasWork() const { return WorkPacked() || !work_.IsEmpty(); }
 
     // Canvas font of the work bitmap.
     QString FontName;
@@ -155,8 +157,6 @@ void SetCursorFor(TSkin* page, bool hand);
 void ReleaseWhenUnseen(TSkin* page);
 // Lets the page's decoded pictures go (ReleasePagePictures without the packing).
 void DropPictures(TSkin* page);
-// Hands freed memory back to the system half a second after a window was shown.
-void ReturnMemoryAfterShow();
 // Rectangles, one per run of non-key pixels per row, of a mask bitmap as decoded.
 std::vector<SkinRect> MaskRuns(const Bitmap24& mask, int bitCount, int greenBits, TColorRef key);
 }  // namespace skin_detail

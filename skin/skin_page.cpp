@@ -3,7 +3,6 @@
 #include <cstring>
 #include <utility>
 
-#include "host/process_state.h"
 #include "platform/system/free_memory.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
@@ -188,7 +187,7 @@ void BringToFront(TSkin* page) {
 }
 
 void SetPageFont(TSkin* page, const QString& fontName, int charset, bool repaint) {
-    if (page == nullptr || page->Work().IsEmpty())
+    if (page == nullptr || !page->HasWork())
         return;
     bool changed = false;
     if (!fontName.isEmpty() && fontName != page->FontName) {
@@ -218,28 +217,7 @@ void SetPageCovered(TSkin* page, bool covered) {
         skin_detail::ReleaseWhenUnseen(page);
 }
 
-namespace {
-
-// One for the process: showing a window unpacks its pages and decodes their pictures
-// again, and the buffers that leaves behind go back to the system once it has settled.
-struct TrimAfterShow {
-    QTimer timer;
-    TrimAfterShow() {
-        timer.setSingleShot(true);
-        timer.setInterval(1500);
-        QObject::connect(&timer, &QTimer::timeout, [] { plat::ReturnFreedMemory(); });
-    }
-};
-
-}  // namespace
-
 namespace skin_detail {
-
-void ReturnMemoryAfterShow() {
-    QTimer& timer = ProcessState::Current().Slot<TrimAfterShow>().timer;
-    if (!timer.isActive())
-        timer.start();
-}
 
 void DropPictures(TSkin* page) {
     for (PageLook* look : {page->Normal.get(), page->Over.get(), page->Down.get(),

@@ -117,16 +117,14 @@ void TSkinSurface::leaveEvent(QEvent* event) {
 
 void TSkinSurface::showEvent(QShowEvent* event) {
     // A page packed while unseen is unpacked before its first paint.
-    if (page_ != nullptr) {
+    if (page_ != nullptr)
         page_->Work();
-        skin_detail::ReturnMemoryAfterShow();
-    }
     QWidget::showEvent(event);
 }
 
 void TSkinSurface::hideEvent(QHideEvent* event) {
     // Also sent when the window the surface lies on hides; the timer looks again.
-    if (page_ != nullptr && !page_->ReleaseTimer.isActive())
-        page_->ReleaseTimer.start();
+    if (page_ != nullptr)
+        skin_detail::ReleaseWhenUnseen(page_);
     QWidget::hideEvent(event);
 }
