@@ -159,4 +159,6 @@ void ReleaseWhenUnseen(TSkin* page);
 void DropPictures(TSkin* page);
 // Rectangles, one per run of non-key pixels per row, of a mask bitmap as decoded.
 std::vector<SkinRect> MaskRuns(const Bitmap24& mask, int bitCount, int greenBits, TColorRef key);
+// The window shape of those runs.
+QRegion RegionOfRuns(const std::vector<SkinRect>& runs);
 }  // namespace skin_detail

@@ -57,6 +57,13 @@ SkinPrefetch::SkinPrefetch(const std::filesystem::path& folder,
             job.wantPixels = normal;
             job.result = job.promise.get_future();
         }
+        const std::string mask = parsed.ReadString("SCREEN", "Mask");
+        if (!mask.empty()) {
+            Job& job = jobs_.emplace_back();
+            job.file = plat::JoinRelative(ini.parent_path(), mask);
+            job.mask = true;
+            job.result = job.promise.get_future();
+        }
     }
     const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
     const std::size_t count = std::min<std::size_t>({jobs_.size(), cores - 1, kMaxWorkers});
@@ -81,9 +88,14 @@ void SkinPrefetch::Work() {
         }
         try {
             PrefetchedLook out;
-            out.look = LoadSkinLook(job.file);
-            if (out.look && job.wantPixels)
-                out.pixels = out.look->ToBitmap();
+            if (job.mask) {
+                if (const auto bytes = plat::ReadWholeFile(job.file))
+                    out.mask = DecodeBmp(*bytes);
+            } else {
+                out.look = LoadSkinLook(job.file);
+                if (out.look && job.wantPixels)
+                    out.pixels = out.look->ToBitmap();
+            }
             job.promise.set_value(std::move(out));
         } catch (...) {
             // Out of memory in a worker: the loader decodes this one itself.
@@ -96,8 +108,19 @@ std::optional<PrefetchedLook> SkinPrefetch::Take(const std::filesystem::path& fi
                                                  int maxHeight) {
     if (maxWidth != 0 || maxHeight != 0)
         return std::nullopt;
+    return TakeJob(file, false);
+}
+
+std::optional<DecodedBmp> SkinPrefetch::TakeMask(const std::filesystem::path& file) {
+    std::optional<PrefetchedLook> job = TakeJob(file, true);
+    if (!job)
+        return std::nullopt;
+    return std::move(job->mask);
+}
+
+std::optional<PrefetchedLook> SkinPrefetch::TakeJob(const std::filesystem::path& file, bool mask) {
     for (Job& job : jobs_) {
-        if (job.taken || job.file != file)
+        if (job.taken || job.mask != mask || job.file != file)
             continue;
         job.taken = true;
         try {
@@ -124,4 +147,11 @@ std::optional<PrefetchedLook> TakePrefetchedLook(const std::filesystem::path& fi
     if (slot == nullptr || !slot->prefetch)
         return std::nullopt;
     return slot->prefetch->Take(file, maxWidth, maxHeight);
+}
+
+std::optional<DecodedBmp> TakePrefetchedMask(const std::filesystem::path& file) {
+    PrefetchSlot* slot = ProcessState::Current().Peek<PrefetchSlot>();
+    if (slot == nullptr || !slot->prefetch)
+        return std::nullopt;
+    return slot->prefetch->TakeMask(file);
 }

@@ -4,6 +4,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 
 #include "host/host_services.h"
 #include "host/process_state.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/posted_message.h"
 #include "skin/bitmap_loader.h"
 #include "skin/skin.h"
+#include "skin/skin_prefetch.h"
 #include "skin/skin_surface.h"
 
 namespace {
@@ -62,20 +64,61 @@ std::vector<SkinRect> MaskRuns(const Bitmap24& mask, int bitCount, int greenBits
                (GreenOf(c) >> gShift) == (GreenOf(key) >> gShift) &&
                (BlueOf(c) >> 3) == (BlueOf(key) >> 3);
     };
+    const int width = mask.Width();
     for (int y = 0; y < mask.Height(); ++y) {
+        const uint8_t* row = mask.Row(y);
+        const auto keyAt = [&](int x) {
+            const uint8_t* p = row + static_cast<std::size_t>(x) * 3;
+            return isKey(MakeRgb(p[2], p[1], p[0]));
+        };
         int x = 0;
-        while (x < mask.Width()) {
-            while (x < mask.Width() && isKey(mask.Pixel(x, y)))
+        while (x < width) {
+            while (x < width && keyAt(x))
                 ++x;
-            if (x >= mask.Width())
+            if (x >= width)
                 break;
             const int start = x;
-            while (x < mask.Width() && !isKey(mask.Pixel(x, y)))
+            while (x < width && !keyAt(x))
                 ++x;
             runs.push_back({start, y, x, y + 1});
         }
     }
     return runs;
+}
+
+QRegion RegionOfRuns(const std::vector<SkinRect>& runs) {
+    // The runs come row by row, left to right, and never touch: the banded order a region
+    // is built from in one pass (adding them one by one merges each time). Rows with the
+    // same runs as the row above extend its band.
+    std::vector<QRect> rects;
+    rects.reserve(runs.size());
+    std::size_t bandStart = 0;  // first rect of the band the last row joined or started
+    for (std::size_t i = 0; i < runs.size();) {
+        std::size_t end = i;
+        while (end < runs.size() && runs[end].top == runs[i].top)
+            ++end;
+        const std::size_t count = end - i;
+        const bool extends = bandStart < rects.size() && rects.size() - bandStart == count &&
+                             rects[bandStart].bottom() + 1 == runs[i].top &&
+                             std::equal(runs.begin() + static_cast<std::ptrdiff_t>(i),
+                                        runs.begin() + static_cast<std::ptrdiff_t>(end),
+                                        rects.begin() + static_cast<std::ptrdiff_t>(bandStart),
+                                        [](const SkinRect& r, const QRect& q) {
+                                            return r.left == q.left() && r.right == q.right() + 1;
+                                        });
+        if (extends) {
+            for (std::size_t k = bandStart; k < rects.size(); ++k)
+                rects[k].setBottom(runs[i].top);
+        } else {
+            bandStart = rects.size();
+            for (std::size_t k = i; k < end; ++k)
+                rects.emplace_back(runs[k].left, runs[k].top, runs[k].Width(), 1);
+        }
+        i = end;
+    }
+    QRegion region;
+    region.setRects(rects.data(), static_cast<int>(rects.size()));
+    return region;
 }
 
 void StartDrag(TSkin* page) {
@@ -143,19 +186,18 @@ int PlaceWindow(TSkin* page, int left, int top, int right, int bottom, bool cent
 
     std::optional<DecodedBmp> mask;
     if (!page->MaskFile.empty()) {
-        if (const auto bytes = plat::ReadWholeFile(page->MaskFile))
-            mask = DecodeBmp(*bytes);
+        mask = TakePrefetchedMask(page->MaskFile);
+        if (!mask) {
+            if (const auto bytes = plat::ReadWholeFile(page->MaskFile))
+                mask = DecodeBmp(*bytes);
+        }
     }
     if (!mask || (mask->bitCount != 8 && mask->bitCount != 16 && mask->bitCount != 24 &&
                   mask->bitCount != 32)) {
         owner->clearMask();
         return 1;
     }
-    QRegion region;
-    for (const SkinRect& r :
-         skin_detail::MaskRuns(mask->bitmap, mask->bitCount, mask->greenBits, maskKeyColor)) {
-        region += QRect(r.left, r.top, r.Width(), r.Height());
-    }
-    owner->setMask(region);
+    owner->setMask(skin_detail::RegionOfRuns(
+        skin_detail::MaskRuns(mask->bitmap, mask->bitCount, mask->greenBits, maskKeyColor)));
     return 1;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include "host/process_state.h"
 #include "skin_test_support.h"
 
@@ -97,6 +99,41 @@ TEST(SkinPrefetch, BadAndUnusualPicturesGiveTheLoadersResult) {
         InstallSkinPrefetch(std::move(prefetch));
         ExpectSame(plain, LoadPage(f));
     }
+}
+
+// The window mask is decoded early too, and the window gets the same shape from it.
+TEST(SkinPrefetch, TheWindowTakesItsPrefetchedMask) {
+    SkinFolder f(60, 40);
+    f.WritePage({"Button, 2,2,20,10"}, "Mask=mask.bmp\n");
+    BmpLayout layout;
+    layout.width = 60;
+    layout.height = 40;
+    layout.depth = 8;
+    layout.palette = {0xFFFFFF, 0};
+    WriteFile(f.Path() / "mask.bmp",
+              MakeBmp(layout, [](int x, int y) { return (x + y < 12 || x > 50) ? 0u : 1u; }));
+    const auto shapeOf = [&f](bool prefetched) {
+        ScopedProcessState state;
+        if (prefetched) {
+            auto prefetch =
+                std::make_unique<SkinPrefetch>(f.Path(), std::vector<std::string>{"page.ini"});
+            EXPECT_EQ(prefetch->JobCount(), 6u);
+            InstallSkinPrefetch(std::move(prefetch));
+        }
+        QWidget owner;
+        PagePtr page(f.Load({}, &owner));
+        EXPECT_TRUE(page);
+        if (!page)
+            return QRegion();
+        EXPECT_EQ(PlaceWindow(page.get(), 0, 0, 60, 40, false, 0xFFFFFF), 1);
+        EXPECT_FALSE(TakePrefetchedMask(page->MaskFile).has_value());
+        return owner.mask();
+    };
+    const QRegion plain = shapeOf(false);
+    EXPECT_FALSE(plain.isEmpty());
+    EXPECT_TRUE(plain.contains(QPoint(20, 20)));
+    EXPECT_FALSE(plain.contains(QPoint(55, 20)));
+    EXPECT_EQ(shapeOf(true), plain);
 }
 
 TEST(SkinPrefetch, AMissingOrEmptyPageFileStartsNothing) {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <string>
 
 #include "platform/ui/event_pump.h"
 #include "skin/bitmap_loader.h"
@@ -49,6 +52,38 @@ TEST(WindowShape, SixteenBitFiveFiveFiveWhiteIsKey) {
     ASSERT_TRUE(mask);
     const auto runs = skin_detail::MaskRuns(mask->bitmap, mask->bitCount, mask->greenBits, W);
     EXPECT_EQ(runs, (std::vector<SkinRect>{{1, 0, 2, 1}}));
+}
+
+TEST(WindowShape, RegionHoldsExactlyTheRunsPixels) {
+    // Rows that repeat the row above (one band), change, stop and start again.
+    const std::vector<std::string> rows = {
+        "..XXXX..", "..XXXX..", "..XXXX..", ".XX..XX.", ".XX..XX.", "........",
+        "XXXXXXXX", "X......X", "X......X", "XXXXXXXX", "...XX...",
+    };
+    std::vector<SkinRect> runs;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        for (int x = 0; x < 8;) {
+            if (rows[y][x] != 'X') {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < 8 && rows[y][x] == 'X')
+                ++x;
+            runs.push_back({start, y, x, y + 1});
+        }
+    }
+    const QRegion region = skin_detail::RegionOfRuns(runs);
+    for (int y = -1; y <= static_cast<int>(rows.size()); ++y) {
+        for (int x = -1; x <= 8; ++x) {
+            const bool inside =
+                y >= 0 && y < static_cast<int>(rows.size()) && x >= 0 && x < 8 && rows[y][x] == 'X';
+            EXPECT_EQ(region.contains(QPoint(x, y)), inside) << x << "," << y;
+        }
+    }
+    // Repeated rows share a band, so the shape sent to the window stays small.
+    EXPECT_LT(region.rectCount(), static_cast<int>(runs.size()));
+    EXPECT_TRUE(skin_detail::RegionOfRuns({}).isEmpty());
 }
 
 class PageWindow : public ::testing::Test {
