@@ -71,11 +71,13 @@ bool TForm1::AnyProfileLinked() const {
 // The watcher runs only while the hook is on and some profile names a program: with
 // nothing to switch to there is nothing to watch, and no wake-ups.
 void TForm1::UpdateProgramWatcher() {
-    plat::WindowWatcher* watcher = services_.windowWatcher.get();
-    if (watcher == nullptr)
-        return;
     const bool wanted = IsShellHookActive() && AnyProfileLinked() && !plat::IsTerminating();
-    if (wanted == watcher->Running())
+    // Made when first wanted: finding out which watcher the session allows opens a display
+    // connection, which a start without linked programs does not need.
+    if (!services_.windowWatcher && wanted)
+        services_.windowWatcher = plat::MakeSessionWindowWatcher();
+    plat::WindowWatcher* watcher = services_.windowWatcher.get();
+    if (watcher == nullptr || wanted == watcher->Running())
         return;
     if (!wanted) {
         watcher->Stop();

@@ -27,8 +27,6 @@ void TForm1::CreateSessionServices() {
     if (!services_.shellOpener)
         services_.shellOpener =
             plat::MakeDesktopShellOpener([](const QString& line) { DebugLog(line); });
-    if (!services_.windowWatcher)
-        services_.windowWatcher = plat::MakeSessionWindowWatcher();
     profileManagerHost_ = MakeMainProfileManagerHost(this);
     SetProfileManagerHost(profileManagerHost_.get());
     SetShellHookSink([this](bool) { UpdateProgramWatcher(); });

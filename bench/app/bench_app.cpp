@@ -63,6 +63,9 @@ struct Options {
     int settleMs = 3000;
     int memoryDelayMs = 1000;
     int timeoutMs = 30000;
+    // Each measured start finds the settings a first start wrote (the start a user sees
+    // every day); otherwise every start is a first one and writes its default files.
+    bool repeatStart = false;
 };
 
 QElapsedTimer& Clock() {
@@ -199,6 +202,10 @@ public:
         std::printf("bench_app: %d runs of each, platform %s, idle window %d s\n", o_.runs,
                     o_.xvfb ? "xcb on Xvfb" : "offscreen", o_.idleSeconds);
         std::printf("  program %s\n  floor   %s\n", qPrintable(o_.program), qPrintable(o_.floor));
+        std::printf("  %s\n",
+                    o_.repeatStart
+                        ? "repeat starts: the settings folder holds what a first start wrote"
+                        : "first starts: each start gets an empty settings folder");
         std::fflush(stdout);
 
         // Runs alternate between the kinds so that a busy moment of the machine spreads over
@@ -228,11 +235,11 @@ private:
         int threads = 0;
     };
 
-    std::unique_ptr<Child> Launch(Kind kind) {
+    std::unique_ptr<Child> Launch(Kind kind, std::unique_ptr<QTemporaryDir> configDir = nullptr) {
         auto c = std::make_unique<Child>();
         c->kind = kind;
         c->runtimeDir = std::make_unique<QTemporaryDir>();
-        c->configDir = std::make_unique<QTemporaryDir>();
+        c->configDir = configDir ? std::move(configDir) : std::make_unique<QTemporaryDir>();
         QFile::setPermissions(c->runtimeDir->path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -341,8 +348,25 @@ private:
             std::fprintf(stderr, "bench_app: note: the program mapped a window despite Hide\n");
     }
 
-    bool StartupRun(Kind kind) {
+    // A settings folder after one start of this kind that was left to end the clean way.
+    std::unique_ptr<QTemporaryDir> UsedConfigDir(Kind kind) {
         auto c = Launch(kind);
+        if (!c)
+            return nullptr;
+        const bool ready = WaitReady(*c);
+        auto dir = std::move(c->configDir);
+        Stop(std::move(c));
+        return ready ? std::move(dir) : nullptr;
+    }
+
+    bool StartupRun(Kind kind) {
+        std::unique_ptr<QTemporaryDir> used;
+        if (o_.repeatStart && kind != Kind::Floor) {
+            used = UsedConfigDir(kind);
+            if (!used)
+                return false;
+        }
+        auto c = Launch(kind, std::move(used));
         if (!c)
             return false;
         if (!WaitReady(*c)) {
@@ -602,8 +626,8 @@ private:
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: bench_app [--runs N] [--idle-seconds S] [--xvfb] [--program PATH] "
-                 "[--floor PATH]\n");
+                 "usage: bench_app [--runs N] [--idle-seconds S] [--xvfb] [--repeat-start] "
+                 "[--program PATH] [--floor PATH]\n");
     return 2;
 }
 
@@ -625,6 +649,8 @@ int main(int argc, char** argv) {
             o.runs = std::max(1, args[++i].toInt());
         else if (a == "--idle-seconds" && hasValue)
             o.idleSeconds = std::max(1, args[++i].toInt());
+        else if (a == "--repeat-start")
+            o.repeatStart = true;
         else if (a == "--program" && hasValue)
             o.program = args[++i];
         else if (a == "--floor" && hasValue)
