@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -111,12 +112,28 @@ mode_t ModeFor(const std::filesystem::path& target) {
     return (mode | 0600) & ~static_cast<mode_t>(022);
 }
 
+// A file of ours that already holds these bytes with the mode a write would give it:
+// writing it again would only cost a flush to the disk (the settings are saved at every
+// start and apply, mostly unchanged).
+bool AlreadyHolds(const std::filesystem::path& target, std::span<const uint8_t> bytes) {
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        static_cast<std::size_t>(st.st_size) != bytes.size() ||
+        (st.st_mode & 0777) != ModeFor(target))
+        return false;
+    const auto held = ReadWholeFile(target, bytes.size());
+    return held && held->size() == bytes.size() &&
+           std::equal(held->begin(), held->end(), bytes.begin());
+}
+
 }  // namespace
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
     const auto target = WriteTarget(path);
     if (!target)
         return false;
+    if (AlreadyHolds(*target, bytes))
+        return true;
     std::filesystem::path dir = target->parent_path();
     if (dir.empty())
         dir = ".";

@@ -19,6 +19,8 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::filesystem::path& p
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
                                         std::size_t maxBytes = 16u << 20);
 
+// Replaces the file whole (a temporary file flushed and renamed over it); a file that
+// already holds exactly these bytes is left as it is.
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
 

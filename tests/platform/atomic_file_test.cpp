@@ -46,6 +46,31 @@ TEST_F(AtomicFile, ReplacesContentAndKeepsMode) {
     EXPECT_EQ(EntryCount(), 1u) << "no temporary file may stay behind";
 }
 
+// Writing what the file already holds touches nothing; any difference in the bytes or
+// a mode a write would correct replaces it.
+TEST_F(AtomicFile, TheSameBytesLeaveTheFileAsItIs) {
+    const fs::path f = dir_ / "Default1.K8";
+    const auto inode = [&f] {
+        struct stat st {};
+        return ::stat(f.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    ASSERT_TRUE(plat::WriteFileAtomic(f, std::string_view("profile")));
+    const ino_t first = inode();
+    ASSERT_TRUE(plat::WriteFileAtomic(f, std::string_view("profile")));
+    EXPECT_EQ(inode(), first);
+    ASSERT_TRUE(plat::WriteFileAtomic(f, std::string_view("profilf")));
+    EXPECT_EQ(plat::ReadTextFile(f).value_or("?"), "profilf");
+    const ino_t second = inode();
+    EXPECT_NE(second, first);
+    ASSERT_EQ(::chmod(f.c_str(), 0666), 0);
+    ASSERT_TRUE(plat::WriteFileAtomic(f, std::string_view("profilf")));
+    EXPECT_NE(inode(), second);
+    struct stat st {};
+    ASSERT_EQ(::stat(f.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(EntryCount(), 1u);
+}
+
 // A write that fails half-way (here: the file size limit, which holds even for root)
 // must leave the old file whole and no temporary file behind.
 TEST_F(AtomicFile, FailedWriteLeavesOldFile) {
