@@ -7,7 +7,6 @@
 #include <unistd.h>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
@@ -19,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/system/instance_lock.h"
 #include "platform/system/paths.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/posted_message.h"
@@ -239,13 +239,14 @@ SingleInstance::Role SingleInstance::Acquire() {
     if (ConnectToFirst())
         return role_ = Role::Second;
 
-    lock_ = std::make_unique<QLockFile>(
-        QString::fromStdString((*dir / (fileName_ + ".lock")).string()));
-    // Stale only when the holder is gone, never by age: the instance runs for days.
-    lock_->setStaleLockTime(0);
+    const std::filesystem::path lockFile = *dir / (fileName_ + ".lock");
+    lock_ = std::make_unique<InstanceLock>();
     const uint32_t start = TickCount();
-    while (!lock_->tryLock(0)) {
-        if (lock_->error() != QLockFile::LockFailedError) {
+    for (;;) {
+        const InstanceLock::Result taken = lock_->TryLock(lockFile);
+        if (taken == InstanceLock::Result::Locked)
+            break;
+        if (taken == InstanceLock::Result::Failed) {
             Log(QStringLiteral("[Instance] cannot create the instance lock in %1")
                     .arg(QString::fromStdString(dir->string())));
             lock_.reset();
@@ -255,10 +256,8 @@ SingleInstance::Role SingleInstance::Acquire() {
         if (ConnectToFirst())
             return role_ = Role::Second;
         if (static_cast<uint32_t>(TickCount() - start) >= kServerStartWaitMs) {
-            qint64 pid = 0;
-            QString host, app;
-            lock_->getLockInfo(&pid, &host, &app);
-            Log(QStringLiteral("[Instance] running instance (pid %1) does not answer").arg(pid));
+            Log(QStringLiteral("[Instance] running instance (pid %1) does not answer")
+                    .arg(InstanceLock::HolderPid(lockFile)));
             lock_.reset();
             return role_ = Role::Second;
         }
@@ -431,10 +430,7 @@ void SingleInstance::Release() {
         ::close(pidFd_);
         pidFd_ = -1;
     }
-    if (lock_) {
-        lock_->unlock();
-        lock_.reset();
-    }
+    lock_.reset();
 }
 
 }  // namespace plat

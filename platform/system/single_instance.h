@@ -18,10 +18,10 @@
 
 class QLocalServer;
 class QLocalSocket;
-class QLockFile;
 
 namespace plat {
 
+class InstanceLock;
 class MessageReceiver;
 
 // The frame on the socket: four little-endian 32-bit words. The first instance answers
@@ -99,7 +99,7 @@ private:
     LogFn log_;
     Role role_ = Role::Unguarded;
     std::filesystem::path socketPath_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<InstanceLock> lock_;
     QLocalServer* server_ = nullptr;
     QLocalSocket* client_ = nullptr;
     int64_t firstPid_ = 0;
