@@ -38,10 +38,6 @@ std::unique_ptr<SkinPrefetch> PrefetchFirstPages(const CommandLine& commandLine)
 }
 
 int Run(QApplication& app, const CommandLine& commandLine) {
-    const plat::AppPaths paths = plat::ResolvePaths(commandLine.configDir, commandLine.dataDir);
-    TForm1Services services;
-    services.icons = std::make_unique<IconPrefetch>(std::vector<std::filesystem::path>{
-        PluggedIconFile(paths.dataDir), UnpluggedIconFile(paths.dataDir)});
     std::unique_ptr<TForm1> form1;
     // Before the main window: its start can wait in a message box (on a headless
     // machine for ever) or in a device scan, and a SIGTERM then must still end the
@@ -56,7 +52,7 @@ int Run(QApplication& app, const CommandLine& commandLine) {
             box->close();
         QCoreApplication::quit();
     });
-    form1 = std::make_unique<TForm1>(commandLine, nullptr, std::move(services));
+    form1 = std::make_unique<TForm1>(commandLine);
     StartupMark("main window done");
     auto formSetup = std::make_unique<TFormSetup>();
     auto formHint = std::make_unique<TFormHint>();

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/icon_prefetch.h"
 #include "components/WmInput.h"
 #include "core/light_sync_data.h"
 #include "core/macro_store.h"
@@ -66,8 +65,6 @@ struct TForm1Services {
     std::vector<std::function<TClassDevice*()>> deviceFactories;
     // What tells automatic profile switching that a program started.
     std::unique_ptr<plat::WindowWatcher> windowWatcher;
-    // The icon files, already being read; without it they are read when needed.
-    std::unique_ptr<IconPrefetch> icons;
 };
 
 class TForm1 : public QWidget, public HostWindow {

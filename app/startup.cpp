@@ -42,6 +42,13 @@ plat::HidBackendOptions BackendOptions(const CommandLine& c) {
     return o;
 }
 
+QIcon LoadIcon(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0)
+        return QIcon();
+    return QIcon(QString::fromStdString(file.string()));
+}
+
 }  // namespace
 
 TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services services)
@@ -87,12 +94,8 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
     CreateTray();
     StartupMark("tray");
 
-    const auto loadIcon = [this](const std::filesystem::path& file) {
-        return services_.icons ? services_.icons->Take(file) : IconFromImages(ReadIconImages(file));
-    };
-    iconUnplugged_ = loadIcon(UnpluggedIconFile(paths_.dataDir));
-    iconPlugged_ = loadIcon(PluggedIconFile(paths_.dataDir));
-    services_.icons.reset();
+    iconUnplugged_ = LoadIcon(paths_.dataDir / "IconUnplug.ico");
+    iconPlugged_ = LoadIcon(paths_.dataDir / "Icon.ico");
     if (!iconPlugged_.isNull())
         QApplication::setWindowIcon(iconPlugged_);
 

@@ -9,9 +9,6 @@
 #include <QTimer>
 #include <fstream>
 #include <iterator>
-#include <string>
-
-#include <unistd.h>
 
 #include "app/main_host.h"
 #include "app/main_window.h"
@@ -21,7 +18,6 @@
 #include "host/host_services.h"
 #include "platform/system/atomic_file.h"
 #include "tests/main_window/main_window_fixture.h"
-#include "tests/support/test_app.h"
 #include "tests/support/wait_for.h"
 
 namespace mainwindow {
@@ -69,28 +65,6 @@ TEST(HotPlug, TrayIconFollowsThePresenceOfTheMouse) {
     EXPECT_EQ(IconImage(rig.Tray().Icon()), IconFile("IconUnplug.ico"));
     rig.PlugNewPair();
     EXPECT_EQ(IconImage(rig.Tray().Icon()), IconFile("Icon.ico"));
-}
-
-// The icons read on a worker are the icons read from their files.
-TEST(HotPlug, PrefetchedIconsAreTheFilesIcons) {
-    TestApp();
-    const std::filesystem::path damaged =
-        std::filesystem::temp_directory_path() / ("harrow-icon-" + std::to_string(::getpid()));
-    {
-        std::ofstream out(damaged, std::ios::binary);
-        out << "\0\0\1\0\x05\0garbage";
-    }
-    const std::filesystem::path plugged = PluggedIconFile(BuildDataDir());
-    const std::filesystem::path unplugged = UnpluggedIconFile(BuildDataDir());
-    IconPrefetch prefetch({plugged, damaged});
-    const QIcon icon = prefetch.Take(plugged);
-    EXPECT_GT(icon.availableSizes().size(), 1);
-    EXPECT_EQ(icon.availableSizes(),
-              QIcon(QString::fromStdString(plugged.string())).availableSizes());
-    EXPECT_EQ(IconImage(icon), IconFile("Icon.ico"));
-    EXPECT_EQ(IconImage(prefetch.Take(unplugged)), IconFile("IconUnplug.ico"));
-    EXPECT_TRUE(prefetch.Take(damaged).isNull());
-    std::filesystem::remove(damaged);
 }
 
 TEST(HotPlug, StartWritesTheDefaultLightSyncFile) {
