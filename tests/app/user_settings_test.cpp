@@ -6,24 +6,17 @@
 
 #include "app/main_window.h"
 #include "platform/system/atomic_file.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class ConfigFolder : public ::testing::Test {
+class ConfigFolder : public testsupport::TestFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("harrow-cfg-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    ConfigFolder() : TestFolder("harrow-cfg") {}
     fs::path Ini() const { return dir_ / "config_main.ini"; }
     std::string Text() const { return plat::ReadTextFile(Ini()).value_or("<missing>"); }
-    fs::path dir_;
 };
 
 TEST_F(ConfigFolder, MissingFileGivesMinusOneAndWritesNothing) {

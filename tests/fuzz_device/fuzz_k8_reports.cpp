@@ -35,6 +35,7 @@
 #include "platform/ui/event_pump.h"
 #include "sim/k8_models.h"
 #include "tests/support/test_core_app.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -192,11 +193,6 @@ void ClearFolder(const QString& path) {
         dir.remove(name);
 }
 
-void Drain() {
-    for (int i = 0; i < 8; ++i)
-        plat::ProcessMessages();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -251,7 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int rc = 0;
         for (int attempt = 0; attempt < 3 && rc != 1; ++attempt) {
             rc = device.PollConnection();
-            Drain();
+            testsupport::Drain(8);
         }
         if (rc == 1 && device.settingsLoaded == 0)
             std::abort();
@@ -266,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 (s & 0x80) != 0 ? static_cast<uint8_t>(s & 0x7F) : core::K8CommandReportId;
             const std::size_t length = (s & 0x40) != 0 ? (s & 0x3F) : core::K8CommandReportLength;
             mouse->EmitFromTape(id, length);
-            Drain();
+            testsupport::Drain(8);
         }
 
         if ((flags & kWriteAtEnd) != 0 && device.IsConnected() && device.settingsLoaded) {

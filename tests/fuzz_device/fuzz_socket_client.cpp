@@ -22,6 +22,7 @@
 #include "platform/hid/socket_bus.h"
 #include "platform/ui/event_pump.h"
 #include "tests/support/test_core_app.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -251,11 +252,6 @@ const QTemporaryDir& Folder() {
     return dir;
 }
 
-void Drain() {
-    for (int i = 0; i < 16; ++i)
-        plat::ProcessMessages();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -306,9 +302,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } else if (!server.answered || (request != 1 && rc != server.expected)) {
                 std::abort();
             }
-            Drain();
+            testsupport::Drain(16);
         }
-        Drain();
+        testsupport::Drain(16);
         // Once nothing is in flight the client's devices are the server's.
         std::set<uint64_t> view(server.view.begin(), server.view.end());
         if (started && !server.broken && bus.IsConnected() && listener.present != view)

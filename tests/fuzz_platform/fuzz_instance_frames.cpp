@@ -18,6 +18,7 @@
 #include "platform/ui/event_pump.h"
 #include "platform/ui/posted_message.h"
 #include "tests/support/test_core_app.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -77,11 +78,6 @@ Instance& TheInstance() {
     return instance;
 }
 
-void Drain() {
-    for (int i = 0; i < 4; ++i)
-        plat::ProcessMessages();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -107,11 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             peer.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(n));
             peer.flush();
             sent.insert(sent.end(), bytes.begin(), bytes.end());
-            Drain();
+            testsupport::Drain(4);
         }
         if (sent.size() < InstanceFrame::kSize || hangUp) {
             peer.abort();
-            Drain();
+            testsupport::Drain(4);
             // A frame that arrived whole before the hang-up may have been taken, nothing else.
             const auto& posted = instance.receiver.posted;
             if (posted.size() > 1 || (!posted.empty() && sent.size() < InstanceFrame::kSize))
@@ -124,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        peer.state() != QLocalSocket::ConnectedState;
             },
             2000);
-        Drain();
+        testsupport::Drain(4);
         const auto frame = InstanceFrame::Decode(
             std::span<const uint8_t, InstanceFrame::kSize>(sent.data(), InstanceFrame::kSize));
         std::array<uint8_t, InstanceFrame::kSize> answer{};

@@ -12,26 +12,19 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/test_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class AtomicFile : public ::testing::Test {
+class AtomicFile : public testsupport::TestFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("harrow-atomic-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    AtomicFile() : TestFolder("harrow-atomic") {}
 
     std::size_t EntryCount() const {
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
     }
-
-    fs::path dir_;
 };
 
 TEST_F(AtomicFile, ReplacesContentAndKeepsMode) {

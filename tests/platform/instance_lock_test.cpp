@@ -7,40 +7,30 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/system/atomic_file.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class InstanceLockTest : public ::testing::Test {
+class InstanceLockTest : public testsupport::TestFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("harrow-lock-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = dir_ / "instance.lock";
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path dir_;
-    fs::path file_;
+    InstanceLockTest() : TestFolder("harrow-lock") {}
+    fs::path File() const { return dir_ / "instance.lock"; }
 };
 
 TEST_F(InstanceLockTest, OneHolderAtATimeAndTheFileGoesWithIt) {
     plat::InstanceLock first;
-    ASSERT_EQ(first.TryLock(file_), plat::InstanceLock::Result::Locked);
-    EXPECT_EQ(plat::InstanceLock::HolderPid(file_), ::getpid());
+    ASSERT_EQ(first.TryLock(File()), plat::InstanceLock::Result::Locked);
+    EXPECT_EQ(plat::InstanceLock::HolderPid(File()), ::getpid());
     plat::InstanceLock second;
-    EXPECT_EQ(second.TryLock(file_), plat::InstanceLock::Result::HeldByAnother);
+    EXPECT_EQ(second.TryLock(File()), plat::InstanceLock::Result::HeldByAnother);
     // Letting go of a lock it never got leaves the holder's file alone.
     second.Unlock();
-    EXPECT_TRUE(fs::exists(file_));
+    EXPECT_TRUE(fs::exists(File()));
     first.Unlock();
-    EXPECT_FALSE(fs::exists(file_));
-    EXPECT_EQ(second.TryLock(file_), plat::InstanceLock::Result::Locked);
+    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_EQ(second.TryLock(File()), plat::InstanceLock::Result::Locked);
 }
 
 // What a holder killed without a chance to clean up leaves never blocks the next start.
@@ -49,26 +39,26 @@ TEST_F(InstanceLockTest, AKilledHoldersFileIsTakenOver) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         plat::InstanceLock held;
-        ::_exit(held.TryLock(file_) == plat::InstanceLock::Result::Locked ? 0 : 1);
+        ::_exit(held.TryLock(File()) == plat::InstanceLock::Result::Locked ? 0 : 1);
     }
     int status = -1;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_TRUE(fs::exists(file_));
-    EXPECT_EQ(plat::InstanceLock::HolderPid(file_), child);
+    ASSERT_TRUE(fs::exists(File()));
+    EXPECT_EQ(plat::InstanceLock::HolderPid(File()), child);
     plat::InstanceLock next;
-    EXPECT_EQ(next.TryLock(file_), plat::InstanceLock::Result::Locked);
-    EXPECT_EQ(plat::InstanceLock::HolderPid(file_), ::getpid());
+    EXPECT_EQ(next.TryLock(File()), plat::InstanceLock::Result::Locked);
+    EXPECT_EQ(plat::InstanceLock::HolderPid(File()), ::getpid());
 }
 
 TEST_F(InstanceLockTest, ALinkOrAFolderInPlaceOfTheFileIsRefused) {
-    fs::create_directory_symlink(dir_, file_);
+    fs::create_directory_symlink(dir_, File());
     plat::InstanceLock lock;
-    EXPECT_EQ(lock.TryLock(file_), plat::InstanceLock::Result::Failed);
-    fs::remove(file_);
-    fs::create_directory(file_);
-    EXPECT_EQ(lock.TryLock(file_), plat::InstanceLock::Result::Failed);
-    EXPECT_EQ(plat::InstanceLock::HolderPid(file_), 0);
+    EXPECT_EQ(lock.TryLock(File()), plat::InstanceLock::Result::Failed);
+    fs::remove(File());
+    fs::create_directory(File());
+    EXPECT_EQ(lock.TryLock(File()), plat::InstanceLock::Result::Failed);
+    EXPECT_EQ(plat::InstanceLock::HolderPid(File()), 0);
 }
 
 }  // namespace

@@ -195,16 +195,29 @@ TEST(DisjointCover, CoversTheUnionExactlyWithoutOverlap) {
     EXPECT_EQ(DisjointCover({{0, 0, 10, 5}, {10, 0, 20, 5}, {0, 5, 20, 10}}, bounds).size(), 1u);
 }
 
+// A page on a window of its own and its twin, loaded from the same files without one: the
+// twin is drawn alike and shows what the page's pixels must be.
+struct PageAndTwin {
+    PageAndTwin() {
+        f.WritePage({"A, 10,10,30,20", "B, 60,10,30,20"});
+        owner.resize(f.width, f.height);
+        page.reset(f.Load({}, &owner));
+        twin.reset(f.Load());
+    }
+    SkinFolder f;
+    QWidget owner;
+    PagePtr page;
+    PagePtr twin;
+};
+
 // Half a second after it was drawn, an unseen page packs its work bitmap: every pixel comes
 // back exactly, drawing into the packed page is drawing into the same pixels, and showing
 // the window unpacks it before the first paint.
 TEST(UnseenPage, PacksItsWorkBitmapAndGivesBackTheSamePixels) {
-    SkinFolder f;
-    f.WritePage({"A, 10,10,30,20", "B, 60,10,30,20"});
-    QWidget owner;
-    owner.resize(f.width, f.height);
-    PagePtr page(f.Load({}, &owner));
-    PagePtr twin(f.Load());
+    PageAndTwin pages;
+    QWidget& owner = pages.owner;
+    PagePtr& page = pages.page;
+    PagePtr& twin = pages.twin;
     ASSERT_TRUE(page && twin && page->Image);
     for (TSkin* p : {page.get(), twin.get()}) {
         SetCaption(p, "A", QStringLiteral("Go"));
@@ -235,12 +248,10 @@ TEST(UnseenPage, PacksItsWorkBitmapAndGivesBackTheSamePixels) {
 // A page under another one on a shown window lets its pictures go once drawn, keeps its
 // work bitmap as it is (the window may paint it), and draws the same afterwards.
 TEST(CoveredPage, DropsItsPicturesButNotItsWorkBitmap) {
-    SkinFolder f;
-    f.WritePage({"A, 10,10,30,20", "B, 60,10,30,20"});
-    QWidget owner;
-    owner.resize(f.width, f.height);
-    PagePtr page(f.Load({}, &owner));
-    PagePtr twin(f.Load());
+    PageAndTwin pages;
+    QWidget& owner = pages.owner;
+    PagePtr& page = pages.page;
+    PagePtr& twin = pages.twin;
     ASSERT_TRUE(page && twin && page->Image);
     owner.show();
     ASSERT_TRUE(testsupport::WaitFor([&] { return page->Image->isVisible(); }));

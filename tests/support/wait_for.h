@@ -24,9 +24,11 @@ inline bool WaitFor(const std::function<bool()>& done, uint32_t deadlineMs = kDe
     return plat::WaitUntil(done, deadlineMs);
 }
 
-// Handles what is already queued (posted events, zero-time timers), without waiting.
-inline void Drain() {
-    plat::ProcessMessages();
+// Handles what is already queued (posted events, zero-time timers), without waiting; more
+// passes also handle what those events queue in turn.
+inline void Drain(int passes = 1) {
+    for (int i = 0; i < passes; ++i)
+        plat::ProcessMessages();
 }
 
 }  // namespace testsupport
