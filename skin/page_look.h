@@ -42,7 +42,6 @@ public:
 
     // The file the picture was decoded from, with the cut applied when loading it.
     void SetSource(const std::filesystem::path& file, int maxWidth, int maxHeight);
-    bool HasSource() const { return !source_.empty(); }
     // Keeps only the pixels inside these rectangles (and decodes only those after a
     // Release). Nothing changes for a picture without a source.
     void KeepOnly(const std::vector<SkinRect>& rects);
