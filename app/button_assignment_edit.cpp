@@ -5,12 +5,12 @@
 
 #include "app/main_host.h"
 #include "app/main_window.h"
+#include "controls/button_config_menu.h"
 #include "core/action_catalogue.h"
 #include "core/assignment_edit.h"
 #include "core/k8_profile.h"
 #include "device/device_base.h"
 #include "dialogs/setting_dialog.h"
-#include "host/button_config_menu.h"
 #include "macro/macro_editor.h"
 
 namespace {

@@ -2,9 +2,9 @@
 #include <QMenu>
 
 #include "app/main_window.h"
+#include "controls/host_controls.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
-#include "host/host_controls.h"
 
 bool TForm1::SelectDevice(int index, bool force) {
     if (!registry_ || index < 0 || index >= GetDeviceCount() || !IsDeviceAvailable(index, true))

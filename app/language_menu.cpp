@@ -8,13 +8,13 @@
 #include <array>
 
 #include "app/main_window.h"
+#include "controls/button_config_menu.h"
+#include "controls/host_controls.h"
 #include "core/ini_file.h"
 #include "core/language_tables.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "harrow_version.h"
-#include "host/button_config_menu.h"
-#include "host/host_controls.h"
 #include "host/process_state.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"

@@ -4,11 +4,11 @@
 
 #include "app/main_window.h"
 #include "app/manual_window.h"
+#include "controls/host_controls.h"
 #include "core/button_assignment.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
-#include "host/host_controls.h"
 #include "platform/system/shell_open.h"
 #include "platform/ui/file_dialogs.h"
 #include "skin/skin.h"

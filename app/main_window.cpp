@@ -5,10 +5,10 @@
 #include <QScreen>
 
 #include "app/main_window.h"
+#include "controls/host_controls.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
-#include "host/host_controls.h"
 #include "host/instance_messages.h"
 #include "platform/ui/balloon_hint.h"
 #include "platform/ui/event_pump.h"

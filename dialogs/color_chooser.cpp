@@ -4,12 +4,12 @@
 #include <QScreen>
 #include <memory>
 
+#include "controls/host_controls.h"
 #include "core/color_choice.h"
 #include "core/user_colors.h"
 #include "device/device_base.h"
 #include "dialogs/color_page.h"
 #include "dialogs/setting_dialog.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 #include "platform/system/atomic_file.h"
 #include "skin/skin.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "components/CenterEdit.h"
-#include "host/host_controls.h"
+#include "controls/host_controls.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin.h"

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "controls/host_controls.h"
 #include "core/light_sync_data.h"
 #include "dialogs/color_page.h"
 #include "dialogs/setting_dialog.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 #include "skin/skin.h"
 

@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "controls/host_controls.h"
 #include "dialogs/setting_dialog.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 #include "host/shell_hook.h"
 #include "skin/skin.h"

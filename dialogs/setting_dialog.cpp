@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "host/host_controls.h"
+#include "controls/host_controls.h"
 #include "host/host_services.h"
 #include "host/process_state.h"
 #include "skin/skin.h"

@@ -3,8 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "controls/host_controls.h"
 #include "dialogs/setting_dialog.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"

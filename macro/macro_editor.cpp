@@ -7,9 +7,9 @@
 #include <QScreen>
 
 #include "components/CenterEdit.h"
-#include "host/host_controls.h"
+#include "controls/host_controls.h"
+#include "controls/keyboard_hook.h"
 #include "host/host_services.h"
-#include "host/keyboard_hook.h"
 #include "host/process_state.h"
 #include "macro/macro_manager.h"
 #include "platform/system/xkb_key_names.h"

@@ -9,12 +9,12 @@
 #include <QStyledItemDelegate>
 
 #include "components/CenterEdit.h"
+#include "controls/host_controls.h"
+#include "controls/keyboard_hook.h"
+#include "controls/list_scroll_bars.h"
+#include "controls/menu_skin.h"
 #include "core/action_catalogue.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
-#include "host/keyboard_hook.h"
-#include "host/list_scroll_bars.h"
-#include "host/menu_skin.h"
 #include "macro/macro_editor.h"
 #include "skin/skin.h"
 #include "skin/skin_button.h"

@@ -4,8 +4,8 @@
 #include <QMenu>
 
 #include "components/CenterEdit.h"
+#include "controls/host_controls.h"
 #include "core/key_codes.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 #include "macro/macro_editor.h"
 #include "skin/skin.h"

@@ -5,10 +5,10 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include "controls/host_controls.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/firmware_loader.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"

@@ -3,10 +3,10 @@
 #include <QAction>
 #include <QMenu>
 
+#include "controls/host_controls.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_pages.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 
 const std::array<K8LightEffect, kK8EffectCount> kK8LightEffects = {{

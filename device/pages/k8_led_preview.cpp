@@ -5,11 +5,11 @@
 #include <QWidget>
 #include <array>
 
+#include "controls/host_controls.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_page_style.h"
 #include "device/pages/k8_pages.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 #include "platform/ui/event_pump.h"
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <string_view>
 
+#include "controls/button_config_menu.h"
+#include "controls/host_controls.h"
 #include "core/action_catalogue.h"
 #include "core/assignment_caption.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_page_style.h"
 #include "device/pages/k8_pages.h"
-#include "host/button_config_menu.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 #include "platform/system/xkb_key_names.h"
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "components/CenterEdit.h"
+#include "controls/host_controls.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_effect_menu.h"
 #include "device/pages/k8_page_style.h"
 #include "device/pages/k8_pages.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"

@@ -1,11 +1,11 @@
 // The DPI page: five stages with their DPI, colour and enable switch, one current.
 #include <algorithm>
 
+#include "controls/host_controls.h"
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_page_style.h"
 #include "device/pages/k8_pages.h"
-#include "host/host_controls.h"
 #include "host/host_services.h"
 
 using namespace k8_style;

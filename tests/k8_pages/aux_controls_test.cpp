@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "components/CenterEdit.h"
-#include "host/host_controls.h"
+#include "controls/host_controls.h"
 #include "host/process_state.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"

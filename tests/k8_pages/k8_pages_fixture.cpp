@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "controls/host_controls.h"
+#include "controls/menu_skin.h"
 #include "core/k8_profile.h"
 #include "core/language_tables.h"
-#include "host/host_controls.h"
-#include "host/menu_skin.h"
 #include "skin/skin_surface.h"
 
 namespace k8pages {

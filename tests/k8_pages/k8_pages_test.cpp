@@ -7,11 +7,11 @@
 #include <QTimer>
 
 #include "components/CenterEdit.h"
+#include "controls/button_config_menu.h"
+#include "controls/hint_window.h"
+#include "controls/host_controls.h"
 #include "core/k8_profile.h"
 #include "device/pages/k8_effect_menu.h"
-#include "host/button_config_menu.h"
-#include "host/hint_window.h"
-#include "host/host_controls.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"

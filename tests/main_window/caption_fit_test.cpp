@@ -8,11 +8,11 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "controls/hint_window.h"
 #include "core/language_tables.h"
 #include "core/light_sync_data.h"
 #include "device/device_base.h"
 #include "device/pages/k8_pages.h"
-#include "host/hint_window.h"
 #include "skin/skin.h"
 #include "skin/skin_caption.h"
 #include "tests/main_window/main_window_fixture.h"

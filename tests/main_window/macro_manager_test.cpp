@@ -12,14 +12,14 @@
 #include <iterator>
 
 #include "app/main_host.h"
+#include "controls/button_config_menu.h"
+#include "controls/host_controls.h"
 #include "core/action_catalogue.h"
 #include "core/k8_ids.h"
 #include "core/k8_key_block.h"
 #include "core/macro_files.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_pages.h"
-#include "host/button_config_menu.h"
-#include "host/host_controls.h"
 #include "macro/macro_editor.h"
 #include "macro/macro_manager.h"
 #include "skin/skin.h"

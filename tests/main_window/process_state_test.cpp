@@ -10,9 +10,9 @@
 #include <algorithm>
 
 #include "app/main_window.h"
+#include "controls/hint_window.h"
+#include "controls/host_controls.h"
 #include "device/device_k8.h"
-#include "host/hint_window.h"
-#include "host/host_controls.h"
 #include "host/process_state.h"
 #include "platform/ui/event_pump.h"
 #include "tests/main_window/main_window_fixture.h"

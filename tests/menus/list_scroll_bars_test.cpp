@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "host/list_scroll_bars.h"
+#include "controls/list_scroll_bars.h"
 #include "platform/ui/event_pump.h"
 #include "tests/support/test_app.h"
 

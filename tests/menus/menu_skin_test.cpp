@@ -7,9 +7,9 @@
 #include <QMenu>
 #include <QTest>
 
+#include "controls/button_config_menu.h"
+#include "controls/menu_skin.h"
 #include "core/language_tables.h"
-#include "host/button_config_menu.h"
-#include "host/menu_skin.h"
 #include "tests/support/menu_picker.h"
 #include "tests/support/test_app.h"
 

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "controls/hint_window.h"
 #include "device/device_base.h"
-#include "host/hint_window.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 #include "tests/main_window/main_window_fixture.h"

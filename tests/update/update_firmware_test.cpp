@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include "controls/hint_window.h"
 #include "core/byte_order.h"
 #include "core/language_tables.h"
-#include "host/hint_window.h"
 #include "host/host_services.h"
 #include "sim/k8_firmware.h"
 #include "skin/skin.h"

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include "controls/hint_window.h"
 #include "core/language_tables.h"
-#include "host/hint_window.h"
 #include "host/host_services.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"

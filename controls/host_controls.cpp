@@ -1,4 +1,4 @@
-#include "host/host_controls.h"
+#include "controls/host_controls.h"
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "components/CenterEdit.h"
-#include "host/button_config_menu.h"
+#include "controls/button_config_menu.h"
+#include "controls/menu_skin.h"
 #include "host/host_services.h"
-#include "host/menu_skin.h"
 #include "host/process_state.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"

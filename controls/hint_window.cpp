@@ -1,4 +1,4 @@
-#include "host/hint_window.h"
+#include "controls/hint_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "host/list_scroll_bars.h"
+#include "controls/list_scroll_bars.h"
 #include "host/process_state.h"
 
 #include <QAbstractScrollArea>

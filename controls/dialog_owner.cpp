@@ -1,4 +1,4 @@
-#include "host/dialog_owner.h"
+#include "controls/dialog_owner.h"
 
 #include "host/process_state.h"
 

@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "host/dialog_owner.h"
-#include "host/hint_window.h"
-#include "host/host_controls.h"
+#include "controls/dialog_owner.h"
+#include "controls/hint_window.h"
+#include "controls/host_controls.h"
 #include "host/host_services.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"

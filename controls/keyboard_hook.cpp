@@ -1,4 +1,4 @@
-#include "host/keyboard_hook.h"
+#include "controls/keyboard_hook.h"
 #include "host/process_state.h"
 
 #include <memory>

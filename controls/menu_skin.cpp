@@ -1,4 +1,4 @@
-#include "host/menu_skin.h"
+#include "controls/menu_skin.h"
 
 #include <QAction>
 #include <QApplication>

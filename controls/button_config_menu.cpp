@@ -1,4 +1,4 @@
-#include "host/button_config_menu.h"
+#include "controls/button_config_menu.h"
 
 #include <QAction>
 #include <QMenu>
