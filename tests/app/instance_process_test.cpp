@@ -327,14 +327,24 @@ TEST_F(Instance, SigtermWhileTheInitFailureBoxWaitsRemovesTheLockAndSocket) {
     EXPECT_FALSE(fs::exists(lock));
 }
 
-TEST_F(Instance, AnEmptyConfigFolderIsAnErrorAndWritesNothing) {
+TEST_F(Instance, AnEmptyPathIsAnErrorAndWritesNothing) {
     workingDir_ = root_ / "cwd";
     fs::create_directories(workingDir_);
-    for (const QStringList& args : {QStringList{"--simulate", "--config-dir", ""},
-                                    QStringList{"--simulate", "--config-dir="}}) {
-        int code = -1;
-        RunSecond(args, &code, false);
-        EXPECT_EQ(code, 2) << args.join(' ').toStdString();
+    const QStringList cases[] = {
+        {"--simulate", "--config-dir", ""},
+        {"--simulate", "--config-dir="},
+        {"--simulate", "--data-dir="},
+        {"--hid-socket="},
+        {"--hid-socket", ""},
+        {"--simulate", "--sim-memory="},
+    };
+    for (const QStringList& args : cases) {
+        QProcess* p = Start(args, false);
+        ASSERT_TRUE(p->waitForFinished(15000));
+        const std::string shown = args.join(' ').toStdString();
+        EXPECT_EQ(p->exitCode(), 2) << shown;
+        const QString option = args.filter(QStringLiteral("--")).last().section('=', 0, 0);
+        EXPECT_TRUE(Log(p).contains(option + " needs a value")) << shown << Log(p).toStdString();
     }
     EXPECT_TRUE(fs::is_empty(workingDir_));
 }
