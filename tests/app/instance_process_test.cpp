@@ -351,14 +351,21 @@ TEST_F(Instance, AnEmptyPathIsAnErrorAndWritesNothing) {
 
 TEST_F(Instance, WhatAKilledWriteLeftBehindIsRemovedAtTheNextStart) {
     MakeSettingsFiles();
-    const char* const leftovers[] = {".Default2.K8.aZ09xY", ".config_main.ini.Q1w2E3"};
+    const char* const leftovers[] = {".Default2.K8.aZ09xY",           ".config_main.ini.Q1w2E3",
+                                     ".Config_K8.ini.abcdef",         ".lightSyncData.bin.000000",
+                                     ".customDefineColor.txt.ZZZZZZ", ".macro.kiv.9x9x9x"};
+    // The user's own files, some named like temporary files.
+    const char* const theirs[] = {"notes.txt", ".mynotes.backup", ".profile-export.2024ab",
+                                  ".Default6.K8.aZ09xY", ".config.ini.Q1w2E3"};
     for (const char* f : leftovers)
         ASSERT_TRUE(plat::WriteFileAtomic(config_ / f, std::string_view("half")));
-    ASSERT_TRUE(plat::WriteFileAtomic(config_ / "notes.txt", std::string_view("mine")));
+    for (const char* f : theirs)
+        ASSERT_TRUE(plat::WriteFileAtomic(config_ / f, std::string_view("mine")));
     StartFirst();
     for (const char* f : leftovers)
         EXPECT_FALSE(fs::exists(config_ / f)) << f;
-    EXPECT_TRUE(fs::exists(config_ / "notes.txt"));
+    for (const char* f : theirs)
+        EXPECT_EQ(plat::ReadTextFile(config_ / f).value_or("?"), "mine") << f;
     for (const char* f : kSettingsFiles)
         EXPECT_TRUE(fs::exists(config_ / f)) << f;
 }
