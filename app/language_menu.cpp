@@ -11,6 +11,7 @@
 #include "controls/button_config_menu.h"
 #include "controls/host_controls.h"
 #include "core/ini_file.h"
+#include "core/language_rows.h"
 #include "core/language_tables.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr int kRowNativeName = 1;
-constexpr int kRowPreferredFont = 3;
-constexpr int kRowSecondFont = 4;
+using core::kRowNativeName;
+using core::kRowPreferredFont;
+using core::kRowSecondFont;
 constexpr int kMenuFontSize = 11;
 constexpr const char* kUnicodeFont = "Arial Unicode MS";
 
@@ -198,11 +199,11 @@ void TForm1::ApplyLanguageTexts() {
     if (!plat::LoadToolkitTranslations(code))
         DebugLog(QStringLiteral("[Unit1] no Qt translations for %1").arg(code));
     if (Config != nullptr)
-        Config->setText(GetLanguageText(5));
+        Config->setText(GetLanguageText(core::kRowConfiguration));
     if (CheckUpdate != nullptr)
-        CheckUpdate->setText(GetLanguageText(214));
+        CheckUpdate->setText(GetLanguageText(core::kRowCheckUpdate));
     if (Exit != nullptr)
-        Exit->setText(GetLanguageText(6));
+        Exit->setText(GetLanguageText(core::kRowExit));
     ApplyButtonMenuCaptions(TntPopupMenuButtonConfig);
     RefreshProfileSelect();
 

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "app/main_window.h"
+#include "core/language_rows.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
@@ -16,9 +17,9 @@ constexpr TColorRef kGrey = 0x808080;
 constexpr TColorRef kSilver = 0xC0C0C0;
 constexpr TColorRef kWhite = 0xFFFFFF;
 constexpr TColorRef kRed = 0x0000FF;
-constexpr int kRowFirmwareUnsupported = 265;
-constexpr int kRowVersionUpdate = 253;
-constexpr int kRowUpdate = 209;
+using core::kRowFirmwareUnsupported;
+using core::kRowUpdate;
+using core::kRowVersionUpdate;
 
 QString Text(const std::u16string& s) {
     return QString::fromStdU16String(s);

@@ -2,6 +2,7 @@
 
 #include "core/action_catalogue.h"
 #include "core/button_menu.h"
+#include "core/language_rows.h"
 #include "core/language_tables.h"
 
 namespace core {
@@ -42,7 +43,7 @@ std::u16string AssignmentCaption(int mode, const MacroRecord& record, const Syst
                 else if (a.events[0] & kMouseMiddle)
                     chosen = 2;
             }
-            return GetLanguageText(102 + chosen);
+            return GetLanguageText(kRowLbClick + chosen);
         }
         case 2:
             return a.eventCount != 0 ? KeyNameOfEvent(a.events[0], keys) : u"";

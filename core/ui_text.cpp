@@ -1,5 +1,6 @@
 #include "core/ui_text.h"
 
+#include "core/language_rows.h"
 #include "core/language_tables.h"
 
 namespace core {
@@ -23,7 +24,7 @@ std::u16string FormatVersion(uint16_t version) {
 std::u16string ProfileCaption(int profile) {
     if (profile < 0 || profile > 4)
         return {};
-    return GetLanguageText(86) + AsciiToU16(std::to_string(profile + 1));
+    return GetLanguageText(kRowProfile) + AsciiToU16(std::to_string(profile + 1));
 }
 
 std::u16string EscapeMenuCaption(std::u16string_view caption) {
