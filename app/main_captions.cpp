@@ -142,7 +142,8 @@ void TForm1::RefreshProfileSelect() {
     if (TntPopupMenuProfileSelect != nullptr) {
         const QList<QAction*> items = TntPopupMenuProfileSelect->actions();
         for (int j = 0; j < items.size(); ++j) {
-            items[j]->setText(Text(core::EscapeMenuCaption(core::ProfileCaption(j))));
+            items[j]->setText(
+                Text(core::EscapeMenuCaption(core::ProfileCaption(j, CurrentLanguage()))));
             QFont f = items[j]->font();
             f.setBold(j == active);
             items[j]->setFont(f);
@@ -151,7 +152,7 @@ void TForm1::RefreshProfileSelect() {
             active >= 0 && active < items.size() ? items[active] : nullptr);
     }
     if (MainSkin != nullptr) {
-        const QString caption = Text(core::ProfileCaption(active));
+        const QString caption = Text(core::ProfileCaption(active, CurrentLanguage()));
         SetCaption(MainSkin, QStringLiteral("Profile Select"), caption);
         Flush(MainSkin, false);
         DebugLog(QStringLiteral("[Unit1] profile selector: %1").arg(caption));

@@ -75,7 +75,8 @@ void K8Pages::RefreshButtonCaptions(int key) {
         const std::u16string caption = core::GetAssignmentCaption(
             dev_.GetButtonRecord(k, profile),
             BufferText(dev_.GetLaunchPath(k, &unused, profile), core::kProfileTextUnits),
-            BufferText(dev_.GetSendText(k, &unused, profile), core::kProfileTextUnits), *kKeyNames);
+            BufferText(dev_.GetSendText(k, &unused, profile), core::kProfileTextUnits), *kKeyNames,
+            CurrentLanguage());
         SetCaption(page, Name("Btn%1", k + 1), QString::fromStdU16String(caption));
     }
     SetCaption(page, QStringLiteral("Key FN PageSel"), GetLanguageText(core::kRowKeySetting));

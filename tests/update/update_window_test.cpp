@@ -59,7 +59,7 @@ struct Fixture {
         rig.FollowHotplug();
         EXPECT_EQ(rig.Connect(), 1);
         SetAppPaths(data.dir.path().toStdString(), rig.ConfigDir());
-        core::ChooseLanguageTable(0, 0);
+        CurrentLanguage().Choose(0, 0);
         directory.devices.push_back(&rig.Device());
         SetDeviceDirectory(&directory);
         form.OnUpdateCount = [this](int n) { count = n; };
