@@ -12,6 +12,7 @@
 #include "device/device_base.h"
 #include "device/firmware_loader.h"
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/ui/event_pump.h"
 
 namespace {
@@ -35,9 +36,13 @@ QString ChooseWithDialog(const QString& filter) {
     return ok ? dialog.selectedFiles().first() : QString();
 }
 
+// What picks the firmware file in this run: the file dialog unless a test set another.
+struct FirmwareChooserSlot {
+    FirmwareFileChooser chooser = ChooseWithDialog;
+};
+
 FirmwareFileChooser& Chooser() {
-    static FirmwareFileChooser chooser = ChooseWithDialog;
-    return chooser;
+    return ProcessState::Current().Slot<FirmwareChooserSlot>().chooser;
 }
 
 QString DisplayName(TClassDevice& d) {

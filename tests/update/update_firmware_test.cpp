@@ -54,7 +54,6 @@ struct Fixture {
         if (kind3)
             kind3Device = std::make_unique<Kind3Device>(&rig.Pointer());
     }
-    ~Fixture() { SetFirmwareFileChooser(nullptr); }
 
     QString Write(const QString& name, const std::vector<uint8_t>& bytes) {
         const QString path = QDir(dir.path()).filePath(name);

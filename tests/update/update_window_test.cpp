@@ -64,10 +64,7 @@ struct Fixture {
         SetDeviceDirectory(&directory);
         form.OnUpdateCount = [this](int n) { count = n; };
     }
-    ~Fixture() {
-        SetDeviceDirectory(nullptr);
-        SetFirmwareFileChooser(nullptr);
-    }
+    ~Fixture() { SetDeviceDirectory(nullptr); }
     // Runs `inside` once the window shows, then returns the window's result.
     int Open(bool fromUpdateButton, std::function<void()> inside) {
         QTimer::singleShot(0, [&, inside] {
