@@ -59,15 +59,12 @@ struct Fixture {
         rig.FollowHotplug();
         EXPECT_EQ(rig.Connect(), 1);
         SetAppPaths(data.dir.path().toStdString(), rig.ConfigDir());
-        core::ChooseLanguageTable(0, 0);
+        CurrentLanguage().Choose(0, 0);
         directory.devices.push_back(&rig.Device());
         SetDeviceDirectory(&directory);
         form.OnUpdateCount = [this](int n) { count = n; };
     }
-    ~Fixture() {
-        SetDeviceDirectory(nullptr);
-        SetFirmwareFileChooser(nullptr);
-    }
+    ~Fixture() { SetDeviceDirectory(nullptr); }
     // Runs `inside` once the window shows, then returns the window's result.
     int Open(bool fromUpdateButton, std::function<void()> inside) {
         QTimer::singleShot(0, [&, inside] {
