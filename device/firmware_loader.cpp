@@ -297,7 +297,6 @@ int RunNordicLoader(const FirmwareFile& file) {
         return Status(223);
     }
     const Target t{d, d->connectionCount};
-    const uint32_t bus = d->hidDevice->BusNumber();
     const std::size_t length = file.bytes.size();
     DebugLog(QStringLiteral("FW_UPDATE_STS_PROGRAM"));
     Status(224);
@@ -331,16 +330,9 @@ int RunNordicLoader(const FirmwareFile& file) {
         if (!ok)
             DebugLog(QStringLiteral("!! Dev Reset Fail !!"), kRed);
     }
-    if (!ok)
-        return Status(225);
-    // The new firmware starts on a new enumeration; the run is done when it is back.
-    Status(228);
-    if (!WaitForReboot(*d, bus, kRebootWaitMs))
-        return Status(229);
-    DebugLog(QStringLiteral("[Loader] device back with firmware %1")
-                 .arg(QString::fromStdU16String(
-                     core::FormatVersion(static_cast<uint16_t>(d->firmwareVersion)))));
-    return Status(230);
+    // The new firmware starts on a new enumeration, which the hot-plug handling takes
+    // in like any other arrival; nothing waits for it here.
+    return Status(ok ? 230 : 225);
 }
 
 int RunHexLoader(const FirmwareFile& file, int kind) {
