@@ -68,6 +68,7 @@ public:
     uint8_t ButtonEventCode() override { return 17; }
     uint8_t BatteryEventCode() override { return 31; }
     void DeleteOwnFiles() override;
+    std::vector<std::string> OwnFileNames() override;
     QString DeviceImageFile() override { return QStringLiteral("K8\\Device_Image.bmp"); }
     void GetDisplayName(QString& out) override { out = QStringLiteral(" "); }
     QString ProductTitle() override { return QStringLiteral("Harrow 800"); }

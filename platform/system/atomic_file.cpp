@@ -178,12 +178,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text) {
         path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-bool IsStaleTempName(std::string_view name) {
-    // "." + the file's name + "." + six letters or digits, as mkostemp makes them.
-    constexpr std::size_t kSuffix = 7;
-    if (name.size() < 2 + kSuffix || name.front() != '.' || name[name.size() - kSuffix] != '.')
+bool IsTempNameOf(std::string_view name, std::string_view file) {
+    // As mkostemp fills "XXXXXX": letters and digits.
+    constexpr std::size_t kRandom = 6;
+    if (file.empty() || name.size() != 1 + file.size() + 1 + kRandom || name.front() != '.' ||
+        name.substr(1, file.size()) != file || name[1 + file.size()] != '.')
         return false;
-    for (char c : name.substr(name.size() - 6)) {
+    for (char c : name.substr(name.size() - kRandom)) {
         const bool alnum =
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!alnum)
@@ -192,12 +193,14 @@ bool IsStaleTempName(std::string_view name) {
     return true;
 }
 
-std::size_t RemoveStaleTempFiles(const std::filesystem::path& dir) {
+std::size_t RemoveStaleTempFiles(const std::filesystem::path& dir,
+                                 std::span<const std::string> files) {
     std::size_t removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!IsStaleTempName(name))
+        if (std::none_of(files.begin(), files.end(),
+                         [&name](const std::string& file) { return IsTempNameOf(name, file); }))
             continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||

@@ -24,10 +24,13 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
 
-// A name of the temporary files above: "." + name + "." + six letters or digits.
-bool IsStaleTempName(std::string_view name);
-// Removes what a write cut short by a kill left in dir: regular files of ours with a
-// temporary name. Only while no other writer can be at work there. Returns the count.
-std::size_t RemoveStaleTempFiles(const std::filesystem::path& dir);
+// Whether name is one of the temporary files a write of `file` makes: "." + file + "." +
+// six letters or digits.
+bool IsTempNameOf(std::string_view name, std::string_view file);
+// Removes what a write cut short by a kill left in dir: regular files of ours with the
+// temporary name of one of `files` (the names the caller writes there; other dot-files
+// are the user's). Only while no other writer can be at work there. Returns the count.
+std::size_t RemoveStaleTempFiles(const std::filesystem::path& dir,
+                                 std::span<const std::string> files);
 
 }  // namespace plat

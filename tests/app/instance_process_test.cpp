@@ -327,28 +327,45 @@ TEST_F(Instance, SigtermWhileTheInitFailureBoxWaitsRemovesTheLockAndSocket) {
     EXPECT_FALSE(fs::exists(lock));
 }
 
-TEST_F(Instance, AnEmptyConfigFolderIsAnErrorAndWritesNothing) {
+TEST_F(Instance, AnEmptyPathIsAnErrorAndWritesNothing) {
     workingDir_ = root_ / "cwd";
     fs::create_directories(workingDir_);
-    for (const QStringList& args : {QStringList{"--simulate", "--config-dir", ""},
-                                    QStringList{"--simulate", "--config-dir="}}) {
-        int code = -1;
-        RunSecond(args, &code, false);
-        EXPECT_EQ(code, 2) << args.join(' ').toStdString();
+    const QStringList cases[] = {
+        {"--simulate", "--config-dir", ""},
+        {"--simulate", "--config-dir="},
+        {"--simulate", "--data-dir="},
+        {"--hid-socket="},
+        {"--hid-socket", ""},
+        {"--simulate", "--sim-memory="},
+    };
+    for (const QStringList& args : cases) {
+        QProcess* p = Start(args, false);
+        ASSERT_TRUE(p->waitForFinished(15000));
+        const std::string shown = args.join(' ').toStdString();
+        EXPECT_EQ(p->exitCode(), 2) << shown;
+        const QString option = args.filter(QStringLiteral("--")).last().section('=', 0, 0);
+        EXPECT_TRUE(Log(p).contains(option + " needs a value")) << shown << Log(p).toStdString();
     }
     EXPECT_TRUE(fs::is_empty(workingDir_));
 }
 
 TEST_F(Instance, WhatAKilledWriteLeftBehindIsRemovedAtTheNextStart) {
     MakeSettingsFiles();
-    const char* const leftovers[] = {".Default2.K8.aZ09xY", ".config_main.ini.Q1w2E3"};
+    const char* const leftovers[] = {".Default2.K8.aZ09xY",           ".config_main.ini.Q1w2E3",
+                                     ".Config_K8.ini.abcdef",         ".lightSyncData.bin.000000",
+                                     ".customDefineColor.txt.ZZZZZZ", ".macro.kiv.9x9x9x"};
+    // The user's own files, some named like temporary files.
+    const char* const theirs[] = {"notes.txt", ".mynotes.backup", ".profile-export.2024ab",
+                                  ".Default6.K8.aZ09xY", ".config.ini.Q1w2E3"};
     for (const char* f : leftovers)
         ASSERT_TRUE(plat::WriteFileAtomic(config_ / f, std::string_view("half")));
-    ASSERT_TRUE(plat::WriteFileAtomic(config_ / "notes.txt", std::string_view("mine")));
+    for (const char* f : theirs)
+        ASSERT_TRUE(plat::WriteFileAtomic(config_ / f, std::string_view("mine")));
     StartFirst();
     for (const char* f : leftovers)
         EXPECT_FALSE(fs::exists(config_ / f)) << f;
-    EXPECT_TRUE(fs::exists(config_ / "notes.txt"));
+    for (const char* f : theirs)
+        EXPECT_EQ(plat::ReadTextFile(config_ / f).value_or("?"), "mine") << f;
     for (const char* f : kSettingsFiles)
         EXPECT_TRUE(fs::exists(config_ / f)) << f;
 }

@@ -201,37 +201,51 @@ TEST_F(AtomicFile, ALinkToAnotherUsersFileIsNotWrittenThrough) {
     EXPECT_TRUE(fs::is_symlink(link));
 }
 
-TEST_F(AtomicFile, StaleTemporaryFilesOfOursAreRemovedAndNothingElse) {
+// Only the temporary files of the names the caller writes go; the user's own dot-files
+// look alike and stay.
+TEST_F(AtomicFile, StaleTemporaryFilesOfOurFilesAreRemovedAndNothingElse) {
+    const std::string own[] = {"Default2.K8", "config_main.ini", "macro.kiv"};
     struct Entry {
         const char* name;
         bool removed;
     };
     const Entry entries[] = {
-        {".Default2.K8.a1B2c3", true},   {".config_main.ini.XXXXXX", true},
-        {".Default2.K8.a1B2c", false},   {".Default2.K8.a1B2c!", false},
-        {"Default2.K8.a1B2c3", false},   {"..a1B2c3", false},
-        {".Default2.K8.a1B2c3x", false}, {".Default2.K8", false},
+        {".Default2.K8.a1B2c3", true},
+        {".config_main.ini.XXXXXX", true},
+        {".macro.kiv.000000", true},
+        {".mynotes.backup", false},
+        {".profile-export.2024ab", false},
+        {".Default3.K8.a1B2c3", false},
+        {".Default2.K8.a1B2c", false},
+        {".Default2.K8.a1B2c!", false},
+        {".Default2.K8.a1B2c3x", false},
+        {"Default2.K8.a1B2c3", false},
+        {"..a1B2c3", false},
+        {".Default2.K8", false},
+        {".Default2.K8..a1B2c3", false},
+        {".config_main.ini.bak.a1B2c3", false},
+        {".macro.kiv.a1B2-3", false},
     };
     for (const auto& e : entries)
         ASSERT_TRUE(plat::WriteFileAtomic(dir_ / e.name, std::string_view("x")));
     // Only regular files: a folder or a link with such a name stays.
-    fs::create_directory(dir_ / ".folder.Abc123");
-    fs::create_symlink(dir_ / "Default2.K8.a1B2c3", dir_ / ".link.Abc123");
+    fs::create_directory(dir_ / ".macro.kiv.Abc123");
+    fs::create_symlink(dir_ / "Default2.K8.a1B2c3", dir_ / ".Default2.K8.Abc123");
     std::size_t expected = 0;
     for (const auto& e : entries)
         expected += e.removed;
     if (::geteuid() == 0) {
-        ASSERT_TRUE(plat::WriteFileAtomic(dir_ / ".theirs.Abc123", std::string_view("x")));
-        ASSERT_EQ(::chown((dir_ / ".theirs.Abc123").c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(plat::WriteFileAtomic(dir_ / ".config_main.ini.Abc123", std::string_view("x")));
+        ASSERT_EQ(::chown((dir_ / ".config_main.ini.Abc123").c_str(), 65534, 65534), 0);
     }
 
-    EXPECT_EQ(plat::RemoveStaleTempFiles(dir_), expected);
+    EXPECT_EQ(plat::RemoveStaleTempFiles(dir_, own), expected);
     for (const auto& e : entries)
         EXPECT_EQ(fs::exists(dir_ / e.name), !e.removed) << e.name;
-    EXPECT_TRUE(fs::is_directory(dir_ / ".folder.Abc123"));
-    EXPECT_TRUE(fs::is_symlink(dir_ / ".link.Abc123"));
+    EXPECT_TRUE(fs::is_directory(dir_ / ".macro.kiv.Abc123"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / ".Default2.K8.Abc123"));
     if (::geteuid() == 0) {
-        EXPECT_TRUE(fs::exists(dir_ / ".theirs.Abc123"));
+        EXPECT_TRUE(fs::exists(dir_ / ".config_main.ini.Abc123"));
     }
 }
 
