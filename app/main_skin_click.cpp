@@ -6,6 +6,7 @@
 #include "app/manual_window.h"
 #include "controls/host_controls.h"
 #include "core/button_assignment.h"
+#include "core/language_rows.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
@@ -67,9 +68,9 @@ enum MainClick {
 };
 static_assert(std::size(kMainClickControls) == kUpdateButton + 1);
 
-constexpr int kRowResetQuestion = 138;
-constexpr int kRowDefault = 90;
-constexpr int kRowResetAdvice = 139;
+using core::kRowDefault;
+using core::kRowResetAdvice;
+using core::kRowResetQuestion;
 
 int ClickIndex(const QString& name) {
     for (int i = 0; i < static_cast<int>(std::size(kMainClickControls)); ++i) {

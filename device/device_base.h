@@ -181,9 +181,6 @@ private:
     };
     int transferDepth_ = 0;
     bool TransferGuard();
-    static bool CheckOutCallback(plat::HidDevice* device);
-    // The object inside PollConnection's check-out; the controller's callback asks it.
-    static TClassDevice* matchingDevice_;
     std::unique_ptr<DevicePageView> pageView_;
 };
 

@@ -172,12 +172,16 @@ void SetCommandLineModes(bool demo, bool beta) {
     State().beta = beta;
 }
 
+core::LanguageChoice& CurrentLanguage() {
+    return ProcessState::Current().Slot<core::LanguageChoice>();
+}
+
 QString GetLanguageText(int row) {
-    return QString::fromStdU16String(core::GetLanguageText(row));
+    return QString::fromStdU16String(CurrentLanguage().Text(row));
 }
 
 QString GetLanguageCode(bool english) {
-    return QString::fromStdString(core::GetLanguageCode(english));
+    return QString::fromStdString(CurrentLanguage().Code(english));
 }
 
 void SetMainFormEnabled(bool enable) {

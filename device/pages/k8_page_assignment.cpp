@@ -10,6 +10,7 @@
 #include "core/action_catalogue.h"
 #include "core/assignment_caption.h"
 #include "core/k8_profile.h"
+#include "core/language_rows.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_page_style.h"
 #include "device/pages/k8_pages.h"
@@ -74,10 +75,11 @@ void K8Pages::RefreshButtonCaptions(int key) {
         const std::u16string caption = core::GetAssignmentCaption(
             dev_.GetButtonRecord(k, profile),
             BufferText(dev_.GetLaunchPath(k, &unused, profile), core::kProfileTextUnits),
-            BufferText(dev_.GetSendText(k, &unused, profile), core::kProfileTextUnits), *kKeyNames);
+            BufferText(dev_.GetSendText(k, &unused, profile), core::kProfileTextUnits), *kKeyNames,
+            CurrentLanguage());
         SetCaption(page, Name("Btn%1", k + 1), QString::fromStdU16String(caption));
     }
-    SetCaption(page, QStringLiteral("Key FN PageSel"), GetLanguageText(116));
+    SetCaption(page, QStringLiteral("Key FN PageSel"), GetLanguageText(core::kRowKeySetting));
 }
 
 bool K8Pages::ButtonMenuAllowed(TSkin* page, int button) {
@@ -97,7 +99,7 @@ void K8Pages::AssignmentClick(TSkin* page, TSkinButton* control) {
     if (const int n = ButtonIndexOf(control->Name); n >= 0) {
         if (!ButtonMenuAllowed(page, n)) {
             ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
-                           GetLanguageText(kRowAtLeastOneClick), QString(), QString());
+                           GetLanguageText(core::kRowAtLeastOneClick), QString(), QString());
             return;
         }
         OpenButtonMenu(page, control, n);

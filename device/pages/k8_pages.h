@@ -30,7 +30,6 @@ struct PointerSettings;
 inline constexpr int kK8LedCount = 10;
 inline constexpr int kK8ButtonCount = 8;
 inline constexpr uint8_t kLeftClickActionId = 13;
-inline constexpr int kRowAtLeastOneClick = 240;
 
 // Report-rate positions 0..3: code and the caption control that shows it.
 uint8_t ReportRateCodeAt(int position);

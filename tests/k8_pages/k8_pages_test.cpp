@@ -11,6 +11,7 @@
 #include "controls/hint_window.h"
 #include "controls/host_controls.h"
 #include "core/k8_profile.h"
+#include "core/language_rows.h"
 #include "device/pages/k8_effect_menu.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
@@ -59,8 +60,10 @@ TEST(K8Pages, AllFourPagesAreBuilt) {
     EXPECT_EQ(rig.mask, 15);
     EXPECT_EQ(rig.Device().currentPage, kK8PageAssignment);
     EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "Page Caption")->Caption, QStringLiteral("DPI"));
-    EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Page Caption")->Caption, GetLanguageText(116));
-    EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "DPI3 Mode")->Caption, GetLanguageText(241) + "3");
+    EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Page Caption")->Caption,
+              GetLanguageText(core::kRowKeySetting));
+    EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "DPI3 Mode")->Caption,
+              GetLanguageText(core::kRowDpi) + "3");
     EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "DPI Range Caption")->Caption,
               QStringLiteral("DPI = (200 ~ 26000) / 200"));
     EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Btn4-Num")->Caption, QStringLiteral("5"));
@@ -457,14 +460,15 @@ TEST(K8Pages, RenderPages) {
         hint->grab().toImage().save(dir + "/message_hint.png");
         Click(hint->Page(), QStringLiteral("Ok"));
     });
-    ShowMessageBox(QStringLiteral("skin_message_hint.ini"), GetLanguageText(240), QString(),
-                   QString());
+    ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
+                   GetLanguageText(core::kRowAtLeastOneClick), QString(), QString());
     QTimer::singleShot(0, [&] {
         TFormHint* hint = TFormHint::Instance();
         hint->grab().toImage().save(dir + "/message_confirm.png");
         Click(hint->Page(), QStringLiteral("Cancel"));
     });
-    ShowMessageBox(QStringLiteral("skin_message.ini"), GetLanguageText(221) + "\n\n(FW: 1.02)",
+    ShowMessageBox(QStringLiteral("skin_message.ini"),
+                   GetLanguageText(core::kRowConfirmUpdate) + "\n\n(FW: 1.02)",
                    QStringLiteral("Harrow 800"), QStringLiteral("extra line"));
 }
 
