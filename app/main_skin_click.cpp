@@ -261,8 +261,13 @@ void TForm1::ImportProfile(int profile) {
     const QString file = dialog.selectedFiles().first();
     if (!QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
         return;
-    if (!d->TransferProfile(true, profile, file))
+    if (!d->TransferProfile(true, profile, file)) {
+        if (d->importRefusalRow != 0)
+            ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
+                           GetLanguageText(d->importRefusalRow), GetLanguageText(core::kRowImport),
+                           QString());
         return;
+    }
     // The imported buttons' macros join the macro store under their own names.
     if (macroStore_) {
         for (int k = 0; core::MacroRecord* record = d->GetButtonRecord(k, profile); ++k) {

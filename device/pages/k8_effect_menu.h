@@ -3,6 +3,8 @@
 #include <QString>
 #include <array>
 
+#include "core/k8_settings_block.h"
+
 class QMenu;
 
 struct K8LightEffect {
@@ -10,7 +12,7 @@ struct K8LightEffect {
     bool speed;
     bool color;
 };
-inline constexpr int kK8EffectCount = 7;
+inline constexpr int kK8EffectCount = core::kLightEffectCount;
 extern const std::array<K8LightEffect, kK8EffectCount> kK8LightEffects;
 
 // Effects 7 and above have neither speed nor colour, and no name.

@@ -14,7 +14,7 @@ namespace {
 constexpr int kMinDpi = 200;
 constexpr int kMaxDpi = 26000;
 constexpr int kDpiStep = 200;
-constexpr int kMaxDpiIndex = 129;
+constexpr int kMaxDpiIndex = core::kDpiIndexMax;
 
 enum class DpiPart { None, Mode, Edit, Enable, Color, TrackBar, UDBox };
 
