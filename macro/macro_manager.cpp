@@ -350,6 +350,7 @@ TMacroPage::~TMacroPage() {
     if (recording_)
         SetKeyboardHook(false);
     store_.SetView(nullptr);
+    store_.SetEditorOpen(false);
 }
 
 int TMacroPage::Selected() const {
@@ -379,6 +380,42 @@ void TMacroPage::ShowEditBufferName(const std::u16string& name) {
 void TMacroPage::MacroNamesChanged() {
     RebuildMacroMenu();
 }
+void TMacroPage::StoreAdopted() {
+    form_->RefreshMacroDialog(false);
+}
+
+void TMacroPage::Refresh() {
+    if (page_ == nullptr)
+        return;
+    // What is being typed or edited goes into the store first.
+    CloseDelayEditor(true);
+    if (mode_ == kSetupMacroManager && !recording_ && Selected() >= 0)
+        WriteBack();
+    const bool typing = TntEditMacroName->hasFocus();
+    const QString typed = TntEditMacroName->text();
+    const int selected = Selected();
+    snapshotTaken_ = false;
+    insertRun_ = false;
+    ClearItems();
+    for (int i = 0; i < store_.Count(); ++i)
+        AddItem(store_.Slot(i).Name());
+    RebuildMacroMenu();
+    if (insertOpen_)
+        CloseInsert();
+    if (recording_)
+        StartStopRecording(false);
+    const std::u16string name = EditBuffer().Name();
+    int found = selected >= 0 && selected < store_.Count() && store_.Slot(selected).Name() == name
+                    ? selected
+                    : store_.FindMacroByName(name);
+    SetCaption(page_, QStringLiteral("Macro Select"), QString());
+    SetCaption(page_, QStringLiteral("Macro_Select"), QString());
+    SelectMacro(found);
+    if (typing) {
+        TntEditMacroName->setText(typed);
+        NameChanged();
+    }
+}
 
 bool TMacroPage::Build(TSkin* page, int mode, const core::MacroRecord& record) {
     page_ = page;
@@ -386,6 +423,7 @@ bool TMacroPage::Build(TSkin* page, int mode, const core::MacroRecord& record) {
     recording_ = false;
     insertIndex_ = -1;
     store_.SetView(this);
+    store_.SetEditorOpen(true);
     EditBuffer() = record;
     // A button that never had a macro brings a bare header: it gets a new macro's options.
     core::MacroRecord& eb = EditBuffer();
@@ -410,6 +448,7 @@ bool TMacroPage::Build(TSkin* page, int mode, const core::MacroRecord& record) {
     SetCaption(page_, QStringLiteral("Macro_Select"),
                found >= 0 ? Text(EditBuffer().Name()) : QString());
     SelectMacro(found);
+    form_->RefreshMacroDialog(true);
     return true;
 }
 
@@ -1296,5 +1335,6 @@ void TMacroPage::Close() {
     insertRun_ = false;
     snapshotTaken_ = false;
     store_.SetView(nullptr);
+    store_.SetEditorOpen(false);
     page_ = nullptr;
 }

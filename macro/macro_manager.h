@@ -64,6 +64,10 @@ public:
     void RemoveItem(int index) override;
     void ShowEditBufferName(const std::u16string& name) override;
     void MacroNamesChanged() override;
+    void StoreAdopted() override;
+    // The store changed underneath (a macro adopted from the mouse or a profile): the
+    // lists and the menu are rebuilt from it, and what the dialog edits is kept.
+    void Refresh();
 
 private:
     void BuildManager();

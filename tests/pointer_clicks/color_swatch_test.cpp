@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "components/CenterEdit.h"
 #include "core/color_choice.h"
 #include "device/device_base.h"
-#include "components/CenterEdit.h"
 #include "device/pages/k8_pages.h"
 #include "dialogs/color_page.h"
 #include "platform/ui/color_field.h"
