@@ -1,7 +1,6 @@
 #include "macro/macro_manager.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -9,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include "components/CenterEdit.h"
+#include "controls/file_choice.h"
 #include "controls/host_controls.h"
 #include "controls/keyboard_hook.h"
 #include "controls/list_scroll_bars.h"
@@ -339,10 +339,9 @@ TMacroPage::TMacroPage(TFormSetup* form, core::MacroStore& store, const core::Sy
     SkinListBoxScrollBars(TntListBoxMacro);
     SkinListBoxScrollBars(TntListBoxMacroData);
     chooseFile_ = [form](bool save, const QString& suggested) {
-        const QString filter = QStringLiteral("Macro (*.macro)");
-        return save ? QFileDialog::getSaveFileName(form, QString(),
-                                                   suggested + QStringLiteral(".macro"), filter)
-                    : QFileDialog::getOpenFileName(form, QString(), QString(), filter);
+        return ChooseFile(form, {FileKind::Macro, save, QStringLiteral("Macro (*.macro)"),
+                                 save ? suggested + QStringLiteral(".macro") : QString(),
+                                 QStringLiteral("macro"), QString()});
     };
 }
 

@@ -1,11 +1,11 @@
 #include "update/update_device_firmware.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 
+#include "controls/file_choice.h"
 #include "controls/host_controls.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
@@ -19,19 +19,13 @@ constexpr int kRowFileError = 220;
 constexpr int kRowConfirm = 221;
 
 QString ChooseWithDialog(const QString& filter) {
-    QFileDialog dialog(nullptr, QString(), QString(), filter);
-    dialog.setObjectName(QStringLiteral("TntOpenDialogUpdateFw"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    SetDialogOpen(true);
-    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    SetDialogOpen(false);
+    const QString file = ChooseFile(nullptr, {FileKind::Firmware, false, filter, QString(),
+                                              QString(), QStringLiteral("TntOpenDialogUpdateFw")});
     // The click that closed the dialog must not reach the skin below it.
     plat::WaitUntil(
         [] { return plat::IsTerminating() || !(QGuiApplication::mouseButtons() & Qt::LeftButton); },
         2000);
-    return ok ? dialog.selectedFiles().first() : QString();
+    return file;
 }
 
 FirmwareFileChooser& Chooser() {
