@@ -12,8 +12,8 @@
 #include <filesystem>
 
 #include "device/device_base.h"
-#include "dialogs/setting_dialog.h"
 #include "device/k8_page_table.h"
+#include "dialogs/setting_dialog.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 #include "tests/main_window/main_window_fixture.h"
@@ -67,8 +67,11 @@ public:
         process_.start(openbox, {QStringLiteral("--sm-disable")});
         running_ = process_.waitForStarted(5000);
         // It has taken the screen once it names itself on the root window.
-        WaitFor([] { return !Output({QStringLiteral("getwindowname"),
-                                      QStringLiteral("0")}).isEmpty(); }, 100);
+        WaitFor(
+            [] {
+                return !Output({QStringLiteral("getwindowname"), QStringLiteral("0")}).isEmpty();
+            },
+            100);
         QThread::msleep(300);
     }
     ~WindowManager() {
@@ -119,8 +122,7 @@ TEST_P(FileDialogClicks, AfterImportEveryTabClickChangesThePage) {
         answered = false;
         const int imports = rig.LoggedCount(QStringLiteral("profile selector"));
         AnswerWithKeyboard(file, &answered);
-        ClickAt(
-            PagePoint(f.MainSkin, FindControl(f.MainSkin, QStringLiteral("Import"))->HitArea));
+        ClickAt(PagePoint(f.MainSkin, FindControl(f.MainSkin, QStringLiteral("Import"))->HitArea));
         ASSERT_TRUE(WaitFor(
             [&] {
                 return answered && OpenFileDialog() == nullptr &&
@@ -175,9 +177,8 @@ TEST_P(FileDialogClicks, AfterTheProgramPickerTheLaunchDialogTakesTheNextClick) 
         ClickAt(PagePoint(e.Page(), FindControl(e.Page(), QStringLiteral("Ok"))->HitArea));
     });
     QTimer::singleShot(15000, &e, [&] { e.close(); });  // watchdog: cancels
-    const int result = e.ExecuteText(QStringLiteral("skin_lanuch_program.ini"), nullptr,
-                                     QString(), QStringLiteral("Launch Program"), QString(),
-                                     QString());
+    const int result = e.ExecuteText(QStringLiteral("skin_lanuch_program.ini"), nullptr, QString(),
+                                     QStringLiteral("Launch Program"), QString(), QString());
     EXPECT_TRUE(picked) << "the file dialog did not give the program";
     EXPECT_EQ(result, 1) << "the click on Ok after the file dialog was lost";
     EXPECT_EQ(e.TntEditExeName->text(), program);
