@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,6 +10,7 @@
 #include <QStyledItemDelegate>
 
 #include "components/CenterEdit.h"
+#include "controls/file_choice.h"
 #include "controls/host_controls.h"
 #include "controls/keyboard_hook.h"
 #include "controls/list_scroll_bars.h"
@@ -385,10 +385,9 @@ TMacroPage::TMacroPage(TFormSetup* form, core::MacroStore& store, const core::Sy
     SkinListBoxScrollBars(TntListBoxMacro);
     SkinListBoxScrollBars(TntListBoxMacroData);
     chooseFile_ = [form](bool save, const QString& suggested) {
-        const QString filter = QStringLiteral("Macro (*.macro)");
-        return save ? QFileDialog::getSaveFileName(form, QString(),
-                                                   suggested + QStringLiteral(".macro"), filter)
-                    : QFileDialog::getOpenFileName(form, QString(), QString(), filter);
+        return ChooseFile(form, {FileKind::Macro, save, QStringLiteral("Macro (*.macro)"),
+                                 save ? suggested + QStringLiteral(".macro") : QString(),
+                                 QStringLiteral("macro"), QString()});
     };
 }
 
