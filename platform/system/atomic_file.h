@@ -1,9 +1,10 @@
 #pragma once
 // Whole-file reads and crash-safe writes: every file the program writes goes to a
 // temporary file in the same folder, is flushed to disk and renamed over the old one.
-// A link is written through when it points at a regular file of ours; anything else that
-// is not a regular file (a device, a pipe, a folder, a dangling link) is left alone and
-// the write fails. Written files are never group- or world-writable.
+// A link is written through when it is ours, in a folder of ours, and points at a regular
+// file of ours; anything else that is not a regular file (a device, a pipe, a folder, a
+// dangling link, another user's link) is left alone, the write fails and a "not writing"
+// warning says why. Written files are never group- or world-writable.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

@@ -395,6 +395,34 @@ TEST_F(Instance, WithoutARuntimeFolderASecondStartStillHandsOver) {
         ::rmdir(taken.c_str());
 }
 
+// Without a runtime folder, another user made the fallback folder first, open to all: it
+// is passed over for a private one of ours, where the second start finds the first, and
+// the first cleans up what a killed write left.
+TEST_F(Instance, AFallbackFolderAnotherUserMadeIsPassedOver) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    const fs::path app = root_ / "state" / "harrow800";
+    fs::create_directories(app / "run");
+    ASSERT_EQ(::chmod((app / "run").c_str(), 0777), 0);
+    ASSERT_EQ(::chown((app / "run").c_str(), 65534, 65534), 0);
+    MakeSettingsFiles();
+    ASSERT_TRUE(plat::WriteFileAtomic(config_ / ".macro.kiv.aZ09xY", std::string_view("half")));
+    env_.remove("XDG_RUNTIME_DIR");
+
+    QProcess* first = StartFirst();
+    const std::string socket = plat::InstanceFileName(kInstanceName) + ".socket";
+    EXPECT_TRUE(fs::exists(app / "run.1" / socket)) << Log(first).toStdString();
+    EXPECT_TRUE(fs::is_empty(app / "run"));
+    EXPECT_FALSE(fs::exists(config_ / ".macro.kiv.aZ09xY"));
+    int code = -1;
+    const qint64 ms = RunSecond({}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(ms, 1500) << "the second start hands over and ends";
+    EXPECT_TRUE(WaitForLog(first, "[Unit1] ShowMainWindow(1, 0)", 3000))
+        << Log(first).toStdString();
+    EXPECT_TRUE(StillRunning(first, 300));
+}
+
 // The client side of the next test, run as another user.
 TEST(InstanceClient, DISABLED_SendCloseTo) {
     const char* path = std::getenv("HARROW_TEST_SOCKET");
