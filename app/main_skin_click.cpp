@@ -106,11 +106,7 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
             break;
         case kOk:
         case kApply:
-            for (int i = 0; i < GetDeviceCount(); ++i) {
-                if (TClassDevice* d = GetDevice(i))
-                    d->ApplySettings(true);
-            }
-            SendTickCount(-1);
+            ApplyAllDevices();
             if (ClickIndex(name) == kOk)
                 close();
             break;
@@ -218,6 +214,14 @@ bool AllDevicesTakeFile(const QString& file) {
 
 }  // namespace
 
+void TForm1::ApplyAllDevices() {
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (TClassDevice* d = GetDevice(i))
+            d->ApplySettings(true);
+    }
+    SendTickCount(-1);
+}
+
 void TForm1::ExportProfile(int profile) {
     TClassDevice* d = GetCurrentDevice();
     if (d == nullptr)
@@ -257,11 +261,15 @@ void TForm1::ImportProfile(int profile) {
     SetDialogOpen(false);
     if (!ok)
         return;
-    const QString file = dialog.selectedFiles().first();
-    if (!QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
-        return;
+    ImportProfileFile(profile, dialog.selectedFiles().first());
+}
+
+bool TForm1::ImportProfileFile(int profile, const QString& file) {
+    TClassDevice* d = GetCurrentDevice();
+    if (d == nullptr || !QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
+        return false;
     if (!d->TransferProfile(true, profile, file))
-        return;
+        return false;
     // The imported buttons' macros join the macro store under their own names.
     if (macroStore_) {
         for (int k = 0; core::MacroRecord* record = d->GetButtonRecord(k, profile); ++k) {
@@ -272,6 +280,7 @@ void TForm1::ImportProfile(int profile) {
     SelectProfile(-1, -1);
     // The imported file may link a program.
     UpdateProgramWatcher();
+    return true;
 }
 
 void TForm1::ShowManualWindow(const std::filesystem::path& indexFile) {
