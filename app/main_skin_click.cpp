@@ -106,13 +106,7 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
             break;
         case kOk:
         case kApply:
-            for (int i = 0; i < GetDeviceCount(); ++i) {
-                if (TClassDevice* d = GetDevice(i))
-                    d->ApplySettings(true);
-            }
-            SendTickCount(-1);
-            // Writing made the shown profile the active one.
-            RefreshProfileSelect();
+            ApplyAllDevices();
             if (ClickIndex(name) == kOk)
                 close();
             break;
@@ -220,6 +214,16 @@ bool AllDevicesTakeFile(const QString& file) {
 
 }  // namespace
 
+void TForm1::ApplyAllDevices() {
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (TClassDevice* d = GetDevice(i))
+            d->ApplySettings(true);
+    }
+    SendTickCount(-1);
+    // Writing made the shown profile the active one.
+    RefreshProfileSelect();
+}
+
 void TForm1::ExportProfile(int profile) {
     TClassDevice* d = GetCurrentDevice();
     if (d == nullptr)
@@ -245,10 +249,15 @@ void TForm1::ImportProfile(int profile) {
                                            d->ProfileFileExtension().mid(1), QString()});
     if (file.isEmpty())
         return;
-    if (!QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
-        return;
+    ImportProfileFile(profile, file);
+}
+
+bool TForm1::ImportProfileFile(int profile, const QString& file) {
+    TClassDevice* d = GetCurrentDevice();
+    if (d == nullptr || !QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
+        return false;
     if (!d->TransferProfile(true, profile, file))
-        return;
+        return false;
     // The imported buttons' macros join the macro store under their own names.
     if (macroStore_) {
         for (int k = 0; core::MacroRecord* record = d->GetButtonRecord(k, profile); ++k) {
@@ -259,6 +268,7 @@ void TForm1::ImportProfile(int profile) {
     SelectProfile(-1, -1);
     // The imported file may link a program.
     UpdateProgramWatcher();
+    return true;
 }
 
 void TForm1::ShowManualWindow(const std::filesystem::path& indexFile) {

@@ -75,8 +75,8 @@ bool DeviceRoot::Start(const QString& root, QString* error) {
     root_ = root;
     const fs::path r = root.toStdString();
     std::error_code ec;
-    for (const char* d : {"dev", ".nodes", "sys/class/hidraw", "sys/bus/hid", "sys/bus/usb",
-                          "sys/devices"}) {
+    for (const char* d :
+         {"dev", ".nodes", "sys/class/hidraw", "sys/bus/hid", "sys/bus/usb", "sys/devices"}) {
         fs::create_directories(r / d, ec);
     }
     bool ok = false;
@@ -93,7 +93,7 @@ bool DeviceRoot::Start(const QString& root, QString* error) {
             *error = QString::fromStdString(why);
         return false;
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat((r / ".nodes").c_str(), &st) == 0) {
         mountDevice_ = st.st_dev;
         RegisterServedMount(mountDevice_);
