@@ -43,6 +43,7 @@ class TSkinSurface;
 class TWmInput;
 class QMenu;
 class QAction;
+class SessionBus;
 struct RawHidBlock;
 struct RawInputDevice;
 
@@ -110,6 +111,12 @@ public:
     void MainSkinClick(TSkin* page, TSkinButton* control);
     void ExportProfile(int profile);
     void ImportProfile(int profile);
+    // The import once a file is chosen (the dialog's, or one named on the session bus).
+    bool ImportProfileFile(int profile, const QString& file);
+    // "Apply": every device writes its shown profile and saves the files.
+    void ApplyAllDevices();
+    // The program's session-bus interface and notifications; null until the late start.
+    SessionBus* Bus() const { return sessionBus_.get(); }
     // The profile manager: 0 runs the dialog, 1 commits the exchange record, -1 reloads
     // it from the device and commits it. The selected profile, or -1.
     int ShowProfileManager(int mode, const QRect& rect);
@@ -270,6 +277,8 @@ private:
     bool scanningDevices_ = false;
     bool rescanPending_ = false;
 
+    // After the registry: it goes first, while the devices it refers to still exist.
+    std::unique_ptr<SessionBus> sessionBus_;
     ProfileNameTable profileExchange_;
     std::unique_ptr<ProfileManagerHost> profileManagerHost_;
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "app/bus_service.h"
 #include "app/instance_signal.h"
 #include "app/main_window.h"
 #include "app/tray_state.h"
@@ -241,6 +242,7 @@ void TForm1::StartRunning() {
     if (CoolTrayIcon1())
         CoolTrayIcon1()->SetMenu(TntPopupMenuTrayIcon);
     Started = true;
+    sessionBus_ = std::make_unique<SessionBus>(*this, SessionBus::SessionConnection());
     if (HidCtrl)
         HidCtrl->Enumerate();
     HidCtrlDeviceChange();

@@ -2,6 +2,9 @@
 
 #include <string_view>
 
+#include "core/k8_light_effects.h"
+#include "core/k8_setting_ranges.h"
+
 namespace core {
 
 namespace {
@@ -45,18 +48,18 @@ std::optional<std::string> ImpossibleSettings(const SettingsBlock& s) {
         return Value("current DPI stage", s.dpiStage);
     if (s.lightOn > 1)
         return Value("lighting on", s.lightOn);
-    if ((s.lightEffect & ~kMultiColorFlag) >= kLightEffectCount)
+    if ((s.lightEffect & ~kMultiColorFlag) >= kK8EffectCount)
         return Value("lighting effect", s.lightEffect & ~kMultiColorFlag);
-    if (s.lightSpeed > kLightLevelMax)
+    if (s.lightSpeed > kK8MaxLightLevel)
         return Value("lighting speed", s.lightSpeed);
-    if (s.lightBrightness > kLightLevelMax)
+    if (s.lightBrightness > kK8MaxLightLevel)
         return Value("brightness", s.lightBrightness);
     for (int k = 0; k < kDpiStageCount; ++k) {
         const DpiStage& stage = s.dpiStages[static_cast<std::size_t>(k)];
         const std::string at = "DPI stage " + std::to_string(k + 1);
         if (stage.enabled > 1)
             return Value(at + " enabled", stage.enabled);
-        if (stage.dpiIndex > kDpiIndexMax)
+        if (stage.dpiIndex > kK8MaxDpiIndex)
             return Value(at + " index", stage.dpiIndex);
     }
     if (s.comboKey > 1)

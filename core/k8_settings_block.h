@@ -30,11 +30,6 @@ inline constexpr uint8_t kRate4000Hz = 2;
 inline constexpr uint8_t kRate8000Hz = 1;
 inline constexpr uint8_t kMultiColorFlag = 0x80;  // in lightEffect
 inline constexpr int kDpiStageCount = 5;
-// The values the mouse and the pages have: effects 0..6, speed and brightness 0..3, DPI
-// index 0..129 (200..26000 DPI).
-inline constexpr int kLightEffectCount = 7;
-inline constexpr int kLightLevelMax = 3;
-inline constexpr int kDpiIndexMax = 129;
 
 // Marker in the checksum bytes of a preview report; zeros end the preview.
 inline constexpr uint8_t kPreviewMark = 0x32;

@@ -300,10 +300,24 @@ constexpr std::u16string_view kRows[] = {
 };
 // clang-format on
 
+// Rows of the program's own texts, numbered from kProgramRowBase.
+// clang-format off
+constexpr std::u16string_view kProgramRows[] = {
+    u"Akku schwach",  // 1000
+    u"%1: Akku bei %2 %",  // 1001
+    u"Profil gewechselt",  // 1002
+    u"%1 für %2",  // 1003
+};
+// clang-format on
+
 }  // namespace
 
 std::span<const std::u16string_view> GermanRows() {
     return kRows;
+}
+
+std::span<const std::u16string_view> GermanProgramRows() {
+    return kProgramRows;
 }
 
 }  // namespace core::language_data

@@ -299,10 +299,24 @@ constexpr std::u16string_view kRows[] = {
 };
 // clang-format on
 
+// Rows of the program's own texts, numbered from kProgramRowBase.
+// clang-format off
+constexpr std::u16string_view kProgramRows[] = {
+    u"Batterie faible",  // 1000
+    u"%1 : batterie à %2 %",  // 1001
+    u"Profil changé",  // 1002
+    u"%1 pour %2",  // 1003
+};
+// clang-format on
+
 }  // namespace
 
 std::span<const std::u16string_view> FrenchRows() {
     return kRows;
+}
+
+std::span<const std::u16string_view> FrenchProgramRows() {
+    return kProgramRows;
 }
 
 }  // namespace core::language_data

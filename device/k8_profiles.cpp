@@ -84,8 +84,11 @@ void TClassDeviceK8::SetActiveProfile(int profile) {
         profile = shownProfile;
     if (profile >= core::kK8ProfileCount)
         return;
+    const bool changed = activeProfile != profile;
     activeProfile = profile;
     WriteActiveProfileSetting();
+    if (changed && OnActiveProfileChanged)
+        OnActiveProfileChanged(profile);
 }
 
 int TClassDeviceK8::ReadActiveProfileSetting() {

@@ -62,8 +62,11 @@ void K8Pages::SetupAssignment(TSkin* page) {
 
 void K8Pages::RefreshButtonCaptions(int key) {
     TSkin* page = Page(kK8PageAssignment);
-    // Key names follow the session's keyboard layout, read once when first needed.
-    static const std::unique_ptr<core::SystemKeyNames> kKeyNames = plat::MakeSessionKeyNames();
+    // Key names follow the session's keyboard layout. Qt passes on no layout switch on
+    // X11, so the layout is read again for every refresh of all buttons (a profile shown,
+    // the language changed): a switch shows there.
+    if (key < 0 || !keyNames_)
+        keyNames_ = plat::MakeSessionKeyNames();
     const int first = key < 0 ? 0 : key;
     const int last = key < 0 ? core::kK8KeyCount - 1 : key;
     for (int k = first; k <= last && k < core::kK8KeyCount; ++k) {
@@ -75,7 +78,7 @@ void K8Pages::RefreshButtonCaptions(int key) {
         const std::u16string caption = core::GetAssignmentCaption(
             dev_.GetButtonRecord(k, profile),
             BufferText(dev_.GetLaunchPath(k, &unused, profile), core::kProfileTextUnits),
-            BufferText(dev_.GetSendText(k, &unused, profile), core::kProfileTextUnits), *kKeyNames,
+            BufferText(dev_.GetSendText(k, &unused, profile), core::kProfileTextUnits), *keyNames_,
             CurrentLanguage());
         SetCaption(page, Name("Btn%1", k + 1), QString::fromStdU16String(caption));
     }

@@ -7,6 +7,7 @@
 #include "core/action_catalogue.h"
 #include "core/k8_profile.h"
 #include "core/k8_profile_check.h"
+#include "core/k8_setting_ranges.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_effect_menu.h"
 #include "device/pages/k8_pages.h"
@@ -25,12 +26,12 @@ void SetPageValues(core::ProfileImage& p, int i) {
     s.lightOn = static_cast<uint8_t>(i % 2);
     s.lightEffect = static_cast<uint8_t>((i % kK8EffectCount) |
                                          ((i / kK8EffectCount) % 2 ? core::kMultiColorFlag : 0));
-    s.lightSpeed = static_cast<uint8_t>(i % (core::kLightLevelMax + 1));
-    s.lightBrightness = static_cast<uint8_t>((i / 4) % (core::kLightLevelMax + 1));
+    s.lightSpeed = static_cast<uint8_t>(i % (core::kK8MaxLightLevel + 1));
+    s.lightBrightness = static_cast<uint8_t>((i / 4) % (core::kK8MaxLightLevel + 1));
     for (int k = 0; k < core::kDpiStageCount; ++k) {
         core::DpiStage& stage = s.dpiStages[static_cast<std::size_t>(k)];
         stage.enabled = static_cast<uint8_t>((i >> k) & 1);
-        stage.dpiIndex = static_cast<uint8_t>((i + 26 * k) % (core::kDpiIndexMax + 1));
+        stage.dpiIndex = static_cast<uint8_t>((i + 26 * k) % (core::kK8MaxDpiIndex + 1));
         stage.color = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), 7};
     }
     s.comboKey = static_cast<uint8_t>(i % 2);
@@ -69,7 +70,7 @@ TEST(ProfileRoundTrip, EveryPageValueExportsAndImportsBack) {
     TClassDeviceK8& device = rig.Device();
     device.LoadProfiles(-1);
     const QString file = QString::fromStdString((rig.Rig().ConfigDir() / "all.K8").string());
-    for (int i = 0; i <= core::kDpiIndexMax; ++i) {
+    for (int i = 0; i <= core::kK8MaxDpiIndex; ++i) {
         SCOPED_TRACE(i);
         SetPageValues(device.Profile(0), i);
         ASSERT_TRUE(device.TransferProfile(false, 0, file));

@@ -35,7 +35,8 @@ TEST(ProcessStateRigs, SecondWindowRigStartsFromNothing) {
         WindowRig rig;
         TForm1& form = rig.Start();
         ASSERT_NE(TClassDeviceK8::Instance(), nullptr);
-        ASSERT_FALSE(AllZero(DeviceMirror().settings)) << "the first rig read no settings";
+        ASSERT_FALSE(AllZero(TClassDeviceK8::Instance()->DeviceMirror().settings))
+            << "the first rig read no settings";
         SetMainFormEnabled(false);
         ASSERT_FALSE(form.isEnabled());
         SetDialogOpen(true);
@@ -77,8 +78,6 @@ TEST(ProcessStateRigs, SecondWindowRigStartsFromNothing) {
     EXPECT_EQ(NumberEditCount(), 0);
     EXPECT_EQ(ColorPickerCount(), 0);
     EXPECT_EQ(TClassDeviceK8::Instance(), nullptr);
-    EXPECT_TRUE(AllZero(DeviceMirror().settings));
-    EXPECT_TRUE(AllZero(DeviceMirror().keyArea));
 
     // The second window's busy lock acts on its first lock again.
     TForm1& form = rig.Start();
