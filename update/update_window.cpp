@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "controls/host_controls.h"
+#include "controls/modal_runner.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/firmware_loader.h"
@@ -183,9 +184,7 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
             anyMarked = anyMarked || (GetDevice(i) && GetDevice(i)->updateAvailable);
         LocalMode = (fromUpdateButton && !automatic) || !anyMarked;
 
-        const QRect area = GetMainFormRect();
-        PlaceWindow(ListPage, area.left(), area.top(), area.left() + area.width(),
-                    area.top() + area.height(), true, kWhite);
+        PlaceModalPage(ListPage);
 
         Label(ListPage, QStringLiteral("Caption Title"), GetLanguageText(kRowUpdateTitle), 0, 16);
         Buttons(ListPage, QStringLiteral("Cancel"), kRowCancel);
@@ -236,15 +235,9 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
         ShowPage(LocalMode ? ProgressPage : ListPage, false);
         if (FromUpdateButton)
             TimerInternalFwUpdateStart->start();
-        setWindowModality(Qt::ApplicationModal);
-        show();
-        raise();
-        activateWindow();
-        QEventLoop loop;
-        loop_ = &loop;
-        loop.exec();
-        loop_ = nullptr;
-        hide();
+        RunModalWindow(this, nullptr, loop_, [this] {
+            DebugLog(QStringLiteral("[Update] shown at %1,%2").arg(x()).arg(y()));
+        });
         TimerInternalFwUpdateStart->stop();
     }
     FreePages();
@@ -404,7 +397,12 @@ void TFormUpdate::Finish(int result) {
 }
 
 void TFormUpdate::closeEvent(QCloseEvent* event) {
-    // The desktop's close counts as "Cancel", but never while the loader runs.
+    // The desktop's close counts as "Cancel", but never while the loader runs; a window
+    // that does not run is closed.
+    if (!loop_) {
+        QWidget::closeEvent(event);
+        return;
+    }
     event->ignore();
     if (!Updating)
         Finish(2);
