@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include "app/bus_service.h"
 #include "app/main_window.h"
 #include "controls/button_config_menu.h"
 #include "controls/hint_window.h"
@@ -73,6 +74,7 @@ void TForm1::CloseWindows(bool mainWindow) {
 }
 
 TForm1::~TForm1() {
+    sessionBus_.reset();
     // The setup window outlives this one and its macro page refers to our macro store.
     if (formSetup_ != nullptr)
         formSetup_->SetMacroStore(nullptr);

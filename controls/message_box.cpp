@@ -3,14 +3,15 @@
 #include "controls/hint_window.h"
 #include "controls/host_controls.h"
 #include "controls/modal_runner.h"
+#include "core/language_rows.h"
 #include "host/host_services.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 
 namespace {
-constexpr int kRowWarning = 136;
-constexpr int kRowOk = 80;
-constexpr int kRowCancel = 82;
+using core::kRowCancel;
+using core::kRowOk;
+using core::kRowWarning;
 constexpr TColorRef kWhite = 0xFFFFFF;
 
 // Line breaks of a message as the text layout of wrapped captions takes them.

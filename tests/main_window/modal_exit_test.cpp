@@ -32,8 +32,8 @@ class ModalExit : public WholeProgram,
 public:
     using WholeProgram::ClickAt;
     void ClickMain(const char* control) {
-        ClickAt(origin_ + SkinControl(QStringLiteral("skin_main.ini"), QLatin1String(control))
-                              .center());
+        ClickAt(origin_ +
+                SkinControl(QStringLiteral("skin_main.ini"), QLatin1String(control)).center());
     }
     void ClickPage(const char* tab, const char* iniFile, const char* control) {
         ClickMain(tab);
@@ -112,9 +112,9 @@ const ModalCase kCases[] = {
          QPoint at;
          if (!t.Shown(QStringLiteral("[Edit] shown skin_profile_manager.ini"), &at))
              return false;
-         t.ClickAt(at + SkinControl(QStringLiteral("skin_profile_manager.ini"),
-                                          QStringLiteral("Import"))
-                                  .center());
+         t.ClickAt(at +
+                   SkinControl(QStringLiteral("skin_profile_manager.ini"), QStringLiteral("Import"))
+                       .center());
          return t.MoreWindowsThan(2);
      }},
     {"ColourChooser",
@@ -176,7 +176,8 @@ TEST_P(ModalExit, EndsAtOnceWithTheNormalExit) {
         ASSERT_TRUE(destroy.waitForFinished(5000));
         EXPECT_EQ(destroy.exitCode(), 0);
     }
-    const QString base = Path("run/") + QString::fromStdString(plat::InstanceFileName(kInstanceName));
+    const QString base =
+        Path("run/") + QString::fromStdString(plat::InstanceFileName(kInstanceName));
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral(".socket")));
     EXPECT_FALSE(QFileInfo::exists(base + QStringLiteral(".lock")));
     // The normal exit writes no settings file, and a cancelled window takes none away.
@@ -188,14 +189,15 @@ TEST_P(ModalExit, EndsAtOnceWithTheNormalExit) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, ModalExit,
-    ::testing::Combine(::testing::Range(0, static_cast<int>(std::size(kCases))),
-                       ::testing::Values(Ending::kDestroy, Ending::kSigterm)),
-    [](const ::testing::TestParamInfo<std::tuple<int, Ending>>& p) {
-        return std::string(kCases[std::get<0>(p.param)].name) +
-               (std::get<1>(p.param) == Ending::kDestroy ? "_Destroy" : "_Sigterm");
-    });
+INSTANTIATE_TEST_SUITE_P(Windows, ModalExit,
+                         ::testing::Combine(::testing::Range(0,
+                                                             static_cast<int>(std::size(kCases))),
+                                            ::testing::Values(Ending::kDestroy, Ending::kSigterm)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Ending>>& p) {
+                             return std::string(kCases[std::get<0>(p.param)].name) +
+                                    (std::get<1>(p.param) == Ending::kDestroy ? "_Destroy"
+                                                                              : "_Sigterm");
+                         });
 
 }  // namespace
 }  // namespace mainwindow
