@@ -152,7 +152,10 @@ void TForm1::RefreshProfileSelect() {
             active >= 0 && active < items.size() ? items[active] : nullptr);
     }
     if (MainSkin != nullptr) {
-        const QString caption = Text(core::ProfileCaption(active, CurrentLanguage()));
+        // The selector names the profile the pages show and edit; the menu's default item
+        // marks the one the mouse runs.
+        const QString caption = Text(
+            core::ProfileCaption(device != nullptr ? device->shownProfile : -1, CurrentLanguage()));
         SetCaption(MainSkin, QStringLiteral("Profile Select"), caption);
         Flush(MainSkin, false);
         DebugLog(QStringLiteral("[Unit1] profile selector: %1").arg(caption));

@@ -66,4 +66,9 @@ std::span<const std::u16string_view> TraditionalChineseRows();
 std::span<const std::u16string_view> FrenchRows();
 std::span<const std::u16string_view> GermanRows();
 
+// The rows from kProgramRowBase on; the Chinese tables have none and show English there.
+std::span<const std::u16string_view> EnglishProgramRows();
+std::span<const std::u16string_view> FrenchProgramRows();
+std::span<const std::u16string_view> GermanProgramRows();
+
 }  // namespace core::language_data

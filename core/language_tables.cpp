@@ -13,14 +13,17 @@ struct LanguageTable {
     const char* code;
     uint8_t charset;
     std::span<const std::u16string_view> (*rows)();
+    std::span<const std::u16string_view> (*programRows)();
 };
 
 const std::array<LanguageTable, kLanguageCount> kTables = {{
-    {"EN", kCharsetAnsi, &language_data::EnglishRows},
-    {"ZH-CN", kCharsetGb2312, &language_data::SimplifiedChineseRows},
-    {"ZH-TW", kCharsetChineseBig5, &language_data::TraditionalChineseRows},
-    {"FR", kCharsetAnsi, &language_data::FrenchRows},
-    {"DE", kCharsetAnsi, &language_data::GermanRows},
+    {"EN", kCharsetAnsi, &language_data::EnglishRows, &language_data::EnglishProgramRows},
+    {"ZH-CN", kCharsetGb2312, &language_data::SimplifiedChineseRows,
+     &language_data::EnglishProgramRows},
+    {"ZH-TW", kCharsetChineseBig5, &language_data::TraditionalChineseRows,
+     &language_data::EnglishProgramRows},
+    {"FR", kCharsetAnsi, &language_data::FrenchRows, &language_data::FrenchProgramRows},
+    {"DE", kCharsetAnsi, &language_data::GermanRows, &language_data::GermanProgramRows},
 }};
 
 bool ValidIndex(int index) {
@@ -31,7 +34,13 @@ std::u16string Ascii(const std::string& s) {
     return std::u16string(s.begin(), s.end());
 }
 
-std::u16string RowOf(std::span<const std::u16string_view> rows, int row) {
+std::u16string RowOf(const LanguageTable& table, int row) {
+    if (row >= kProgramRowBase) {
+        const auto extra = table.programRows();
+        if (static_cast<std::size_t>(row - kProgramRowBase) < extra.size())
+            return std::u16string(extra[static_cast<std::size_t>(row - kProgramRowBase)]);
+    }
+    const auto rows = table.rows();
     if (row < 0)
         return u"[???]";
     if (static_cast<std::size_t>(row) >= rows.size())
@@ -50,7 +59,7 @@ int LanguageRowCount(int languageIndex) {
 std::u16string LanguageRow(int languageIndex, int row) {
     if (!ValidIndex(languageIndex))
         return {};
-    return RowOf(kTables[languageIndex].rows(), row);
+    return RowOf(kTables[languageIndex], row);
 }
 
 std::string LanguageCodeOf(int languageIndex) {
@@ -135,7 +144,7 @@ void LanguageChoice::Choose(int languageSetting, int systemLanguageIndex) {
 std::u16string LanguageChoice::Text(int row) const {
     if (!ValidIndex(current_))
         return {};
-    return RowOf(kTables[current_].rows(), row);
+    return RowOf(kTables[current_], row);
 }
 
 std::string LanguageChoice::Code(bool english) const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "core/ui_text.h"
 #include "device/device_page_view.h"
 #include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
@@ -354,6 +355,9 @@ int TClassDevice::PollConnection() {
                 ? 1
                 : 0;
         ResetFirmwareInfo();
+        DebugLog(QStringLiteral("[Device] %1 connected, firmware %2")
+                     .arg(productName, QString::fromStdU16String(core::FormatVersion(
+                                           static_cast<uint16_t>(firmwareVersion)))));
     } else if (hidDevice == nullptr) {
         firmwareAccepted = 1;
     }

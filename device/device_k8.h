@@ -41,6 +41,7 @@ public:
     void SetMacroStore(core::MacroStore* store) { macroStore_ = store; }
     K8DeviceMirror& DeviceMirror() { return mirror_; }
     const K8DeviceMirror& DeviceMirror() const { return mirror_; }
+    core::MacroStore* GetMacroStore() const { return macroStore_; }
 
     // Slots of TClassDevice.
     bool ReadDeviceSettings() override;
@@ -69,6 +70,7 @@ public:
     uint8_t ButtonEventCode() override { return 17; }
     uint8_t BatteryEventCode() override { return 31; }
     void DeleteOwnFiles() override;
+    std::vector<std::string> OwnFileNames() override;
     QString DeviceImageFile() override { return QStringLiteral("K8\\Device_Image.bmp"); }
     void GetDisplayName(QString& out) override { out = QStringLiteral(" "); }
     QString ProductTitle() override { return QStringLiteral("Harrow 800"); }
@@ -89,7 +91,10 @@ public:
     bool ReadMemory(uint16_t address, uint8_t* out, uint16_t length);
     bool WriteMemory(uint16_t address, uint16_t length, const uint8_t* data);
     bool AdoptDeviceData();
-    void WriteDevice(bool makeActive, bool force);
+    // False when the mouse did not take every block (the files are saved either way).
+    bool WriteDevice(bool makeActive, bool force);
+    // Whether the last WriteDevice reached the mouse.
+    bool LastWriteOk() const { return lastWriteOk_; }
     void SendPreview(bool ending, bool exiting, bool deferred);
     void ApplyPointerSettings(int profile);
 
@@ -98,6 +103,8 @@ public:
     void SaveProfiles(int index);
     void DefaultProfile(int index);
     void SetActiveProfile(int profile);
+    // Told when SetActiveProfile makes another profile the active one.
+    std::function<void(int profile)> OnActiveProfileChanged;
     std::filesystem::path ProfileFilePath(int n) const;
     std::filesystem::path ConfigIniPath() const;
     core::ProfileImage& Profile(int n) { return (*profiles_)[static_cast<std::size_t>(n)]; }
@@ -143,4 +150,5 @@ private:
     QTimer previewTimer_;
     QTimer ledTimer_;
     K8PageView* pageUi_ = nullptr;  // the page view, owned by TClassDevice
+    bool lastWriteOk_ = true;
 };

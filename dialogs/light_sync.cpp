@@ -177,13 +177,6 @@ int TFormEdit::ExecuteLightSync(const QString& skinFile, std::span<uint8_t, 50> 
         SetCaptionUniform(page_, QLatin1String(c.name), GetLanguageText(c.row), -1, 11, 0xFFFFFF,
                           fsBold, true, false, false, SkinRect{});
     }
-    static const char* const kLetters[3][2] = {{"Color Preview R Caption", "R:"},
-                                               {"Color Preview G Caption", "G:"},
-                                               {"Color Preview B Caption", "B:"}};
-    for (const auto& l : kLetters) {
-        SetCaptionUniform(page_, QLatin1String(l[0]), QLatin1String(l[1]), 1, 10, 0xFFFFFF, fsBold,
-                          true, false, false, SkinRect{});
-    }
     const QString modes[2] = {QStringLiteral("Led RGB Mode"), QStringLiteral("Led Single Mode")};
     MakeCheckBoxes(page_, modes, 2, kModeGroup);
     MakeTrackBar(page_, QStringLiteral("Light Speed TrackBar"), 0, 3, state.settings.speed, false,

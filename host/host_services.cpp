@@ -255,6 +255,9 @@ bool IsPopupMenuActive() {
 void SetStatusSink(StatusSink* sink) {
     State().statusSink = sink;
 }
+StatusSink* GetStatusSink() {
+    return State().statusSink;
+}
 TSkin* GetStatusSkin() {
     return State().statusSkin;
 }

@@ -111,6 +111,7 @@ public:
     virtual void CompleteProgress(TSkin* skin, const QString& control) = 0;
 };
 void SetStatusSink(StatusSink* sink);
+StatusSink* GetStatusSink();
 TSkin* GetStatusSkin();
 void SetStatusTarget(TSkin* skin, const QString& captionName, const QString& progressName);
 void ClearStatusTarget();

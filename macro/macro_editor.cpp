@@ -206,6 +206,22 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
     return result_;
 }
 
+void TFormSetup::RefreshMacroDialog(bool forced) {
+    if (!macroPage_ || page_ == nullptr ||
+        (mode_ != kSetupMacroManager && mode_ != kSetupMacroSelect))
+        return;
+    if (!isVisible()) {
+        if (!forced) {
+            ++pendingRefresh_;
+            return;
+        }
+        if (pendingRefresh_ == 0)
+            return;
+    }
+    pendingRefresh_ = 0;
+    macroPage_->Refresh();
+}
+
 bool TFormSetup::HookKey(const plat::HookKeyEvent& event) {
     if (loop_ && macroPage_ && (mode_ == kSetupMacroManager || mode_ == kSetupMacroSelect))
         return macroPage_->HookKey(event);

@@ -1,11 +1,11 @@
 #include "update/update_device_firmware.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 
+#include "controls/file_choice.h"
 #include "controls/host_controls.h"
 #include "core/language_rows.h"
 #include "core/ui_text.h"
@@ -21,19 +21,13 @@ using core::kRowConfirmUpdate;
 using core::kRowFirmwareFileError;
 
 QString ChooseWithDialog(const QString& filter) {
-    QFileDialog dialog(nullptr, QString(), QString(), filter);
-    dialog.setObjectName(QStringLiteral("TntOpenDialogUpdateFw"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    SetDialogOpen(true);
-    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    SetDialogOpen(false);
+    const QString file = ChooseFile(nullptr, {FileKind::Firmware, false, filter, QString(),
+                                              QString(), QStringLiteral("TntOpenDialogUpdateFw")});
     // The click that closed the dialog must not reach the skin below it.
     plat::WaitUntil(
         [] { return plat::IsTerminating() || !(QGuiApplication::mouseButtons() & Qt::LeftButton); },
         2000);
-    return ok ? dialog.selectedFiles().first() : QString();
+    return file;
 }
 
 // What picks the firmware file in this run: the file dialog unless a test set another.

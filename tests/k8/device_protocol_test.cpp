@@ -7,6 +7,7 @@
 
 #include "core/action_catalogue.h"
 #include "core/k8_ids.h"
+#include "core/k8_settings_block.h"
 #include "k8_fixture.h"
 #include "tests/support/wait_for.h"
 
@@ -222,6 +223,37 @@ TEST(K8Device, StatusWhileAnotherProfileIsShownTouchesNeitherDisplayNorPreview) 
     EXPECT_EQ(dev.pageRefreshCount, refreshes);
     EXPECT_FALSE(dev.PreviewTimer()->isActive());
     EXPECT_EQ(k8test::CountSet(rig.Log(), 32), 0);
+}
+
+// The mouse's own status report against the device's reading of it: the simulated mouse
+// encodes it independently, so a lighting byte read from the wrong place on either side
+// shows here. Speed and brightness differ, so a swap of the two cannot pass.
+TEST(K8Device, StatusFromTheMouseAgreesWithItsStoredSettings) {
+    std::vector<uint8_t> memory = sim::K8System().Memory();
+    const auto at =
+        std::span<uint8_t, core::SettingsBlock::kSize>(memory.data(), core::SettingsBlock::kSize);
+    core::SettingsBlock stored = core::SettingsBlock::Decode(at);
+    stored.lightSpeed = 2;
+    stored.lightBrightness = 4;
+    stored.lightEffect = 0x85;
+    stored.lightColor = core::Rgb{11, 22, 33};
+    stored.reportRate = core::kRate2000Hz;
+    stored.UpdateChecksum();
+    stored.EncodeTo(at);
+    sim::K8Options options;
+    options.initialMemory = memory;
+    Rig rig(options);
+    ASSERT_EQ(rig.Connect(), 1);
+    auto& dev = rig.Device();
+    rig.Control("dpi-stage 3");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return dev.Profile(dev.activeProfile).settings.dpiStage == 3; }));
+    const auto& s = dev.Profile(dev.activeProfile).settings;
+    EXPECT_EQ(s.lightSpeed, 2);
+    EXPECT_EQ(s.lightBrightness, 4);
+    EXPECT_EQ(s.lightEffect, 0x85);
+    EXPECT_EQ(s.lightColor, (core::Rgb{11, 22, 33}));
+    EXPECT_EQ(s.reportRate, core::kRate2000Hz);
 }
 
 TEST(K8Device, ReportOf62BytesIsIgnoredAndDoesNotEndACommand) {

@@ -30,6 +30,7 @@
 #include "skin/skin_button.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/menu_picker.h"
+#include "tests/support/wait_for.h"
 #include "update/update_device_firmware.h"
 #include "update/update_window.h"
 
@@ -443,9 +444,11 @@ TEST(FirmwareUpdate, MainWindowShowsTheNewVersionAfterTheMouseReturns) {
               0);
     answer.stop();
     SetFirmwareFileChooser(nullptr);
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return FindControl(form.MainSkin, QStringLiteral("HW Version"))->Caption ==
+               QStringLiteral("FW: 0.30");
+    }));
     EXPECT_TRUE(rig.Settle());
-    EXPECT_EQ(FindControl(form.MainSkin, QStringLiteral("HW Version"))->Caption,
-              QStringLiteral("FW: 0.30"));
     EXPECT_TRUE(FindControl(form.MainSkin, QStringLiteral("SW/FW Version"))
                     ->Caption.endsWith(QStringLiteral("FW: 0.30")));
     EXPECT_EQ(form.UpdateCount, 0);

@@ -250,7 +250,7 @@ TEST(UpdateDeviceFirmware, ConfirmedFileIsWrittenAndTheMouseReturnsUpdated) {
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(message.startsWith(QStringLiteral("Are you sure to update the firmware?")));
     EXPECT_TRUE(message.endsWith(QStringLiteral("(FW: 0.30)"))) << message.toStdString();
-    EXPECT_EQ(fx.rig.Device().firmwareVersion, 0x30);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return fx.rig.Device().firmwareVersion == 0x30; }));
     EXPECT_FALSE(IsFirmwareUpdating());
     EXPECT_FALSE(IsLoaderMode());
     EXPECT_EQ(GetUpdatingDevice(), nullptr);
