@@ -110,15 +110,15 @@ protected:
         QObject::connect(&watchdog, &QTimer::timeout, [&] { setup.Finish(2); });
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (done || !setup.Running() || setup.MacroPage() == nullptr ||
-                !setup.isActiveWindow())
+            if (done || !setup.Running() || setup.MacroPage() == nullptr || !setup.isActiveWindow())
                 return;
             done = true;
             watchdog.start(15000);
             steps(*setup.MacroPage(), setup.Page());
         });
         watch.start(20);
-        QAction* item = testmenu::FindItem(GetButtonConfigMenu(), QStringLiteral("MacroManagement"));
+        QAction* item =
+            testmenu::FindItem(GetButtonConfigMenu(), QStringLiteral("MacroManagement"));
         ASSERT_NE(item, nullptr);
         EditButtonAssignment(item, button, &core::ActionEntry(MenuItemTag(item)));
         watch.stop();
