@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 
+#include "app/bus_service.h"
 #include "app/main_window.h"
 #include "controls/button_config_menu.h"
 #include "controls/hint_window.h"
@@ -65,6 +66,7 @@ void TForm1::CloseWindows(bool mainWindow) {
 }
 
 TForm1::~TForm1() {
+    sessionBus_.reset();
     // The setup window outlives this one and its macro page refers to our macro store.
     if (formSetup_ != nullptr)
         formSetup_->SetMacroStore(nullptr);

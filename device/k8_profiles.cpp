@@ -84,8 +84,11 @@ void TClassDeviceK8::SetActiveProfile(int profile) {
         profile = shownProfile;
     if (profile >= core::kK8ProfileCount)
         return;
+    const bool changed = activeProfile != profile;
     activeProfile = profile;
     WriteActiveProfileSetting();
+    if (changed && OnActiveProfileChanged)
+        OnActiveProfileChanged(profile);
 }
 
 int TClassDeviceK8::ReadActiveProfileSetting() {
@@ -192,9 +195,16 @@ void TClassDeviceK8::ResetShownProfile() {
     WriteDevice(true, true);
 }
 
-void TClassDeviceK8::DeleteOwnFiles() {
-    std::error_code ec;
-    std::filesystem::remove(ConfigIniPath(), ec);
+std::vector<std::string> TClassDeviceK8::OwnFileNames() {
+    std::vector<std::string> names{kIniName};
     for (int n = 0; n < core::kK8ProfileCount; ++n)
-        std::filesystem::remove(ProfileFilePath(n), ec);
+        names.push_back(core::ProfileFileName(n));
+    return names;
+}
+
+void TClassDeviceK8::DeleteOwnFiles() {
+    for (const std::string& name : OwnFileNames()) {
+        std::error_code ec;
+        std::filesystem::remove(GetConfigPath() / name, ec);
+    }
 }

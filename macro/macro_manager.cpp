@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -11,11 +10,13 @@
 #include <QStyledItemDelegate>
 
 #include "components/CenterEdit.h"
+#include "controls/file_choice.h"
 #include "controls/host_controls.h"
 #include "controls/keyboard_hook.h"
 #include "controls/list_scroll_bars.h"
 #include "controls/menu_skin.h"
 #include "core/action_catalogue.h"
+#include "core/language_rows.h"
 #include "host/host_services.h"
 #include "macro/macro_editor.h"
 #include "skin/skin.h"
@@ -28,15 +29,15 @@ constexpr TColorRef kWhite = 0xFFFFFF;
 constexpr TColorRef kSilver = 0xC0C0C0;
 constexpr TColorRef kGrey = 0x808080;
 constexpr TColorRef kDark = 0x4B4B4B;
-constexpr int kRowStart = 194;
-constexpr int kRowStop = 195;
-constexpr int kRowSelectFirst = 140;
-constexpr int kRowSureDelete = 141;
-constexpr int kRowDeleteContent = 180;
+using core::kRowDeleteMacroContent;
+using core::kRowInsertCaption;
+using core::kRowPlaybackCaption;
+using core::kRowSelectMacroFirst;
+using core::kRowStart;
+using core::kRowStop;
+using core::kRowSureDeleteMacro;
 constexpr int kTagRole = Qt::UserRole + 1;
 const QString kFuchsia = QStringLiteral("#FF00FF");
-constexpr int kRowInsertCaption = 183;
-constexpr int kRowPlaybackCaption = 184;
 constexpr int kInsertModeRows[4] = {142, 143, 196, 197};
 
 struct CaptionRow {
@@ -384,10 +385,9 @@ TMacroPage::TMacroPage(TFormSetup* form, core::MacroStore& store, const core::Sy
     SkinListBoxScrollBars(TntListBoxMacro);
     SkinListBoxScrollBars(TntListBoxMacroData);
     chooseFile_ = [form](bool save, const QString& suggested) {
-        const QString filter = QStringLiteral("Macro (*.macro)");
-        return save ? QFileDialog::getSaveFileName(form, QString(),
-                                                   suggested + QStringLiteral(".macro"), filter)
-                    : QFileDialog::getOpenFileName(form, QString(), QString(), filter);
+        return ChooseFile(form, {FileKind::Macro, save, QStringLiteral("Macro (*.macro)"),
+                                 save ? suggested + QStringLiteral(".macro") : QString(),
+                                 QStringLiteral("macro"), QString()});
     };
 }
 
@@ -589,10 +589,10 @@ void TMacroPage::BuildManager() {
     });
     item(TntPopupMenuMacroEdit, "InsertDelay", 196, [this] { InsertDelay(false); });
     item(TntPopupMenuMacroEdit, "InsertDelay1", 197, [this] { InsertDelay(true); });
-    QMenu* mouse = TntPopupMenuMacroEdit->addMenu(GetLanguageText(145));
+    QMenu* mouse = TntPopupMenuMacroEdit->addMenu(GetLanguageText(core::kRowInsertMouseEvent));
     mouse->menuAction()->setObjectName(QStringLiteral("InsertMouseEvent"));
     for (int b = 0; b < 5; ++b) {
-        QMenu* sub = mouse->addMenu(GetLanguageText(148 + b));
+        QMenu* sub = mouse->addMenu(GetLanguageText(core::kRowMouseLeft + b));
         sub->menuAction()->setObjectName(L(kMouseNames[b]));
         for (int w = 0; w < 3; ++w) {
             const QString name = L(kMouseNames[b]) + L(kMouseWhat[w]);
@@ -634,8 +634,8 @@ void TMacroPage::BuildInsertPages() {
     for (const char* name : kDelayRadios)
         MakeCheckBox(insertPage_, L(name), 1, false);
     Button(insertPage_, "BUTTON_Start_Record", GetLanguageText(kRowStart));
-    Button(insertPage_, "Ok", GetLanguageText(83));
-    Button(insertPage_, "Cancel", GetLanguageText(82));
+    Button(insertPage_, "Ok", GetLanguageText(core::kRowSave));
+    Button(insertPage_, "Cancel", GetLanguageText(core::kRowCancel));
     SetCaptionFourColors(insertPage_, QStringLiteral("Insert Mode Select"),
                          GetLanguageText(kInsertModeRows[insertMode_]), -1, 8, kSilver, kWhite,
                          kWhite, kGrey, 0, false, false, false, SkinRect{});
@@ -1074,7 +1074,7 @@ void TMacroPage::Click(TSkinButton* control) {
         if (!recording_ && Selected() < 0) {
             SetChecked(page_, name, false);
             ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
-                           GetLanguageText(kRowSelectFirst), QString(), QString());
+                           GetLanguageText(kRowSelectMacroFirst), QString(), QString());
         } else {
             insertIndex_ = -1;
             StartStopRecording(name == QLatin1String("BUTTON_Record_Start")  ? true
@@ -1098,8 +1098,8 @@ void TMacroPage::Click(TSkinButton* control) {
     } else if (name == QLatin1String("Macro_Item_Delete")) {
         DeleteRows();
     } else if (name == QLatin1String("Macro_Item_Delete_All")) {
-        if (ShowMessageBox(QStringLiteral("skin_message.ini"), GetLanguageText(kRowDeleteContent),
-                           QString(), QString()) == 1) {
+        if (ShowMessageBox(QStringLiteral("skin_message.ini"),
+                           GetLanguageText(kRowDeleteMacroContent), QString(), QString()) == 1) {
             events_.Clear();
             ShowEvents(-1);
             WriteBack();
@@ -1165,7 +1165,7 @@ void TMacroPage::DeleteMacro() {
     const int slot = Selected();
     if (slot < 0)
         return;
-    if (ShowMessageBox(QStringLiteral("skin_message.ini"), GetLanguageText(kRowSureDelete),
+    if (ShowMessageBox(QStringLiteral("skin_message.ini"), GetLanguageText(kRowSureDeleteMacro),
                        QString(), QString()) != 1)
         return;
     const int next = store_.DeleteMacro(slot);

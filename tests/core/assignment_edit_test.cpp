@@ -139,7 +139,7 @@ TEST(SetupModes, ShortcutApplying) {
         EXPECT_EQ(record.assignment.repeatCount, 0) << c.what;
         for (int j = 0; j < 5; ++j)
             EXPECT_EQ(record.assignment.events[j], c.events[j]) << c.what << " word " << j;
-        EXPECT_EQ(AssignmentCaption(0, record, keys), c.caption) << c.what;
+        EXPECT_EQ(AssignmentCaption(0, record, keys, LanguageChoice{}), c.caption) << c.what;
         // "None" leaves the stored modifier bytes as they were.
         if (c.none)
             EXPECT_EQ(record.shortcutModifiers, before.shortcutModifiers) << c.what;
