@@ -249,7 +249,7 @@ void TForm1::ImportProfile(int profile) {
                                            d->ProfileFileExtension().mid(1), QString()});
     if (file.isEmpty())
         return;
-    d->importRefusalRow = 0;
+    // The message is for the one at the window; a script hears the refusal on the bus.
     if (!ImportProfileFile(profile, file) && d->importRefusalRow != 0)
         ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
                        GetLanguageText(d->importRefusalRow), GetLanguageText(core::kRowImport),
@@ -258,7 +258,10 @@ void TForm1::ImportProfile(int profile) {
 
 bool TForm1::ImportProfileFile(int profile, const QString& file) {
     TClassDevice* d = GetCurrentDevice();
-    if (d == nullptr || !QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
+    if (d == nullptr)
+        return false;
+    d->importRefusalRow = 0;
+    if (!QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
         return false;
     if (!d->TransferProfile(true, profile, file))
         return false;
