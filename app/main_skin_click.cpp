@@ -256,8 +256,13 @@ bool TForm1::ImportProfileFile(int profile, const QString& file) {
     TClassDevice* d = GetCurrentDevice();
     if (d == nullptr || !QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
         return false;
-    if (!d->TransferProfile(true, profile, file))
+    if (!d->TransferProfile(true, profile, file)) {
+        if (d->importRefusalRow != 0)
+            ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
+                           GetLanguageText(d->importRefusalRow), GetLanguageText(core::kRowImport),
+                           QString());
         return false;
+    }
     // The imported buttons' macros join the macro store under their own names.
     if (macroStore_) {
         for (int k = 0; core::MacroRecord* record = d->GetButtonRecord(k, profile); ++k) {

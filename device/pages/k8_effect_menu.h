@@ -4,6 +4,8 @@
 
 #include "core/k8_light_effects.h"
 
+#include "core/k8_settings_block.h"
+
 class QMenu;
 
 using core::kK8EffectCount;
