@@ -31,9 +31,10 @@ void CheckStatus(std::span<const uint8_t> input) {
     core::SettingsBlock s = core::SettingsBlock::Defaults();
     s.dpiStages[bytes[3] % core::kDpiStageCount].enabled = 0;
     report.ApplyTo(s);
-    if (!core::SettingsBlock::IsReportRateCode(s.reportRate) || s.dpiStage >= core::kDpiStageCount ||
-        s.lightOn > 1 || s.dpiStages[s.dpiStage].enabled != 1 ||
-        s.lightBrightness != bytes[6] || s.lightSpeed != bytes[7]) {
+    if (!core::SettingsBlock::IsReportRateCode(s.reportRate) ||
+        s.dpiStage >= core::kDpiStageCount || s.lightOn > 1 ||
+        s.dpiStages[s.dpiStage].enabled != 1 || s.lightBrightness != bytes[6] ||
+        s.lightSpeed != bytes[7]) {
         std::abort();
     }
 }
