@@ -12,8 +12,6 @@
 #include "platform/hid/hid_controller.h"
 #include "platform/ui/event_pump.h"
 
-TClassDevice* TClassDevice::matchingDevice_ = nullptr;
-
 namespace {
 
 const PageEntry kBasePageTable[] = {{87, 87}, {88, 88}, {89, 89}};
@@ -312,10 +310,6 @@ bool TClassDevice::SendTickReport() {
     return SetFeatureReport(id, tick, 4);
 }
 
-bool TClassDevice::CheckOutCallback(plat::HidDevice* device) {
-    return matchingDevice_ != nullptr && matchingDevice_->MatchDevice(device);
-}
-
 int TClassDevice::PollConnection() {
     if (plat::IsTerminating())
         return 0;
@@ -340,9 +334,8 @@ int TClassDevice::PollConnection() {
         return lost ? -1 : 0;
 
     if (controller != nullptr) {
-        matchingDevice_ = this;
-        controller->CheckOutByCallback(&hidDevice, &TClassDevice::CheckOutCallback);
-        matchingDevice_ = nullptr;
+        controller->CheckOutByCallback(
+            &hidDevice, [this](plat::HidDevice* device) { return MatchDevice(device); });
     }
 
     int result = lost ? -1 : 0;

@@ -168,7 +168,7 @@ TEST(K8Device, StatusReportRules) {
         EXPECT_EQ(s.lightSpeed, 1);
         EXPECT_EQ(s.lightColor, (core::Rgb{10, 20, 30}));
         const auto bytes = s.Encode();
-        const auto& mirror = DeviceMirror().settings;
+        const auto& mirror = dev.DeviceMirror().settings;
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 6, mirror.begin()));
         EXPECT_TRUE(std::equal(bytes.begin() + 37, bytes.begin() + 40, mirror.begin() + 37));
     }
@@ -297,11 +297,30 @@ TEST(K8Device, FailedWriteStillUpdatesTheMirror) {
         ASSERT_EQ(after[i], before[i]) << "memory changed at " << i;  // nothing reached it
     }
     const auto shownKeys = core::EncodeKeyArea(dev.Profile(dev.shownProfile).keyArea);
-    EXPECT_EQ(DeviceMirror().keyArea, shownKeys);
+    EXPECT_EQ(dev.DeviceMirror().keyArea, shownKeys);
     // The next write without force does not repeat the lost block.
     rig.Log().clear();
     dev.ApplySettings(true);
     EXPECT_EQ(k8test::CountSet(rig.Log(), 66), 0);
+}
+
+// The mirror is the device object's: another object (another mouse) neither sees nor
+// changes what this one last read or wrote.
+TEST(K8Device, EachDeviceObjectKeepsItsOwnMirror) {
+    Rig rig;
+    ASSERT_EQ(rig.Connect(), 1);
+    const K8DeviceMirror first = rig.Device().DeviceMirror();
+    const K8DeviceMirror empty;
+    ASSERT_NE(first.settings, empty.settings);
+    {
+        TClassDeviceK8 other;
+        EXPECT_EQ(other.DeviceMirror().settings, empty.settings);
+        EXPECT_EQ(other.DeviceMirror().keyArea, empty.keyArea);
+        other.DeviceMirror().settings.fill(0xAA);
+        other.DeviceMirror().keyArea.fill(0xAA);
+    }
+    EXPECT_EQ(rig.Device().DeviceMirror().settings, first.settings);
+    EXPECT_EQ(rig.Device().DeviceMirror().keyArea, first.keyArea);
 }
 
 TEST(K8Device, DamagedMouseMemoryIsRewrittenFromTheActiveProfile) {

@@ -11,6 +11,7 @@
 
 #include "core/byte_order.h"
 #include "core/language_tables.h"
+#include "host/host_services.h"
 #include "platform/ui/event_pump.h"
 #include "sim/k8_firmware.h"
 #include "tests/k8/k8_fixture.h"
@@ -66,7 +67,7 @@ bool BackWithFirmware(Rig& rig, int version) {
 class StatusRows : public DebugLogSink {
 public:
     StatusRows() {
-        core::ChooseLanguageTable(0, 0);
+        CurrentLanguage().Choose(0, 0);
         SetDebugLogSink(this);
     }
     ~StatusRows() override { SetDebugLogSink(nullptr); }
