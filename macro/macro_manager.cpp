@@ -1255,8 +1255,7 @@ void TMacroPage::ShowContextMenu(const QPoint& at) {
     DebugLog(QStringLiteral("[Setup] context menu at %1,%2")
                  .arg(list->mapToGlobal(at).x())
                  .arg(list->mapToGlobal(at).y()));
-    if (QAction* picked = TrackPopupMenu(TntPopupMenuMacroEdit, list->mapToGlobal(at)))
-        Q_UNUSED(picked);
+    PopupMenuAtPoint(TntPopupMenuMacroEdit, list->mapToGlobal(at));
 }
 
 bool TMacroPage::Apply(core::MacroRecord& out) {

@@ -72,8 +72,7 @@ TEST(ProfileSelector, NamesTheShownProfileAfterEveryPickAndSave) {
         } else {
             click("Apply");
         }
-        EXPECT_TRUE(WaitFor([&] { return d->shownProfile == s.shown; }, 3000))
-            << "pick " << s.pick;
+        EXPECT_TRUE(WaitFor([&] { return d->shownProfile == s.shown; }, 3000)) << "pick " << s.pick;
         EXPECT_TRUE(WaitFor([&] { return activeInFile() == s.ini; }, 3000))
             << "pick " << s.pick << ": ActiveProfile=" << activeInFile();
         EXPECT_EQ(selector->Caption, QStringLiteral("PROFILE%1").arg(s.shown + 1))
