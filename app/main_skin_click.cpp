@@ -6,6 +6,7 @@
 #include "controls/file_choice.h"
 #include "controls/host_controls.h"
 #include "core/button_assignment.h"
+#include "core/language_rows.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
@@ -66,9 +67,9 @@ enum MainClick {
 };
 static_assert(std::size(kMainClickControls) == kUpdateButton + 1);
 
-constexpr int kRowResetQuestion = 138;
-constexpr int kRowDefault = 90;
-constexpr int kRowResetAdvice = 139;
+using core::kRowDefault;
+using core::kRowResetAdvice;
+using core::kRowResetQuestion;
 
 int ClickIndex(const QString& name) {
     for (int i = 0; i < static_cast<int>(std::size(kMainClickControls)); ++i) {
@@ -105,13 +106,7 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
             break;
         case kOk:
         case kApply:
-            for (int i = 0; i < GetDeviceCount(); ++i) {
-                if (TClassDevice* d = GetDevice(i))
-                    d->ApplySettings(true);
-            }
-            SendTickCount(-1);
-            // Writing made the shown profile the active one.
-            RefreshProfileSelect();
+            ApplyAllDevices();
             if (ClickIndex(name) == kOk)
                 close();
             break;
@@ -219,6 +214,16 @@ bool AllDevicesTakeFile(const QString& file) {
 
 }  // namespace
 
+void TForm1::ApplyAllDevices() {
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (TClassDevice* d = GetDevice(i))
+            d->ApplySettings(true);
+    }
+    SendTickCount(-1);
+    // Writing made the shown profile the active one.
+    RefreshProfileSelect();
+}
+
 void TForm1::ExportProfile(int profile) {
     TClassDevice* d = GetCurrentDevice();
     if (d == nullptr)
@@ -244,10 +249,20 @@ void TForm1::ImportProfile(int profile) {
                                            d->ProfileFileExtension().mid(1), QString()});
     if (file.isEmpty())
         return;
-    if (!QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
-        return;
-    if (!d->TransferProfile(true, profile, file))
-        return;
+    ImportProfileFile(profile, file);
+}
+
+bool TForm1::ImportProfileFile(int profile, const QString& file) {
+    TClassDevice* d = GetCurrentDevice();
+    if (d == nullptr || !QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
+        return false;
+    if (!d->TransferProfile(true, profile, file)) {
+        if (d->importRefusalRow != 0)
+            ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
+                           GetLanguageText(d->importRefusalRow), GetLanguageText(core::kRowImport),
+                           QString());
+        return false;
+    }
     // The imported buttons' macros join the macro store under their own names.
     if (macroStore_) {
         for (int k = 0; core::MacroRecord* record = d->GetButtonRecord(k, profile); ++k) {
@@ -258,6 +273,7 @@ void TForm1::ImportProfile(int profile) {
     SelectProfile(-1, -1);
     // The imported file may link a program.
     UpdateProgramWatcher();
+    return true;
 }
 
 void TForm1::ShowManualWindow(const std::filesystem::path& indexFile) {

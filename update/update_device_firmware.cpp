@@ -7,16 +7,18 @@
 
 #include "controls/file_choice.h"
 #include "controls/host_controls.h"
+#include "core/language_rows.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/firmware_loader.h"
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/ui/event_pump.h"
 
 namespace {
 
-constexpr int kRowFileError = 220;
-constexpr int kRowConfirm = 221;
+using core::kRowConfirmUpdate;
+using core::kRowFirmwareFileError;
 
 QString ChooseWithDialog(const QString& filter) {
     const QString file = ChooseFile(nullptr, {FileKind::Firmware, false, filter, QString(),
@@ -28,9 +30,13 @@ QString ChooseWithDialog(const QString& filter) {
     return file;
 }
 
+// What picks the firmware file in this run: the file dialog unless a test set another.
+struct FirmwareChooserSlot {
+    FirmwareFileChooser chooser = ChooseWithDialog;
+};
+
 FirmwareFileChooser& Chooser() {
-    static FirmwareFileChooser chooser = ChooseWithDialog;
-    return chooser;
+    return ProcessState::Current().Slot<FirmwareChooserSlot>().chooser;
 }
 
 QString DisplayName(TClassDevice& d) {
@@ -110,7 +116,7 @@ int UpdateDeviceFirmware(TClassDevice* device, QLineEdit* fileEdit, TSkin* skin,
     if (result == 0) {
         bool go = useStoredImage && !askFirst;
         if (!go) {
-            const QString text = GetLanguageText(kRowConfirm) +
+            const QString text = GetLanguageText(kRowConfirmUpdate) +
                                  QStringLiteral("\n\n(FW: %1)")
                                      .arg(QString::fromStdU16String(
                                          core::FormatVersion(static_cast<uint16_t>(file.version))));
@@ -135,8 +141,8 @@ int UpdateDeviceFirmware(TClassDevice* device, QLineEdit* fileEdit, TSkin* skin,
             result = 1;
         }
     } else if (result == 1) {
-        ShowMessageBox(QStringLiteral("skin_message_hint.ini"), GetLanguageText(kRowFileError),
-                       DisplayName(*device), QString());
+        ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
+                       GetLanguageText(kRowFirmwareFileError), DisplayName(*device), QString());
     }
     if (edit) {
         edit->setEnabled(true);
