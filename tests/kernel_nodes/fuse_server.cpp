@@ -17,7 +17,7 @@ struct FuseOps {
     }
 
     static struct stat Attr(fuse_ino_t ino) {
-        struct stat st{};
+        struct stat st {};
         st.st_ino = ino;
         st.st_uid = ::getuid();
         st.st_gid = ::getgid();
@@ -70,8 +70,8 @@ struct FuseOps {
             if (index <= off)
                 continue;
             struct stat st = Attr(entryIno);
-            const std::size_t n = fuse_add_direntry(req, out.data() + used, size - used,
-                                                    e.name.c_str(), &st, index);
+            const std::size_t n =
+                fuse_add_direntry(req, out.data() + used, size - used, e.name.c_str(), &st, index);
             if (n > size - used)
                 break;
             used += n;

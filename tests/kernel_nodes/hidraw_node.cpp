@@ -13,8 +13,8 @@ namespace kernelnodes {
 
 namespace {
 
-constexpr std::size_t kQueueLength = 64;      // reports each open file keeps
-constexpr std::size_t kMaxBuffer = 16384;     // the kernel's HID_MAX_BUFFER_SIZE
+constexpr std::size_t kQueueLength = 64;   // reports each open file keeps
+constexpr std::size_t kMaxBuffer = 16384;  // the kernel's HID_MAX_BUFFER_SIZE
 constexpr unsigned kIocNumberMask = 0xFF;
 
 unsigned Number(unsigned cmd) {
@@ -23,8 +23,8 @@ unsigned Number(unsigned cmd) {
 
 }  // namespace
 
-HidrawNode::HidrawNode(HidrawIdentity identity, std::shared_ptr<sim::DeviceModel> model,
-                       Gate gate, Done done)
+HidrawNode::HidrawNode(HidrawIdentity identity, std::shared_ptr<sim::DeviceModel> model, Gate gate,
+                       Done done)
     : identity_(std::move(identity)),
       model_(std::move(model)),
       gate_(std::move(gate)),
@@ -123,6 +123,7 @@ void HidrawNode::Interrupted(fuse_req_t req, void* data) {
 }
 
 void HidrawNode::Read(fuse_req_t req, uint64_t fh, std::size_t size, int flags) {
+    ++reads_;
     auto it = files_.find(fh);
     if (it == files_.end()) {
         fuse_reply_err(req, EBADF);
@@ -262,8 +263,8 @@ void HidrawNode::Ioctl(fuse_req_t req, uint64_t, unsigned cmd, const void* in, s
                 break;
             {
                 hidraw_report_descriptor d{};
-                d.size = static_cast<uint32_t>(std::min(identity_.descriptor.size(),
-                                                        std::size_t{HID_MAX_DESCRIPTOR_SIZE}));
+                d.size = static_cast<uint32_t>(
+                    std::min(identity_.descriptor.size(), std::size_t{HID_MAX_DESCRIPTOR_SIZE}));
                 std::copy_n(identity_.descriptor.begin(), d.size, d.value);
                 fuse_reply_ioctl(req, 0, &d, sizeof d);
             }

@@ -23,11 +23,11 @@ namespace kernelnodes {
 
 // One transfer the node carried for a program.
 struct Transfer {
-    char kind = 0;          // 'W' write, 'S' HIDIOCSFEATURE, 'G' HIDIOCGFEATURE
-    int node = -1;          // hidraw number
-    std::size_t size = 0;   // bytes of the call (the ioctl's size for S and G)
+    char kind = 0;               // 'W' write, 'S' HIDIOCSFEATURE, 'G' HIDIOCGFEATURE
+    int node = -1;               // hidraw number
+    std::size_t size = 0;        // bytes of the call (the ioctl's size for S and G)
     std::vector<uint8_t> bytes;  // W and S: what was sent; G: the answer given
-    int result = 0;         // what the caller got: a byte count or a negative errno
+    int result = 0;              // what the caller got: a byte count or a negative errno
     uint8_t ReportId() const { return bytes.empty() ? 0 : bytes[0]; }
 };
 
@@ -61,6 +61,8 @@ public:
     // The device is unplugged: the node answers as a dead one from now on.
     void Gone();
     int OpenFiles() const { return static_cast<int>(files_.size()); }
+    // read() calls so far, answered or not.
+    int Reads() const { return reads_; }
 
     int Open(uint64_t fh, int flags) override;
     void Release(uint64_t fh) override;
@@ -92,6 +94,7 @@ private:
     Gate gate_;
     Done done_;
     bool exists_ = true;
+    int reads_ = 0;
     std::map<uint64_t, OpenFile> files_;
 };
 

@@ -76,14 +76,14 @@ fs::path WriteSysfsHidraw(const fs::path& root, const SysfsHidraw& d) {
                   Upper4(d.productId).c_str());
     WriteFile(hid / "uevent", "DRIVER=hid-generic\nHID_ID=" + std::string(hidId) +
                                   "\nHID_NAME=" + d.name + "\nHID_PHYS=" + d.Phys() +
-                                  "\nHID_UNIQ=\nMODALIAS=hid:b0003g0001v0000" +
-                                  Upper4(d.vendorId) + "p0000" + Upper4(d.productId) + "\n");
+                                  "\nHID_UNIQ=\nMODALIAS=hid:b0003g0001v0000" + Upper4(d.vendorId) +
+                                  "p0000" + Upper4(d.productId) + "\n");
     WriteFile(hid / "report_descriptor",
               std::string(d.reportDescriptor.begin(), d.reportDescriptor.end()));
     Subsystem(hid, root / "sys/bus/hid");
 
-    WriteFile(hidraw / "uevent", "MAJOR=243\nMINOR=" + std::to_string(d.number) +
-                                     "\nDEVNAME=" + node + "\n");
+    WriteFile(hidraw / "uevent",
+              "MAJOR=243\nMINOR=" + std::to_string(d.number) + "\nDEVNAME=" + node + "\n");
     WriteFile(hidraw / "dev", "243:" + std::to_string(d.number) + "\n");
     Subsystem(hidraw, root / "sys/class/hidraw");
     std::error_code ec;

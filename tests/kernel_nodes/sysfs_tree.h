@@ -17,7 +17,7 @@ struct SysfsHidraw {
     uint16_t bcdDevice = 0;
     unsigned busnum = 1;
     unsigned devnum = 1;
-    int port = 1;      // the USB port, part of the folder names and of phys
+    int port = 1;       // the USB port, part of the folder names and of phys
     int hidSerial = 1;  // the kernel's HID device counter (".0001")
     std::string name;
     std::vector<uint8_t> reportDescriptor;

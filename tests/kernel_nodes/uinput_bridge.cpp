@@ -30,7 +30,7 @@ bool SetBitRequest(unsigned long request) {
 dev_t EnvironmentMount() {
     static const dev_t device = [] {
         const char* root = std::getenv("HARROW_TEST_DEVICE_ROOT");
-        struct stat st{};
+        struct stat st {};
         if (root == nullptr || ::stat((std::string(root) + "/.nodes").c_str(), &st) != 0)
             return dev_t{0};
         return st.st_dev;
@@ -39,7 +39,7 @@ dev_t EnvironmentMount() {
 }
 
 bool Served(int fd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     for (const auto& d : registered) {

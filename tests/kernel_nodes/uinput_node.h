@@ -31,7 +31,7 @@ struct UinputDevice {
     std::string name;
     input_id id{};
     bool created = false;
-    bool destroyed = false;  // UI_DEV_DESTROY, or the file was closed while created
+    bool destroyed = false;           // UI_DEV_DESTROY, or the file was closed while created
     std::vector<UinputEvent> events;  // while created, in order
 
     bool HasBit(int kind, int bit) const {

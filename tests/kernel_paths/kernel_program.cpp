@@ -80,11 +80,10 @@ std::string CheckInitialRead(const std::vector<Transfer>& p) {
         const Transfer& request = p[1 + 3 * r];
         const Transfer& ready = p[2 + 3 * r];
         const Transfer& data = p[3 + 3 * r];
-        const std::vector<uint8_t> want = {core::K8ReadRequestReportId,
-                                           static_cast<uint8_t>(address & 0xFF),
-                                           static_cast<uint8_t>(address >> 8),
-                                           static_cast<uint8_t>(count & 0xFF),
-                                           static_cast<uint8_t>(count >> 8)};
+        const std::vector<uint8_t> want = {
+            core::K8ReadRequestReportId, static_cast<uint8_t>(address & 0xFF),
+            static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(count & 0xFF),
+            static_cast<uint8_t>(count >> 8)};
         const std::string at = " at read " + std::to_string(r) + ": " + Show(p);
         if (request.kind != 'S' || request.bytes != want || request.result != 5)
             return "wrong read request" + at;
@@ -149,9 +148,9 @@ void KernelProgram::PlugBoth() {
 void KernelProgram::StartProgram(const QStringList& extra) {
     program_.setProcessEnvironment(Env());
     program_.setProcessChannelMode(QProcess::MergedChannels);
-    program_.start(kProgram,
-                   QStringList{QStringLiteral("--config-dir"), Path(QStringLiteral("config"))} +
-                       extra);
+    program_.start(
+        kProgram,
+        QStringList{QStringLiteral("--config-dir"), Path(QStringLiteral("config"))} + extra);
     ASSERT_TRUE(program_.waitForStarted(5000));
     ASSERT_TRUE(WaitForLog(QStringLiteral("ShowMainWindow(1, 1)"))) << Log().toStdString();
 }

@@ -187,8 +187,8 @@ TEST_F(ServedNodes, InputReportsWakePollAndEpollAndUnplugEndsTheNode) {
 TEST_F(ServedNodes, SysfsFolderDescribesTheNode) {
     sim::K8System k8;
     const int n = root_->Plug(k8.Mouse());
-    const std::string sys = dir_.path().toStdString() + "/sys/class/hidraw/hidraw" +
-                            std::to_string(n);
+    const std::string sys =
+        dir_.path().toStdString() + "/sys/class/hidraw/hidraw" + std::to_string(n);
     auto read = [](const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -244,8 +244,8 @@ TEST_F(ServedNodes, UinputRecordsTheDeviceAndItsEvents) {
     EXPECT_TRUE(d.created);
     EXPECT_TRUE(d.destroyed);
     using E = kernelnodes::UinputEvent;
-    EXPECT_EQ(d.events, (std::vector<E>{{EV_KEY, KEY_A, 1}, {EV_SYN, SYN_REPORT, 0},
-                                         {EV_KEY, KEY_A, 0}}));
+    EXPECT_EQ(d.events,
+              (std::vector<E>{{EV_KEY, KEY_A, 1}, {EV_SYN, SYN_REPORT, 0}, {EV_KEY, KEY_A, 0}}));
 }
 
 }  // namespace
