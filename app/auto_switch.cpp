@@ -3,6 +3,7 @@
 // after the watcher's notification has returned.
 #include <QCoreApplication>
 
+#include "app/bus_service.h"
 #include "app/main_window.h"
 #include "device/device_base.h"
 #include "host/instance_messages.h"
@@ -30,6 +31,8 @@ void TForm1::JvShellHook1ShellMessage(const plat::NewProgram& program) {
                          .arg(program.pid)
                          .arg(j)
                          .arg(i));
+            if (sessionBus_)
+                sessionBus_->ProgramStarted(i, j, program.program);
             plat::PostMessage(MessageTarget(), kMsgSwitchProfile,
                               static_cast<uintptr_t>(j | (i << 8)), GetApplicationHandle());
         }

@@ -2,6 +2,7 @@
 // input reports of opened devices.
 #include <QTimer>
 
+#include "app/bus_service.h"
 #include "app/main_window.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
@@ -96,6 +97,8 @@ void TForm1::ScanDevices() {
         formEdit_->SetLightSyncDevices(GetLightSyncDeviceMask(), false);
     if ((anyPresent || anyLost) && formUpdate_)
         formUpdate_->RefreshPendingUpdates();
+    if (sessionBus_)
+        sessionBus_->DevicesChanged();
 }
 
 void TForm1::TimerDevChangeTimer() {

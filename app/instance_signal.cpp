@@ -35,7 +35,14 @@ void SignalRunningInstance(plat::SingleInstance& instance, const CommandLine& co
         }
         return;
     }
-    instance.Send(kMsgShow, PlainCommandCode, MessageGuard, kCloseAnswerTimeoutMs);
+    if (!instance.Send(kMsgShow, PlainCommandCode, MessageGuard, kCloseAnswerTimeoutMs) &&
+        instance.LastSendRefused()) {
+        // Only harrow800ctl refuses "show": it has the mouse open for a moment.
+        std::fprintf(stderr,
+                     "harrow800: harrow800ctl is using the mouse; start harrow800 again "
+                     "when it has finished\n");
+        return;
+    }
     plat::WaitUntil([] { return false; }, kShowGraceMs);
 }
 

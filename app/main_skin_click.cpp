@@ -1,16 +1,16 @@
 // The main window's command buttons, told apart by their control names.
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "app/main_window.h"
 #include "app/manual_window.h"
+#include "controls/file_choice.h"
 #include "controls/host_controls.h"
 #include "core/button_assignment.h"
+#include "core/language_rows.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "platform/system/shell_open.h"
-#include "platform/ui/file_dialogs.h"
 #include "skin/skin.h"
 #include "skin/skin_button.h"
 #include "update/update_window.h"
@@ -67,9 +67,9 @@ enum MainClick {
 };
 static_assert(std::size(kMainClickControls) == kUpdateButton + 1);
 
-constexpr int kRowResetQuestion = 138;
-constexpr int kRowDefault = 90;
-constexpr int kRowResetAdvice = 139;
+using core::kRowDefault;
+using core::kRowResetAdvice;
+using core::kRowResetQuestion;
 
 int ClickIndex(const QString& name) {
     for (int i = 0; i < static_cast<int>(std::size(kMainClickControls)); ++i) {
@@ -106,11 +106,7 @@ void TForm1::MainSkinClick(TSkin* page, TSkinButton* control) {
             break;
         case kOk:
         case kApply:
-            for (int i = 0; i < GetDeviceCount(); ++i) {
-                if (TClassDevice* d = GetDevice(i))
-                    d->ApplySettings(true);
-            }
-            SendTickCount(-1);
+            ApplyAllDevices();
             if (ClickIndex(name) == kOk)
                 close();
             break;
@@ -218,25 +214,28 @@ bool AllDevicesTakeFile(const QString& file) {
 
 }  // namespace
 
+void TForm1::ApplyAllDevices() {
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (TClassDevice* d = GetDevice(i))
+            d->ApplySettings(true);
+    }
+    SendTickCount(-1);
+    // Writing made the shown profile the active one.
+    RefreshProfileSelect();
+}
+
 void TForm1::ExportProfile(int profile) {
     TClassDevice* d = GetCurrentDevice();
     if (d == nullptr)
         return;
-    const QString folder = QString::fromStdString(paths_.configDir.string());
     QString name = QString::fromUtf16(d->GetProfileName(profile, nullptr));
     if (name.isEmpty())
         name = QStringLiteral("profile");
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    QFileDialog dialog(this, QString(), folder + QLatin1Char('/') + name, ProfileFilter(d));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    plat::PrepareFileDialog(dialog);
-    dialog.setDefaultSuffix(d->ProfileFileExtension().mid(1));
-    SetDialogOpen(true);
-    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    SetDialogOpen(false);
-    if (!ok)
+    const QString file = ChooseFile(this, {FileKind::Profile, true, ProfileFilter(d), name,
+                                           d->ProfileFileExtension().mid(1), QString()});
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().first();
     DebugLog(QStringLiteral("[Unit1] export %1 to %2").arg(profile).arg(file));
     if (AllDevicesTakeFile(file))
         d->TransferProfile(false, profile, file);
@@ -246,22 +245,24 @@ void TForm1::ImportProfile(int profile) {
     TClassDevice* d = GetCurrentDevice();
     if (d == nullptr)
         return;
-    const QString folder = QString::fromStdString(paths_.configDir.string());
-    QFileDialog dialog(this, QString(), folder, ProfileFilter(d));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    plat::PrepareFileDialog(dialog);
-    dialog.setDefaultSuffix(d->ProfileFileExtension().mid(1));
-    SetDialogOpen(true);
-    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    SetDialogOpen(false);
-    if (!ok)
+    const QString file = ChooseFile(this, {FileKind::Profile, false, ProfileFilter(d), QString(),
+                                           d->ProfileFileExtension().mid(1), QString()});
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().first();
-    if (!QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
-        return;
-    if (!d->TransferProfile(true, profile, file))
-        return;
+    ImportProfileFile(profile, file);
+}
+
+bool TForm1::ImportProfileFile(int profile, const QString& file) {
+    TClassDevice* d = GetCurrentDevice();
+    if (d == nullptr || !QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
+        return false;
+    if (!d->TransferProfile(true, profile, file)) {
+        if (d->importRefusalRow != 0)
+            ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
+                           GetLanguageText(d->importRefusalRow), GetLanguageText(core::kRowImport),
+                           QString());
+        return false;
+    }
     // The imported buttons' macros join the macro store under their own names.
     if (macroStore_) {
         for (int k = 0; core::MacroRecord* record = d->GetButtonRecord(k, profile); ++k) {
@@ -272,6 +273,7 @@ void TForm1::ImportProfile(int profile) {
     SelectProfile(-1, -1);
     // The imported file may link a program.
     UpdateProgramWatcher();
+    return true;
 }
 
 void TForm1::ShowManualWindow(const std::filesystem::path& indexFile) {

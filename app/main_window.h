@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/command_line.h"
@@ -42,6 +43,7 @@ class TSkinSurface;
 class TWmInput;
 class QMenu;
 class QAction;
+class SessionBus;
 struct RawHidBlock;
 struct RawInputDevice;
 
@@ -109,6 +111,12 @@ public:
     void MainSkinClick(TSkin* page, TSkinButton* control);
     void ExportProfile(int profile);
     void ImportProfile(int profile);
+    // The import once a file is chosen (the dialog's, or one named on the session bus).
+    bool ImportProfileFile(int profile, const QString& file);
+    // "Apply": every device writes its shown profile and saves the files.
+    void ApplyAllDevices();
+    // The program's session-bus interface and notifications; null until the late start.
+    SessionBus* Bus() const { return sessionBus_.get(); }
     // The profile manager: 0 runs the dialog, 1 commits the exchange record, -1 reloads
     // it from the device and commits it. The selected profile, or -1.
     int ShowProfileManager(int mode, const QRect& rect);
@@ -244,6 +252,7 @@ private:
     void ChooseLanguageTable();
     // The macro store and the session's pointer settings, handed to the device objects.
     void ConnectDeviceServices();
+    void RemoveStaleTempFiles();
     // One pass of the device-change handling (HidCtrlDeviceChange guards re-entry).
     void ScanDevices();
 
@@ -268,6 +277,8 @@ private:
     bool scanningDevices_ = false;
     bool rescanPending_ = false;
 
+    // After the registry: it goes first, while the devices it refers to still exist.
+    std::unique_ptr<SessionBus> sessionBus_;
     ProfileNameTable profileExchange_;
     std::unique_ptr<ProfileManagerHost> profileManagerHost_;
 
@@ -285,4 +296,6 @@ int ReadLanguageSetting(const std::filesystem::path& configDir);
 // Deletes the settings files of the program in configDir (not the devices' own files)
 // and, when it is empty then, the folder.
 void DeleteMainSettingsFiles(const std::filesystem::path& configDir);
+// The names of those files.
+std::vector<std::string> MainSettingsFileNames();
 void RemoveFolderIfEmpty(const std::filesystem::path& configDir);

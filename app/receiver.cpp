@@ -1,5 +1,6 @@
 // The wireless receiver's reports: battery level in the tray hint and button events that
 // ask this PC to launch a program or type a text.
+#include "app/bus_service.h"
 #include "app/main_window.h"
 #include "app/tray_state.h"
 #include "core/k8_ids.h"
@@ -49,6 +50,10 @@ void TForm1::WmInputHidDataIn(const RawInputDevice& device, const RawHidBlock& r
                            raw.bRawData, K8ReceiverIdentity(), answers, hint);
     for (const ButtonActionPost& post : out.actions)
         PostButtonAction(post.code, GetDevice(post.deviceIndex));
+    for (const BatteryLevelReport& level : out.batteryLevels) {
+        if (sessionBus_)
+            sessionBus_->BatteryReport(level.deviceIndex, level.level);
+    }
     if (out.newHint && tray)
         tray->SetHint(*out.newHint);
 }

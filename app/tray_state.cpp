@@ -71,6 +71,7 @@ ReceiverReportOutcome WmInputHidDataIn(uint16_t vendorId, uint16_t productId, ui
                     out.actions.push_back(ButtonActionPost{value, d.deviceIndex});
             } else if (code == d.batteryEventCode && value != 0) {
                 itemHint += QStringLiteral("\nBAT: %1%").arg(value & 0x7F);
+                out.batteryLevels.push_back(BatteryLevelReport{d.deviceIndex, value & 0x7F});
                 keep = false;
             }
         }

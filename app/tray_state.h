@@ -63,9 +63,15 @@ struct ButtonActionPost {
     int deviceIndex = 0;
 };
 
+struct BatteryLevelReport {
+    int deviceIndex = 0;
+    int level = 0;  // percent
+};
+
 struct ReceiverReportOutcome {
     std::optional<QString> newHint;  // set when the tray hint must change
     std::vector<ButtonActionPost> actions;
+    std::vector<BatteryLevelReport> batteryLevels;  // in the order they came
 };
 
 // A block of raw HID items from the device (vendorId, productId): battery levels become the

@@ -300,10 +300,24 @@ constexpr std::u16string_view kRows[] = {
 };
 // clang-format on
 
+// Rows of the program's own texts, numbered from kProgramRowBase.
+// clang-format off
+constexpr std::u16string_view kProgramRows[] = {
+    u"Battery low",  // 1000
+    u"%1: battery at %2 %",  // 1001
+    u"Profile switched",  // 1002
+    u"%1 for %2",  // 1003
+};
+// clang-format on
+
 }  // namespace
 
 std::span<const std::u16string_view> EnglishRows() {
     return kRows;
+}
+
+std::span<const std::u16string_view> EnglishProgramRows() {
+    return kProgramRows;
 }
 
 }  // namespace core::language_data

@@ -13,26 +13,18 @@ struct LanguageTable {
     const char* code;
     uint8_t charset;
     std::span<const std::u16string_view> (*rows)();
+    std::span<const std::u16string_view> (*programRows)();
 };
 
 const std::array<LanguageTable, kLanguageCount> kTables = {{
-    {"EN", kCharsetAnsi, &language_data::EnglishRows},
-    {"ZH-CN", kCharsetGb2312, &language_data::SimplifiedChineseRows},
-    {"ZH-TW", kCharsetChineseBig5, &language_data::TraditionalChineseRows},
-    {"FR", kCharsetAnsi, &language_data::FrenchRows},
-    {"DE", kCharsetAnsi, &language_data::GermanRows},
+    {"EN", kCharsetAnsi, &language_data::EnglishRows, &language_data::EnglishProgramRows},
+    {"ZH-CN", kCharsetGb2312, &language_data::SimplifiedChineseRows,
+     &language_data::EnglishProgramRows},
+    {"ZH-TW", kCharsetChineseBig5, &language_data::TraditionalChineseRows,
+     &language_data::EnglishProgramRows},
+    {"FR", kCharsetAnsi, &language_data::FrenchRows, &language_data::FrenchProgramRows},
+    {"DE", kCharsetAnsi, &language_data::GermanRows, &language_data::GermanProgramRows},
 }};
-
-// Language state is read and written on the UI thread only.
-struct LanguageState {
-    int current = -1;
-    int system = -1;
-    std::array<bool, kLanguageCount> offered{};
-};
-LanguageState& State() {
-    static LanguageState state;
-    return state;
-}
 
 bool ValidIndex(int index) {
     return index >= 0 && index < kLanguageCount;
@@ -42,7 +34,13 @@ std::u16string Ascii(const std::string& s) {
     return std::u16string(s.begin(), s.end());
 }
 
-std::u16string RowOf(std::span<const std::u16string_view> rows, int row) {
+std::u16string RowOf(const LanguageTable& table, int row) {
+    if (row >= kProgramRowBase) {
+        const auto extra = table.programRows();
+        if (static_cast<std::size_t>(row - kProgramRowBase) < extra.size())
+            return std::u16string(extra[static_cast<std::size_t>(row - kProgramRowBase)]);
+    }
+    const auto rows = table.rows();
     if (row < 0)
         return u"[???]";
     if (static_cast<std::size_t>(row) >= rows.size())
@@ -61,7 +59,7 @@ int LanguageRowCount(int languageIndex) {
 std::u16string LanguageRow(int languageIndex, int row) {
     if (!ValidIndex(languageIndex))
         return {};
-    return RowOf(kTables[languageIndex].rows(), row);
+    return RowOf(kTables[languageIndex], row);
 }
 
 std::string LanguageCodeOf(int languageIndex) {
@@ -124,48 +122,35 @@ std::span<const int> MenuLanguages() {
     return kMenu;
 }
 
-void SetLanguageOffered(int languageIndex, bool offered) {
+void LanguageChoice::SetOffered(int languageIndex, bool offered) {
     if (ValidIndex(languageIndex))
-        State().offered[languageIndex] = offered;
+        offered_[languageIndex] = offered;
 }
 
-bool LanguageOffered(int languageIndex) {
-    return ValidIndex(languageIndex) && State().offered[languageIndex];
+bool LanguageChoice::Offered(int languageIndex) const {
+    return ValidIndex(languageIndex) && offered_[languageIndex];
 }
 
-void ChooseLanguageTable(int languageSetting, int systemLanguageIndex) {
-    LanguageState& s = State();
-    s.system = ValidIndex(systemLanguageIndex) ? systemLanguageIndex : kLanguageEnglish;
+void LanguageChoice::Choose(int languageSetting, int systemLanguageIndex) {
+    system_ = ValidIndex(systemLanguageIndex) ? systemLanguageIndex : kLanguageEnglish;
     if (languageSetting == kLanguageEnglish)
-        s.current = kLanguageEnglish;
+        current_ = kLanguageEnglish;
     else if (languageSetting == kLanguageGerman)
-        s.current = kLanguageGerman;
+        current_ = kLanguageGerman;
     else
-        s.current = s.offered[s.system] ? s.system : kLanguageEnglish;
+        current_ = offered_[system_] ? system_ : kLanguageEnglish;
 }
 
-int CurrentLanguageIndex() {
-    return State().current;
-}
-int SystemLanguageIndex() {
-    return State().system;
-}
-
-void ResetLanguageState() {
-    State() = LanguageState{};
-}
-
-std::u16string GetLanguageText(int row) {
-    int current = State().current;
-    if (!ValidIndex(current))
+std::u16string LanguageChoice::Text(int row) const {
+    if (!ValidIndex(current_))
         return {};
-    return RowOf(kTables[current].rows(), row);
+    return RowOf(kTables[current_], row);
 }
 
-std::string GetLanguageCode(bool english) {
+std::string LanguageChoice::Code(bool english) const {
     if (english)
         return "EN";
-    return LanguageCodeOf(State().current);
+    return LanguageCodeOf(current_);
 }
 
 }  // namespace core

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class DevicePageView;
 class TSkin;
@@ -56,6 +58,9 @@ public:
     int32_t activeProfile = 0;
     int32_t appliedProfile = 0;
     int32_t shownProfile = 0;
+    // Set by a refused import: the language row of the message for the user (0 for a
+    // file that is simply not a profile, which is refused without one).
+    int32_t importRefusalRow = 0;
     char16_t linkedPaths[kProfileCount][kPathLength] = {};
     TSkin* pages[kPageCount] = {};
     int32_t currentPage = 0;
@@ -94,6 +99,9 @@ public:
     virtual char16_t* GetLaunchPath(int key, uint8_t* outKey, int profile);
     virtual char16_t* GetSendText(int key, uint8_t* outKey, int profile);
     virtual char16_t* GetProfileName(int profile, char16_t** outLinkedPath);
+    // The names and linked programs go to where the profiles are kept, by themselves:
+    // the other edits of a profile wait for "Apply". Nothing goes to the mouse.
+    virtual void SaveProfileNames() {}
     virtual int GetPageTable(const PageEntry** out);
     virtual int FindLinkedProfile(int profile, const char16_t* path);
     virtual int CreatePages(const QString& skinFolder, QWidget* owner, int left, int top);
@@ -115,6 +123,8 @@ public:
     virtual uint8_t ButtonEventCode();
     virtual uint8_t BatteryEventCode();
     virtual void DeleteOwnFiles() = 0;
+    // The names of the files the device keeps in the config folder (outside the slot table).
+    virtual std::vector<std::string> OwnFileNames() { return {}; }
     virtual QString DeviceImageFile() = 0;
     virtual void GetDisplayName(QString& out) = 0;
     // What the main window names the device where GetDisplayName is blank: the product
@@ -177,9 +187,6 @@ private:
     };
     int transferDepth_ = 0;
     bool TransferGuard();
-    static bool CheckOutCallback(plat::HidDevice* device);
-    // The object inside PollConnection's check-out; the controller's callback asks it.
-    static TClassDevice* matchingDevice_;
     std::unique_ptr<DevicePageView> pageView_;
 };
 

@@ -21,12 +21,11 @@ namespace plat {
 class PointerSettings;
 }
 
-// The mouse's settings block and key area as last read or written, one per process state.
+// The mouse's settings block and key area as last read or written, one per device object.
 struct K8DeviceMirror {
     std::array<uint8_t, core::SettingsBlock::kSize> settings{};
     std::array<uint8_t, core::kKeyAreaSize> keyArea{};
 };
-K8DeviceMirror& DeviceMirror();
 
 class TClassDeviceK8 : public TClassDevice {
 public:
@@ -40,6 +39,9 @@ public:
     static TClassDeviceK8* Instance();
     void SetPointerSettings(plat::PointerSettings* settings) { pointerSettings_ = settings; }
     void SetMacroStore(core::MacroStore* store) { macroStore_ = store; }
+    K8DeviceMirror& DeviceMirror() { return mirror_; }
+    const K8DeviceMirror& DeviceMirror() const { return mirror_; }
+    core::MacroStore* GetMacroStore() const { return macroStore_; }
 
     // Slots of TClassDevice.
     bool ReadDeviceSettings() override;
@@ -60,6 +62,7 @@ public:
     char16_t* GetLaunchPath(int key, uint8_t* outKey, int profile) override;
     char16_t* GetSendText(int key, uint8_t* outKey, int profile) override;
     char16_t* GetProfileName(int profile, char16_t** outLinkedPath) override;
+    void SaveProfileNames() override;
     int FindLinkedProfile(int profile, const char16_t* path) override;
     bool SupportsLightSync() override { return false; }
     bool HasShiftFunction() override { return false; }
@@ -68,6 +71,7 @@ public:
     uint8_t ButtonEventCode() override { return 17; }
     uint8_t BatteryEventCode() override { return 31; }
     void DeleteOwnFiles() override;
+    std::vector<std::string> OwnFileNames() override;
     QString DeviceImageFile() override { return QStringLiteral("K8\\Device_Image.bmp"); }
     void GetDisplayName(QString& out) override { out = QStringLiteral(" "); }
     QString ProductTitle() override { return QStringLiteral("Harrow 800"); }
@@ -88,7 +92,10 @@ public:
     bool ReadMemory(uint16_t address, uint8_t* out, uint16_t length);
     bool WriteMemory(uint16_t address, uint16_t length, const uint8_t* data);
     bool AdoptDeviceData();
-    void WriteDevice(bool makeActive, bool force);
+    // False when the mouse did not take every block (the files are saved either way).
+    bool WriteDevice(bool makeActive, bool force);
+    // Whether the last WriteDevice reached the mouse.
+    bool LastWriteOk() const { return lastWriteOk_; }
     void SendPreview(bool ending, bool exiting, bool deferred);
     void ApplyPointerSettings(int profile);
 
@@ -97,6 +104,8 @@ public:
     void SaveProfiles(int index);
     void DefaultProfile(int index);
     void SetActiveProfile(int profile);
+    // Told when SetActiveProfile makes another profile the active one.
+    std::function<void(int profile)> OnActiveProfileChanged;
     std::filesystem::path ProfileFilePath(int n) const;
     std::filesystem::path ConfigIniPath() const;
     core::ProfileImage& Profile(int n) { return (*profiles_)[static_cast<std::size_t>(n)]; }
@@ -138,7 +147,9 @@ private:
     std::array<bool, core::kK8ProfileCount> profileLoaded_{};
     plat::PointerSettings* pointerSettings_ = nullptr;
     core::MacroStore* macroStore_ = nullptr;
+    K8DeviceMirror mirror_;
     QTimer previewTimer_;
     QTimer ledTimer_;
     K8PageView* pageUi_ = nullptr;  // the page view, owned by TClassDevice
+    bool lastWriteOk_ = true;
 };

@@ -84,8 +84,11 @@ void TClassDeviceK8::SetActiveProfile(int profile) {
         profile = shownProfile;
     if (profile >= core::kK8ProfileCount)
         return;
+    const bool changed = activeProfile != profile;
     activeProfile = profile;
     WriteActiveProfileSetting();
+    if (changed && OnActiveProfileChanged)
+        OnActiveProfileChanged(profile);
 }
 
 int TClassDeviceK8::ReadActiveProfileSetting() {
@@ -156,6 +159,24 @@ char16_t* TClassDeviceK8::GetSendText(int key, uint8_t* outKey, int profile) {
     return Profile(p).sendTexts[key].data();
 }
 
+void TClassDeviceK8::SaveProfileNames() {
+    for (int n = 0; n < core::kK8ProfileCount; ++n) {
+        if (!profileLoaded_[static_cast<std::size_t>(n)])
+            continue;
+        auto bytes = plat::ReadWholeFile(ProfileFilePath(n), core::ProfileImage::kSize + 1);
+        auto stored = bytes ? core::ProfileImage::FromFileBytes(*bytes) : std::nullopt;
+        // Without a valid file the profile in memory is what the file should hold.
+        core::ProfileImage image = stored ? *stored : Profile(n);
+        image.name = Profile(n).name;
+        image.linkedPath = Profile(n).linkedPath;
+        image.UpdateChecksum();
+        if (!plat::WriteFileAtomic(ProfileFilePath(n), image.Encode())) {
+            DebugLog(QStringLiteral("[K8] cannot write %1")
+                         .arg(QString::fromStdString(ProfileFilePath(n).string())));
+        }
+    }
+}
+
 char16_t* TClassDeviceK8::GetProfileName(int profile, char16_t** outLinkedPath) {
     const int p = ProfileArg(profile, shownProfile);
     if (p < 0) {
@@ -174,9 +195,16 @@ void TClassDeviceK8::ResetShownProfile() {
     WriteDevice(true, true);
 }
 
-void TClassDeviceK8::DeleteOwnFiles() {
-    std::error_code ec;
-    std::filesystem::remove(ConfigIniPath(), ec);
+std::vector<std::string> TClassDeviceK8::OwnFileNames() {
+    std::vector<std::string> names{kIniName};
     for (int n = 0; n < core::kK8ProfileCount; ++n)
-        std::filesystem::remove(ProfileFilePath(n), ec);
+        names.push_back(core::ProfileFileName(n));
+    return names;
+}
+
+void TClassDeviceK8::DeleteOwnFiles() {
+    for (const std::string& name : OwnFileNames()) {
+        std::error_code ec;
+        std::filesystem::remove(GetConfigPath() / name, ec);
+    }
 }

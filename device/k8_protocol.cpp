@@ -144,7 +144,7 @@ bool TClassDeviceK8::AdoptDeviceData() {
     return valid;
 }
 
-void TClassDeviceK8::WriteDevice(bool makeActive, bool force) {
+bool TClassDeviceK8::WriteDevice(bool makeActive, bool force) {
     SetMainFormEnabled(false);
     if (makeActive)
         SetActiveProfile(shownProfile);
@@ -157,9 +157,11 @@ void TClassDeviceK8::WriteDevice(bool makeActive, bool force) {
     const auto settings = shown.settings.Encode();
     const auto keyArea = core::EncodeKeyArea(shown.keyArea);
     K8DeviceMirror& mirror = DeviceMirror();
+    bool written = false;
     if (SendCommand(core::K8CommandWriteBegin, 0, nullptr, 0)) {
         if ((!force && settings == mirror.settings) ||
             WriteMemory(core::K8SettingsAddress, settings.size(), settings.data())) {
+            written = true;
             for (int k = 0; k < core::kK8ButtonCount; ++k) {
                 const auto offset = core::KeyBlock::kSize * static_cast<std::size_t>(k);
                 const bool differs = !std::equal(keyArea.begin() + offset,
@@ -169,6 +171,7 @@ void TClassDeviceK8::WriteDevice(bool makeActive, bool force) {
                     continue;
                 if (!WriteMemory(static_cast<uint16_t>(core::K8KeyAreaAddress + offset),
                                  core::KeyBlock::kSize, keyArea.data() + offset)) {
+                    written = false;
                     break;
                 }
             }
@@ -180,6 +183,9 @@ void TClassDeviceK8::WriteDevice(bool makeActive, bool force) {
         mirror.keyArea = keyArea;
     }
     SetMainFormEnabled(true);
+    // Demo without a mouse sends nothing and has nothing to refuse.
+    lastWriteOk_ = written || (IsVirtual() && hidDevice == nullptr);
+    return lastWriteOk_;
 }
 
 void TClassDeviceK8::ApplySettings(bool adoptShown) {

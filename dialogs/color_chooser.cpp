@@ -1,11 +1,11 @@
 // TFormEdit::ExecuteColor: the colour chooser that device pages open for a lighting
 // colour, with the user colours of "customDefineColor.txt".
-#include <QGuiApplication>
-#include <QScreen>
 #include <memory>
 
 #include "controls/host_controls.h"
+#include "controls/modal_runner.h"
 #include "core/color_choice.h"
+#include "core/language_rows.h"
 #include "core/user_colors.h"
 #include "device/device_base.h"
 #include "dialogs/color_page.h"
@@ -16,10 +16,9 @@
 #include "skin/skin_surface.h"
 
 namespace {
-constexpr TColorRef kMaskKey = 0xFFFFFF;
-constexpr int kRowTitle = 203;
-constexpr int kRowOk = 80;
-constexpr int kRowCancel = 82;
+using core::kRowCancel;
+using core::kRowColorTitle;
+using core::kRowOk;
 // Far more than sixteen lines; a larger file is not ours and counts as missing.
 constexpr std::size_t kUserColorFileMax = 64 * 1024;
 
@@ -30,25 +29,10 @@ void SetButton(TSkin* page, const char* name, int row) {
 }  // namespace
 
 void TFormEdit::RunColorPage(const QString& skinFile) {
-    QRect area = GetMainFormRect();
-    if (area.isEmpty()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->geometry();
-    }
-    PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
-                area.top() + area.height(), true, kMaskKey);
-    Repaint(page_, QString(), true);
-    Flush(page_, true);
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
-    DebugLog(QStringLiteral("[Edit] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
-    QEventLoop loop;
-    loop_ = &loop;
-    loop.exec();
-    loop_ = nullptr;
-    hide();
+    PlaceModalPage(page_);
+    RunModalWindow(this, page_, loop_, [&] {
+        DebugLog(QStringLiteral("[Edit] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
+    });
     HideChildControls(this);
 }
 
@@ -81,8 +65,8 @@ int TFormEdit::ExecuteColor(TClassDevice* device, const QString& skinFile,
         core::ColorChoice shown = c->choice;
         device->PreviewColor(&shown);
     };
-    SetCaptionUniform(page_, QStringLiteral("Caption Title"), GetLanguageText(kRowTitle), 0, 16,
-                      0xFFFFFF, fsBold, true, true, false, SkinRect{});
+    SetCaptionUniform(page_, QStringLiteral("Caption Title"), GetLanguageText(kRowColorTitle), 0,
+                      16, 0xFFFFFF, fsBold, true, true, false, SkinRect{});
     SetButton(page_, "Ok", kRowOk);
     SetButton(page_, "Cancel", kRowCancel);
     colors->Setup();

@@ -1,14 +1,14 @@
 #include "macro/macro_editor.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScreen>
 
 #include "components/CenterEdit.h"
 #include "controls/host_controls.h"
 #include "controls/keyboard_hook.h"
+#include "controls/modal_runner.h"
+#include "core/language_rows.h"
 #include "host/host_services.h"
 #include "host/process_state.h"
 #include "macro/macro_manager.h"
@@ -25,10 +25,9 @@ struct MacroEditorState {
 MacroEditorState& State() {
     return ProcessState::Current().Slot<MacroEditorState>();
 }
-constexpr TColorRef kMaskKey = 0xFFFFFF;
-constexpr int kRowOk = 80;
-constexpr int kRowSave = 83;
-constexpr int kRowCancel = 82;
+using core::kRowCancel;
+using core::kRowOk;
+using core::kRowSave;
 constexpr int kTitleRows[5] = {19, 18, 17, 54, 55};
 
 TCenterEdit* MakeBox(QWidget* parent, const char* name, int maxLength, bool digits) {
@@ -132,13 +131,7 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
         SetDialogOpen(false);
         return 2;
     }
-    QRect area = GetMainFormRect();
-    if (area.isEmpty()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->geometry();
-    }
-    PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
-                area.top() + area.height(), true, kMaskKey);
+    PlaceModalPage(page_);
     HideChildControls(this);
 
     SetCaptionFourColors(page_, QStringLiteral("Ok"),
@@ -164,26 +157,16 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
         BuildSmallPage();
         LoadSmallPage();
     }
-    Repaint(page_, QString(), true);
-    Flush(page_, true);
-
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
-    DebugLog(QStringLiteral("[Setup] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
-    if (mode == kSetupKeyRepeat && TntCenterEditKeyboard->isVisible())
-        TntCenterEditKeyboard->setFocus();
-    else
-        setFocus();
-    SetKeyboardHookReceiver([this](const plat::HookKeyEvent& e) { return HookKey(e); });
-    if (mode == kSetupShortcut || mode == kSetupKeyRepeat)
-        SetKeyboardHook(true);
-
-    QEventLoop loop;
-    loop_ = &loop;
-    loop.exec();
-    loop_ = nullptr;
+    RunModalWindow(this, page_, loop_, [&] {
+        DebugLog(QStringLiteral("[Setup] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
+        if (mode == kSetupKeyRepeat && TntCenterEditKeyboard->isVisible())
+            TntCenterEditKeyboard->setFocus();
+        else
+            setFocus();
+        SetKeyboardHookReceiver([this](const plat::HookKeyEvent& e) { return HookKey(e); });
+        if (mode == kSetupShortcut || mode == kSetupKeyRepeat)
+            SetKeyboardHook(true);
+    });
 
     if (result_ == 1 && macroMode && !macroPage_->Apply(editBuffer_))
         result_ = 2;
@@ -195,7 +178,6 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
         result_ = 2;
     if (result_ == 1)
         record = editBuffer_;
-    hide();
     HideChildControls(this);
     FreePage();
     SetDialogOpen(false);
@@ -203,6 +185,22 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
     if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
         owner->activateWindow();
     return result_;
+}
+
+void TFormSetup::RefreshMacroDialog(bool forced) {
+    if (!macroPage_ || page_ == nullptr ||
+        (mode_ != kSetupMacroManager && mode_ != kSetupMacroSelect))
+        return;
+    if (!isVisible()) {
+        if (!forced) {
+            ++pendingRefresh_;
+            return;
+        }
+        if (pendingRefresh_ == 0)
+            return;
+    }
+    pendingRefresh_ = 0;
+    macroPage_->Refresh();
 }
 
 bool TFormSetup::HookKey(const plat::HookKeyEvent& event) {

@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include "controls/host_controls.h"
+#include "controls/modal_runner.h"
+#include "core/language_rows.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/firmware_loader.h"
@@ -18,14 +20,14 @@
 
 namespace {
 
-constexpr int kRowUpdateTitle = 209;
-constexpr int kRowDownloadTitle = 210;
-constexpr int kRowPath = 212;
-constexpr int kRowClose = 213;
-constexpr int kRowUpdate = 216;
-constexpr int kRowDownload = 217;
-constexpr int kRowCancel = 82;
-constexpr int kRowHint = 264;
+using core::kRowCancel;
+using core::kRowClose;
+using core::kRowDownload;
+using core::kRowDownloadTitle;
+using core::kRowPath;
+using core::kRowUpdate;
+using core::kRowUpdateButton;
+using core::kRowUpdateHint;
 constexpr TColorRef kWhite = 0xFFFFFF;
 constexpr TColorRef kRed = 0x0000FF;
 
@@ -183,13 +185,11 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
             anyMarked = anyMarked || (GetDevice(i) && GetDevice(i)->updateAvailable);
         LocalMode = (fromUpdateButton && !automatic) || !anyMarked;
 
-        const QRect area = GetMainFormRect();
-        PlaceWindow(ListPage, area.left(), area.top(), area.left() + area.width(),
-                    area.top() + area.height(), true, kWhite);
+        PlaceModalPage(ListPage);
 
-        Label(ListPage, QStringLiteral("Caption Title"), GetLanguageText(kRowUpdateTitle), 0, 16);
+        Label(ListPage, QStringLiteral("Caption Title"), GetLanguageText(kRowUpdate), 0, 16);
         Buttons(ListPage, QStringLiteral("Cancel"), kRowCancel);
-        Buttons(ListPage, QStringLiteral("Update"), kRowUpdate);
+        Buttons(ListPage, QStringLiteral("Update"), kRowUpdateButton);
         Buttons(ListPage, QStringLiteral("Download"), kRowDownload);
         QString rows[kRows];
         for (int i = 0; i < kRows; ++i)
@@ -228,23 +228,18 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
         SetControlEnabled(ProgressPage, QStringLiteral("ProgressBar"), false);
         Label(ProgressPage, QStringLiteral("Caption State"), QString(), -1, 12);
         Label(ProgressPage, QStringLiteral("Caption Download FileName"), QString(), 0, 10);
-        SetCaptionUniform(ProgressPage, QStringLiteral("Caption Hint"), GetLanguageText(kRowHint),
-                          0, 18, kRed, fsBold, true, true, true, SkinRect{});
+        SetCaptionUniform(ProgressPage, QStringLiteral("Caption Hint"),
+                          GetLanguageText(kRowUpdateHint), 0, 18, kRed, fsBold, true, true, true,
+                          SkinRect{});
         SetPaintWhenHidden(ProgressPage, QStringLiteral("Caption Hint"), true);
         Repaint(ProgressPage, QString(), true);
 
         ShowPage(LocalMode ? ProgressPage : ListPage, false);
         if (FromUpdateButton)
             TimerInternalFwUpdateStart->start();
-        setWindowModality(Qt::ApplicationModal);
-        show();
-        raise();
-        activateWindow();
-        QEventLoop loop;
-        loop_ = &loop;
-        loop.exec();
-        loop_ = nullptr;
-        hide();
+        RunModalWindow(this, nullptr, loop_, [this] {
+            DebugLog(QStringLiteral("[Update] shown at %1,%2").arg(x()).arg(y()));
+        });
         TimerInternalFwUpdateStart->stop();
     }
     FreePages();
@@ -257,7 +252,7 @@ void TFormUpdate::ShowPage(TSkin* page, bool download) {
     ProgressShowing = page == ProgressPage;
     if (ProgressShowing) {
         SetCaption(page, QStringLiteral("Caption Title"),
-                   GetLanguageText(download && !LocalMode ? kRowDownloadTitle : kRowUpdateTitle));
+                   GetLanguageText(download && !LocalMode ? kRowDownloadTitle : kRowUpdate));
         SetCaption(page, QStringLiteral("Caption Download FileName"), QString());
         SetControlEnabled(page, kClose, LocalMode);
         SetControlEnabled(page, kExit, LocalMode);
@@ -404,7 +399,12 @@ void TFormUpdate::Finish(int result) {
 }
 
 void TFormUpdate::closeEvent(QCloseEvent* event) {
-    // The desktop's close counts as "Cancel", but never while the loader runs.
+    // The desktop's close counts as "Cancel", but never while the loader runs; a window
+    // that does not run is closed.
+    if (!loop_) {
+        QWidget::closeEvent(event);
+        return;
+    }
     event->ignore();
     if (!Updating)
         Finish(2);

@@ -9,16 +9,6 @@
 #include "device/pages/k8_pages.h"
 #include "host/host_services.h"
 
-const std::array<K8LightEffect, kK8EffectCount> kK8LightEffects = {{
-    {287, true, true},   // Streamer
-    {290, true, true},   // Fade IO
-    {286, true, true},   // Marquee
-    {128, true, true},   // Breathe
-    {249, true, false},  // DPI (Breathe)
-    {127, true, true},   // All light
-    {248, true, false},  // DPI
-}};
-
 bool K8EffectHasSpeed(int effect) {
     return effect >= 0 && effect < kK8EffectCount &&
            kK8LightEffects[static_cast<std::size_t>(effect)].speed;

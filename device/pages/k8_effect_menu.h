@@ -1,17 +1,15 @@
 #pragma once
 // The lighting effects of the K8 mouse: names, and whether speed and colour apply.
 #include <QString>
-#include <array>
+
+#include "core/k8_light_effects.h"
+
+#include "core/k8_settings_block.h"
 
 class QMenu;
 
-struct K8LightEffect {
-    int row;  // language row of the name
-    bool speed;
-    bool color;
-};
-inline constexpr int kK8EffectCount = 7;
-extern const std::array<K8LightEffect, kK8EffectCount> kK8LightEffects;
+using core::kK8EffectCount;
+using core::kK8LightEffects;
 
 // Effects 7 and above have neither speed nor colour, and no name.
 bool K8EffectHasSpeed(int effect);

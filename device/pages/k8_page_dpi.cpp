@@ -3,6 +3,7 @@
 
 #include "controls/host_controls.h"
 #include "core/k8_profile.h"
+#include "core/k8_setting_ranges.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_page_style.h"
 #include "device/pages/k8_pages.h"
@@ -11,10 +12,10 @@
 using namespace k8_style;
 
 namespace {
-constexpr int kMinDpi = 200;
-constexpr int kMaxDpi = 26000;
-constexpr int kDpiStep = 200;
-constexpr int kMaxDpiIndex = 129;
+constexpr int kMinDpi = core::kK8MinDpi;
+constexpr int kMaxDpi = core::kK8MaxDpi;
+constexpr int kDpiStep = core::kK8DpiStep;
+constexpr int kMaxDpiIndex = core::kK8MaxDpiIndex;
 
 enum class DpiPart { None, Mode, Edit, Enable, Color, TrackBar, UDBox };
 

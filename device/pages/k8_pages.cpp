@@ -5,6 +5,8 @@
 
 #include "components/CenterEdit.h"
 #include "controls/host_controls.h"
+#include "core/k8_setting_ranges.h"
+#include "core/language_rows.h"
 #include "device/device_k8.h"
 #include "device/pages/device_pages.h"
 #include "device/pages/k8_effect_menu.h"
@@ -20,15 +22,10 @@ const std::array<const char*, 4> kReportRateCaptions = {
     "Report Rate 125 Caption", "Report Rate 250 Caption", "Report Rate 500 Caption",
     "Report Rate 1000 Caption"};
 
-namespace {
-constexpr std::array<uint8_t, 4> kReportRateCodes = {8, 4, 2, 1};
-constexpr std::array<int, kK8ButtonCount> kButtonOrder = {1, 2, 3, 5, 4, 6, 7, 8};
-}  // namespace
-
 uint8_t ReportRateCodeAt(int position) {
     if (position < 0 || position > 3)
-        return kReportRateCodes[0];
-    return kReportRateCodes[static_cast<std::size_t>(position)];
+        return core::kK8ReportRates[0].code;
+    return core::kK8ReportRates[static_cast<std::size_t>(position)].code;
 }
 
 int ReportRatePosition(uint8_t code) {
@@ -79,7 +76,7 @@ int CursorSpeedAt(int position) {
 int ButtonOrderNumber(int button) {
     if (button < 0 || button >= kK8ButtonCount)
         return 0;
-    return kButtonOrder[static_cast<std::size_t>(button)];
+    return core::kK8ButtonOrder[static_cast<std::size_t>(button)];
 }
 
 K8Pages::K8Pages(TClassDeviceK8& device) : dev_(device) {}
@@ -227,11 +224,13 @@ void K8Pages::ApplyLanguage() {
     }
     if (TSkin* p = Page(kK8PageDpi)) {
         for (int s = 0; s < 5; ++s) {
-            SetCaption(p, Name("DPI%1 Mode", s + 1), GetLanguageText(241) + QString::number(s + 1));
+            SetCaption(p, Name("DPI%1 Mode", s + 1),
+                       GetLanguageText(core::kRowDpi) + QString::number(s + 1));
         }
     }
     if (TSkin* p = Page(kK8PageAssignment)) {
-        SetCaption(p, QStringLiteral("Device ComboKey Caption"), GetLanguageText(289));
+        SetCaption(p, QStringLiteral("Device ComboKey Caption"),
+                   GetLanguageText(core::kRowDeviceComboKey));
         RefreshButtonCaptions(-1);
     }
 }

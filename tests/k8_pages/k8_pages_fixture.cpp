@@ -6,7 +6,9 @@
 #include "controls/menu_skin.h"
 #include "core/k8_profile.h"
 #include "core/language_tables.h"
+#include "host/host_services.h"
 #include "skin/skin_surface.h"
+#include "tests/support/skin_click.h"
 
 namespace k8pages {
 
@@ -23,7 +25,7 @@ PagesRig::PagesRig() {
     TestApp();
     InstallK8Pages();
     InstallMenuSkin(MenuSkinStyle{});
-    core::ChooseLanguageTable(0, 0);
+    CurrentLanguage().Choose(0, 0);
     rig_ = std::make_unique<k8test::Rig>();
     SetAppPaths(HARROW_BUILD_DATA_DIR, rig_->ConfigDir());
     EXPECT_EQ(rig_->Connect(), 1);
@@ -63,14 +65,7 @@ void PagesRig::ShowPage(int k) {
 }
 
 void PagesRig::ClickControl(int page, const char* name) {
-    TSkin* p = Page(page);
-    TSkinButton* c = FindControl(p, QLatin1String(name));
-    ASSERT_NE(c, nullptr) << name;
-    const int x = (c->HitArea.left + c->HitArea.right) / 2;
-    const int y = (c->HitArea.top + c->HitArea.bottom) / 2;
-    HandleMouse(p, x, y, false, true);
-    HandleMouse(p, x, y, true, true);
-    HandleMouse(p, x, y, false, true);
+    testsupport::ClickControl(Page(page), QLatin1String(name));
 }
 
 }  // namespace k8pages

@@ -24,32 +24,18 @@
 #include "macro/macro_manager.h"
 #include "skin/skin.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/assignment_page.h"
 #include "tests/support/menu_picker.h"
+#include "tests/support/wait_for.h"
+#include "tests/support/when.h"
 
 namespace mainwindow {
 namespace {
 
-TSkin* AssignmentPage() {
-    return GetDevice(0)->pages[kK8PageAssignment];
-}
-
-core::MacroRecord& Record(int button) {
-    auto* k8 = TClassDeviceK8::Instance();
-    return *k8->GetButtonRecord(button, k8->shownProfile);
-}
-
-void When(std::function<bool()> ready, std::function<void()> work) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work();
-    });
-    timer->start();
-}
+using testsupport::AssignmentPage;
+using testsupport::Pick;
+using testsupport::Record;
+using testsupport::When;
 
 // The selector's item sits in a submenu the menu keeps hidden: it is picked as the menu
 // would pick it.
@@ -57,12 +43,6 @@ void PickHidden(int button, const char* item) {
     QAction* a = testmenu::FindItem(GetButtonConfigMenu(), QLatin1String(item));
     ASSERT_NE(a, nullptr);
     EditButtonAssignment(a, button, &core::ActionEntry(MenuItemTag(a)));
-}
-
-void Pick(WindowRig& rig, int button, const char* item) {
-    testmenu::PickFromNextPopup(
-        [item](QMenu* menu) { return testmenu::FindItem(menu, QLatin1String(item)); });
-    rig.Click(AssignmentPage(), QStringLiteral("Btn%1").arg(button + 1));
 }
 
 // A key as the platform delivers it, with its time stamp.
@@ -145,7 +125,7 @@ TEST_F(MacroManager, RecordedMacroWithAClickAndADelayReachesStoreAndKeyBlock) {
                  shown.push_back(row.word);
              Click("Ok");
          });
-    Pick(rig_, 3, "MacroManagement");
+    Pick(3, "MacroManagement");
     EXPECT_TRUE(recordingShown);
     const std::vector<uint16_t> expected{0x00E0, 0xC064, 0x0004, 0xC050, 0x4004,
                                          0xC046, 0x2001, 0x6001, 0x40E0, 0xC064};
@@ -200,7 +180,7 @@ TEST_F(MacroManager, RowCommandsAndCancelStoreNothing) {
                  afterDelete.push_back(row.word);
              Click("Cancel");
          });
-    Pick(rig_, 2, "MacroManagement");
+    Pick(2, "MacroManagement");
     EXPECT_FALSE(upAtFirst);
     EXPECT_TRUE(escapedHidden);
     EXPECT_EQ(afterMove,
@@ -247,7 +227,7 @@ TEST_F(MacroManager, InsertRunRecordsAtTheRowCancelRestoresAndADelayIsInserted) 
              delayed = words();
              Click("Cancel");
          });
-    Pick(rig_, 2, "MacroManagement");
+    Pick(2, "MacroManagement");
     EXPECT_TRUE(opened);
     EXPECT_EQ(recorded, (std::vector<uint16_t>{0x00E0, 0xC064, 0x0004, 0x0005, 0xC028, 0x4005,
                                                0xC050, 0x4004, 0xC046, 0x40E0}));
@@ -279,11 +259,66 @@ TEST_F(MacroManager, NamesAreCutAtFifteenAndATakenNameSelectsItsMacro) {
                  names.push_back(Macro().TntListBoxMacro->item(i)->text().toStdU16String());
              Click("Cancel");
          });
-    Pick(rig_, 2, "MacroManagement");
+    Pick(2, "MacroManagement");
     EXPECT_EQ(longName, QStringLiteral("AVeryLongMacroN"));
     EXPECT_EQ(takenColour, QColor(0xFF, 0x00, 0xFF));
     EXPECT_EQ(selectedAfterEnter, 0) << "Jump is selected instead of renaming";
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Jump", u"AVeryLongMacroN"}));
+}
+
+// The mouse comes back while the manager is open and brings a macro the store file lacks:
+// the file gets it, the open dialog shows it beside its own unsaved macro, and that macro
+// and its rows stay as they were.
+TEST_F(MacroManager, AMouseThatReconnectsWhileTheManagerIsOpenKeepsTheEditsAndAddsItsMacro) {
+    When([&] { return Open(); },
+         [&] {
+             RecordCtrlA("Jump");
+             Click("Ok");
+         });
+    Pick(3, "MacroManagement");
+    rig_.Click(form_->MainSkin, QStringLiteral("Apply"));
+    ASSERT_TRUE(rig_.Settle());
+    const std::vector<uint16_t> ctrlA = Words(Record(3).assignment);
+    // The file forgets it; the mouse keeps it.
+    std::filesystem::remove(rig_.ConfigDir() / "macro.kiv");
+
+    std::vector<std::u16string> names;
+    int menuItems = -1;
+    std::u16string selected;
+    std::vector<uint16_t> rows;
+    When([&] { return Open(); },
+         [&] {
+             RecordCtrlA("Walk");
+             QListWidget* list = Macro().TntListBoxMacroData;
+             list->setCurrentRow(list->count() - 1, QItemSelectionModel::ClearAndSelect);
+             Click("Macro_Item_Delete");  // an edit of its own, not saved yet
+             rig_.Control("fault vanish 0");
+             GetDevice(0)->ReadDeviceSettings();  // the next transfer meets no mouse
+             rig_.Control("replug");
+             testsupport::WaitFor([&] { return Macro().TntListBoxMacro->count() == 2; });
+             for (int i = 0; i < Macro().TntListBoxMacro->count(); ++i)
+                 names.push_back(Macro().TntListBoxMacro->item(i)->text().toStdU16String());
+             menuItems = static_cast<int>(rig_.Setup().TntPopupMenu->actions().size());
+             if (Macro().Selected() >= 0)
+                 selected = names.at(static_cast<std::size_t>(Macro().Selected()));
+             for (const core::EventRow& row : Macro().Events().Rows())
+                 rows.push_back(row.word);
+             Click("Ok");
+         });
+    Pick(2, "MacroManagement");
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Walk", u"[00000]"}));
+    EXPECT_EQ(menuItems, 2) << "the macro menu was rebuilt";
+    EXPECT_EQ(selected, u"Walk");
+    const std::vector<uint16_t> walk(ctrlA.begin(), ctrlA.end() - 1);
+    EXPECT_EQ(rows, walk);
+    EXPECT_EQ(Record(2).Name(), u"Walk");
+    EXPECT_EQ(Words(Record(2).assignment), walk);
+    const auto image = core::MacroStoreImage::Decode(FileBytes(rig_.ConfigDir() / "macro.kiv"));
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->count, 2);
+    EXPECT_EQ(image->slots[0].Name(), u"Walk");
+    EXPECT_EQ(image->slots[1].Name(), u"[00000]");
+    EXPECT_EQ(Words(image->slots[1].assignment), ctrlA);
 }
 
 TEST_F(MacroManager, SelectorReturnsAtOnceWithoutMacrosAndSetsTheLoopMode) {
@@ -295,7 +330,7 @@ TEST_F(MacroManager, SelectorReturnsAtOnceWithoutMacrosAndSetsTheLoopMode) {
              RecordCtrlA("Jump");
              Click("Ok");
          });
-    Pick(rig_, 4, "MacroManagement");
+    Pick(4, "MacroManagement");
     ASSERT_EQ(Record(4).Name(), u"Jump");
 
     When([&] { return Open(); },
@@ -345,7 +380,7 @@ TEST_F(MacroManager, ExportThenImportGivesTheSameBytesAndADamagedFileChangesNoth
                  names.push_back(Macro().TntListBoxMacro->item(i)->text().toStdU16String());
              Click("Ok");
          });
-    Pick(rig_, 1, "MacroManagement");
+    Pick(1, "MacroManagement");
     EXPECT_EQ(countAfterDamaged, 2);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Jump", u"Run", u"Jump#1"}));
     const auto image = core::MacroStoreImage::Decode(FileBytes(rig_.ConfigDir() / "macro.kiv"));
