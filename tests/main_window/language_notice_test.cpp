@@ -66,8 +66,7 @@ TEST(LanguageNotice, SwitchingUpdatesEveryOpenSurface) {
     const Surface surfaces[] = {
         {"main window caption", [&] { return Caption(f.MainSkin, "Cancel"); }, core::kRowCancel},
         {"main window tab", [&] { return Caption(f.MainSkin, "Page1"); }, d->GetPageTabRow(0)},
-        {"performance page",
-         [&] { return Caption(d->pages[kK8PagePerformance], "Page Caption"); },
+        {"performance page", [&] { return Caption(d->pages[kK8PagePerformance], "Page Caption"); },
          kK8PageTable[kK8PagePerformance].captionRow},
         {"backlight page", [&] { return Caption(d->pages[kK8PageBacklight], "Speed Caption"); },
          114},
