@@ -167,9 +167,11 @@ TEST_P(ModalExit, EndsAtOnceWithTheNormalExit) {
     }
     const bool ended = program_.waitForFinished(1000);
     const qint64 ms = sent.elapsed();
+    RecordProperty("ended_after_ms", static_cast<int>(ms));
     log_ += program_.readAll();
     ASSERT_TRUE(ended) << c.name << " still runs\n" << log_.toStdString();
     EXPECT_LT(ms, 1000);
+    EXPECT_FALSE(log_.contains("[Modal] ")) << "every window went as asked\n" << log_.toStdString();
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit) << log_.toStdString();
     EXPECT_EQ(program_.exitCode(), 0);
     if (ending == Ending::kDestroy) {
