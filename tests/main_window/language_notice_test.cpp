@@ -7,8 +7,13 @@
 #include <QPushButton>
 #include <functional>
 
+#include <QTimer>
+
 #include "app/manual_window.h"
 #include "controls/button_config_menu.h"
+#include "controls/hint_window.h"
+#include "controls/host_controls.h"
+#include "controls/modal_runner.h"
 #include "core/language_rows.h"
 #include "core/language_tables.h"
 #include "device/device_base.h"
@@ -91,6 +96,26 @@ TEST(LanguageNotice, SwitchingUpdatesEveryOpenSurface) {
             << s.name << ": the row reads the same in both languages";
         EXPECT_EQ(s.shown(), german) << s.name;
     }
+}
+
+// A box open while the language changes (the notice reaches it like any window): its
+// buttons follow, its message stays in the caller's words.
+TEST(LanguageNotice, AnOpenMessageBoxFollows) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    QString cancel, message;
+    QTimer::singleShot(0, [&] {
+        f.SelectLanguage(core::kLanguageGerman);
+        TSkin* page = TFormHint::Instance()->Page();
+        cancel = Caption(page, "Cancel");
+        message = Caption(page, "Caption Message");
+        EndEveryModalLoop(nullptr);
+    });
+    ShowMessageBox(QStringLiteral("skin_message.ini"), QStringLiteral("Keep these words"),
+                   QString(), QString());
+    EXPECT_EQ(cancel, GetLanguageText(core::kRowCancel));
+    EXPECT_NE(cancel, QStringLiteral("CANCEL"));
+    EXPECT_EQ(message, QStringLiteral("Keep these words"));
 }
 
 }  // namespace
