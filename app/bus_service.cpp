@@ -1,11 +1,11 @@
 #include "app/bus_service.h"
 
+#include <unistd.h>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <unistd.h>
 
 #include "app/main_window.h"
 #include "app/notify_desktop.h"
@@ -237,11 +237,9 @@ void BusDevice::SetDpi(int stage, int dpi, const QString& color, const QString& 
         Fail(kBusErrorUsage, QStringLiteral("enable is \"\", \"enable\" or \"disable\""));
         return;
     }
-    Change(
-        [&](TClassDeviceK8& d, int p) {
-            return k8names::SetDpiStage(d, p, stage, dpi, rgb, on, current);
-        },
-        apply);
+    Change([&](TClassDeviceK8& d,
+               int p) { return k8names::SetDpiStage(d, p, stage, dpi, rgb, on, current); },
+           apply);
 }
 
 void BusDevice::SetRate(int hz, bool apply) {
@@ -297,7 +295,8 @@ void BusDevice::ExportProfile(int profile, const QString& file) {
         return;
     }
     if (!d->IsForeignProfileFile(file)) {
-        Fail(kBusErrorUsage, QStringLiteral("%1 is one of the program's own profile files").arg(file));
+        Fail(kBusErrorUsage,
+             QStringLiteral("%1 is one of the program's own profile files").arg(file));
         return;
     }
     d->TransferProfile(false, profile - 1, file);
@@ -370,10 +369,8 @@ void BusDevice::UpdateFirmware(const QString& file) {
     // As the update window: the main window takes no clicks while the loader runs.
     const bool wasEnabled = bus_.Form().isEnabled();
     bus_.Form().setEnabled(false);
-    const k8names::Result result =
-        RunFirmwareFile(d, file, [this](int position, int maximum) {
-            Q_EMIT FirmwareProgress(position, maximum);
-        });
+    const k8names::Result result = RunFirmwareFile(
+        d, file, [this](int position, int maximum) { Q_EMIT FirmwareProgress(position, maximum); });
     bus_.Form().setEnabled(wasEnabled);
     if (!result.Ok())
         Fail(result.outcome == k8names::Outcome::kUsage ? kBusErrorUsage : kBusErrorRefused,
@@ -388,8 +385,8 @@ QDBusConnection SessionBus::SessionConnection() {
 
 SessionBus::SessionBus(TForm1& form, QDBusConnection connection)
     : form_(form), connection_(std::move(connection)) {
-    notifier_ = std::make_unique<DesktopNotifier>(connection_,
-                                                  ReadNotificationSettings(form_.Paths().configDir));
+    notifier_ = std::make_unique<DesktopNotifier>(
+        connection_, ReadNotificationSettings(form_.Paths().configDir));
     for (int i = 0; i < GetDeviceCount(); ++i) {
         devices_.push_back(std::make_unique<BusDevice>(*this, i));
         present_.push_back(false);
@@ -411,12 +408,13 @@ SessionBus::SessionBus(TForm1& form, QDBusConnection connection)
                          QDBusConnection::ExportAllProperties;
     bool ok = connection_.registerObject(QLatin1String(kBusManagerPath), manager_.get(), options);
     for (const auto& device : devices_)
-        ok = connection_.registerObject(BusDevicePath(device->Index()), device.get(), options) && ok;
+        ok =
+            connection_.registerObject(BusDevicePath(device->Index()), device.get(), options) && ok;
     registered_ = ok && connection_.registerService(QLatin1String(kBusServiceName));
-    DebugLog(registered_ ? QStringLiteral("[Bus] offered as %1").arg(QLatin1String(kBusServiceName))
-                         : QStringLiteral("[Bus] cannot take %1: %2")
-                               .arg(QLatin1String(kBusServiceName),
-                                    connection_.lastError().message()));
+    DebugLog(registered_
+                 ? QStringLiteral("[Bus] offered as %1").arg(QLatin1String(kBusServiceName))
+                 : QStringLiteral("[Bus] cannot take %1: %2")
+                       .arg(QLatin1String(kBusServiceName), connection_.lastError().message()));
 }
 
 SessionBus::~SessionBus() {
@@ -504,7 +502,8 @@ void SessionBus::ActiveProfileChanged(int device, int profile) {
     auto* k8 = dynamic_cast<TClassDeviceK8*>(GetDevice(device));
     if (!program.isEmpty() && k8 != nullptr) {
         const std::u16string path = program.toStdU16String();
-        notifier_->ProfileSwitched(QString::fromStdU16String(core::TextOf(k8->Profile(profile).name)),
-                                   QString::fromStdU16String(std::u16string(core::FileNamePart(path))));
+        notifier_->ProfileSwitched(
+            QString::fromStdU16String(core::TextOf(k8->Profile(profile).name)),
+            QString::fromStdU16String(std::u16string(core::FileNamePart(path))));
     }
 }

@@ -54,8 +54,7 @@ void DesktopNotifier::BatteryReport(int device, const QString& deviceName, int l
     const std::optional<int> crossed = alarms_[device].Report(level);
     if (!crossed || !settings_.batteryLow)
         return;
-    Notify(Row(core::kRowBatteryLowTitle),
-           Row(core::kRowBatteryLowText).arg(deviceName).arg(level),
+    Notify(Row(core::kRowBatteryLowTitle), Row(core::kRowBatteryLowText).arg(deviceName).arg(level),
            *crossed == BatteryAlarm::kCritical, -1, false);
 }
 

@@ -7,13 +7,13 @@
 #include "cli/ctl_local_target.h"
 
 struct CtlArgs {
-    QString command;     // list, show, set, profile, export, import, reset, firmware
-    QStringList words;   // the command's own arguments
+    QString command;    // list, show, set, profile, export, import, reset, firmware
+    QStringList words;  // the command's own arguments
     bool json = false;
-    bool apply = true;   // --no-apply clears it
-    int profile = 0;     // show --profile N; 0 the shown one
-    QString color;       // --color
-    QString enable;      // "enable" or "disable"
+    bool apply = true;  // --no-apply clears it
+    int profile = 0;    // show --profile N; 0 the shown one
+    QString color;      // --color
+    QString enable;     // "enable" or "disable"
     bool current = false;
     int speed = -1;
     int brightness = -1;

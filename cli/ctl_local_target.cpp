@@ -154,12 +154,12 @@ public:
     }
     CtlResult SetLight(const QString& effect, const QString& color, int speed, int brightness,
                        bool apply) override {
-        return Change(k8names::SetLight(
-                          *k8_, k8_->shownProfile, effect,
-                          color.isEmpty() ? std::nullopt : std::optional<QString>(color),
-                          speed < 0 ? std::nullopt : std::optional<int>(speed),
-                          brightness < 0 ? std::nullopt : std::optional<int>(brightness)),
-                      apply);
+        return Change(
+            k8names::SetLight(*k8_, k8_->shownProfile, effect,
+                              color.isEmpty() ? std::nullopt : std::optional<QString>(color),
+                              speed < 0 ? std::nullopt : std::optional<int>(speed),
+                              brightness < 0 ? std::nullopt : std::optional<int>(brightness)),
+            apply);
     }
     CtlResult SetButton(int button, const QString& function, bool apply) override {
         return Change(k8names::SetButton(*k8_, k8_->shownProfile, button, function), apply);
@@ -176,9 +176,9 @@ public:
             return CtlResult::Fail(kExitUsage, QStringLiteral("the profile must be 1-5"));
         const QString path = QFileInfo(file).absoluteFilePath();
         if (!k8_->IsForeignProfileFile(path))
-            return CtlResult::Fail(kExitUsage,
-                                   QStringLiteral("%1 is one of the program's own profile files")
-                                       .arg(file));
+            return CtlResult::Fail(
+                kExitUsage,
+                QStringLiteral("%1 is one of the program's own profile files").arg(file));
         k8_->TransferProfile(false, profile - 1, path);
         if (!QFileInfo(path).isFile())
             return CtlResult::Fail(kExitRefused, QStringLiteral("cannot write %1").arg(file));

@@ -23,7 +23,7 @@ QString Row(int row) {
 
 QString DeviceLine(const QJsonObject& d) {
     QStringList parts{QStringLiteral("%1 (%2)").arg(d[QStringLiteral("name")].toString(),
-                                                   d[QStringLiteral("model")].toString()),
+                                                    d[QStringLiteral("model")].toString()),
                       d[QStringLiteral("connection")].toString()};
     if (!d[QStringLiteral("firmware")].isNull())
         parts << QStringLiteral("firmware %1").arg(d[QStringLiteral("firmware")].toString());
@@ -61,11 +61,12 @@ QString PlainShow(const QJsonObject& show) {
         if (p[QStringLiteral("shown")].toBool())
             marks += QStringLiteral(" <");
         QString program = p[QStringLiteral("program")].toString();
-        out += QStringLiteral("  %1 %2: %3%4%5\n")
-                   .arg(Row(kRowProfile))
-                   .arg(p[QStringLiteral("number")].toInt())
-                   .arg(p[QStringLiteral("name")].toString(),
-                        program.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(program), marks);
+        out +=
+            QStringLiteral("  %1 %2: %3%4%5\n")
+                .arg(Row(kRowProfile))
+                .arg(p[QStringLiteral("number")].toInt())
+                .arg(p[QStringLiteral("name")].toString(),
+                     program.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(program), marks);
     }
     const QJsonObject p = show[QStringLiteral("profile")].toObject();
     out += QStringLiteral("\n%1 %2: %3\n")
@@ -89,15 +90,16 @@ QString PlainShow(const QJsonObject& show) {
     }
     const QJsonObject light = p[QStringLiteral("light")].toObject();
     if (light[QStringLiteral("on")].toBool()) {
-        out += QStringLiteral("%1: %2 (#%3%4), %5 %6, %7 %8\n")
-                   .arg(Row(kRowBacklightEffect), light[QStringLiteral("effect_caption")].toString(),
-                        light[QStringLiteral("color")].toString(),
-                        light[QStringLiteral("multicolor")].toBool() ? QStringLiteral(", multi")
-                                                                      : QString(),
-                        Row(kRowSpeed))
-                   .arg(light[QStringLiteral("speed")].toInt())
-                   .arg(Row(kRowBrightness))
-                   .arg(light[QStringLiteral("brightness")].toInt());
+        out +=
+            QStringLiteral("%1: %2 (#%3%4), %5 %6, %7 %8\n")
+                .arg(Row(kRowBacklightEffect), light[QStringLiteral("effect_caption")].toString(),
+                     light[QStringLiteral("color")].toString(),
+                     light[QStringLiteral("multicolor")].toBool() ? QStringLiteral(", multi")
+                                                                  : QString(),
+                     Row(kRowSpeed))
+                .arg(light[QStringLiteral("speed")].toInt())
+                .arg(Row(kRowBrightness))
+                .arg(light[QStringLiteral("brightness")].toInt());
     } else {
         out += QStringLiteral("%1: off\n").arg(Row(kRowBacklightEffect));
     }
@@ -109,8 +111,8 @@ QString PlainShow(const QJsonObject& show) {
                    .arg(b[QStringLiteral("caption")].toString());
     }
     out += QStringLiteral("%1: %2\n")
-               .arg(Row(kRowCompoundKey),
-                    p[QStringLiteral("compound_key")].toBool() ? QStringLiteral("on")
-                                                               : QStringLiteral("off"));
+               .arg(Row(kRowCompoundKey), p[QStringLiteral("compound_key")].toBool()
+                                              ? QStringLiteral("on")
+                                              : QStringLiteral("off"));
     return out;
 }

@@ -1,10 +1,10 @@
 // harrow800ctl: the command line of harrow800. With the program running it asks the
 // program over the session bus; otherwise it opens the mouse itself.
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QLocale>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include "cli/ctl_args.h"
 #include "cli/ctl_bus_target.h"
@@ -36,8 +36,8 @@ void ChooseLanguage(const CtlArgs& args) {
         setting = core::IniFile::Parse(*text).ReadInteger("Setting", "Language", -1);
     for (int language : core::MenuLanguages())
         core::SetLanguageOffered(language, true);
-    core::ChooseLanguageTable(setting,
-                              core::SystemLanguageFromLocale(QLocale::system().name().toStdString()));
+    core::ChooseLanguageTable(
+        setting, core::SystemLanguageFromLocale(QLocale::system().name().toStdString()));
 }
 
 // "set dpi STAGE VALUE", ... with the words as they came.

@@ -68,7 +68,7 @@ k8names::Result RunFirmwareFile(TClassDevice& device, const QString& path,
     if (previousSkin != nullptr)
         DebugLog(QStringLiteral("[Firmware] a status target was set before the update"));
     if (status != kRowDone)
-        return {k8names::Outcome::kRefused, QStringLiteral("the update did not finish: %1")
-                                                .arg(GetLanguageText(status))};
+        return {k8names::Outcome::kRefused,
+                QStringLiteral("the update did not finish: %1").arg(GetLanguageText(status))};
     return k8names::Result::Done();
 }

@@ -70,8 +70,7 @@ const core::ButtonMenuItem* FindPlainItem(TClassDeviceK8& device, const QString&
     const core::ButtonMenuItem* found = nullptr;
     const core::DeviceMenuAnswers answers = Answers(device);
     ForPlainItems(core::ButtonConfigMenuTree(), &answers, [&](const auto& item) {
-        if (found == nullptr &&
-            name.compare(Q(item.name), Qt::CaseInsensitive) == 0)
+        if (found == nullptr && name.compare(Q(item.name), Qt::CaseInsensitive) == 0)
             found = &item;
     });
     return found;
@@ -228,7 +227,8 @@ Result SetDpiStage(TClassDeviceK8& device, int profile, int stage, int dpi,
     if (!ValidProfile(profile))
         return BadProfile();
     if (stage < 1 || stage > core::kDpiStageCount)
-        return Result::Usage(QStringLiteral("the DPI stage must be 1-%1").arg(core::kDpiStageCount));
+        return Result::Usage(
+            QStringLiteral("the DPI stage must be 1-%1").arg(core::kDpiStageCount));
     if (dpi < core::kK8MinDpi || dpi > core::kK8MaxDpi || dpi % core::kK8DpiStep != 0) {
         return Result::Usage(QStringLiteral("the DPI must be %1-%2 in steps of %3")
                                  .arg(core::kK8MinDpi)
@@ -263,8 +263,8 @@ Result SetReportRate(TClassDeviceK8& device, int profile, int hz) {
     QStringList rates;
     for (int rate : ReportRates())
         rates << QString::number(rate);
-    return Result::Usage(
-        QStringLiteral("the report rate must be one of %1 Hz").arg(rates.join(QStringLiteral(", "))));
+    return Result::Usage(QStringLiteral("the report rate must be one of %1 Hz")
+                             .arg(rates.join(QStringLiteral(", "))));
 }
 
 Result SetLight(TClassDeviceK8& device, int profile, const QString& effect,
@@ -339,8 +339,8 @@ Result SetButton(TClassDeviceK8& device, int profile, int button, const QString&
     // The page opens no menu on a button while no other button keeps "Left Click".
     bool otherClick = false;
     for (int j = 0; j < core::kK8ButtonCount; ++j) {
-        if (j != key && image.records[static_cast<std::size_t>(j)].assignment.actionId ==
-                            kLeftClickActionId)
+        if (j != key &&
+            image.records[static_cast<std::size_t>(j)].assignment.actionId == kLeftClickActionId)
             otherClick = true;
     }
     if (!otherClick)
@@ -363,10 +363,11 @@ Result SetButton(TClassDeviceK8& device, int profile, int button, const QString&
         core::ShortcutPage page;
         if (Result r = ParseCombo(rest, &page); !r.Ok())
             return r;
-        const bool anyModifier = std::find(page.modifiers.begin(), page.modifiers.end(), true) !=
-                                 page.modifiers.end();
+        const bool anyModifier =
+            std::find(page.modifiers.begin(), page.modifiers.end(), true) != page.modifiers.end();
         if (word == QLatin1String("key") && anyModifier)
-            return Result::Usage(QStringLiteral("\"key\" takes one key; use \"combo %1\"").arg(rest));
+            return Result::Usage(
+                QStringLiteral("\"key\" takes one key; use \"combo %1\"").arg(rest));
         page.none = !anyModifier;
         // The shortcut dialog started from this button, its boxes set, then "OK".
         const core::ButtonAssignment& entry = core::ActionEntry(core::kActionHotKey);
@@ -478,8 +479,9 @@ QJsonObject DescribeProfile(TClassDeviceK8& device, int profile) {
         known ? Q(core::kK8LightEffects[static_cast<std::size_t>(effect)].id)
               : QString::number(effect);
     light[QStringLiteral("effect_caption")] =
-        known ? Q(core::GetLanguageText(core::kK8LightEffects[static_cast<std::size_t>(effect)].row))
-              : QString();
+        known
+            ? Q(core::GetLanguageText(core::kK8LightEffects[static_cast<std::size_t>(effect)].row))
+            : QString();
     light[QStringLiteral("color")] = ColorText(sb.lightColor);
     light[QStringLiteral("multicolor")] = (sb.lightEffect & core::kMultiColorFlag) != 0;
     light[QStringLiteral("speed")] = sb.lightSpeed;

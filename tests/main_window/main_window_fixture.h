@@ -71,6 +71,7 @@ public:
     // preview is pending; false if one still is at the deadline.
     bool Settle();
     bool Logged(const QString& text) const { return log_.lines.filter(text).size() > 0; }
+    qsizetype LoggedCount(const QString& text) const { return log_.lines.filter(text).size(); }
 
 private:
     ScopedProcessState state_;  // first made, last gone: it outlives the window
