@@ -99,7 +99,7 @@ QString KeyName(core::KeyCode code) {
     return Q(core::KeyNameFromCode(builtIn, code).name);
 }
 
-QStringList KeyNames() {
+QStringList BuiltInKeyNames() {
     QStringList names;
     for (const auto& entry : core::KeyboardKeyIndex()) {
         if (entry.scanCode != 0)
@@ -128,7 +128,7 @@ Result ParseCombo(const QString& text, core::ShortcutPage* page) {
         if (!key || haveKey) {
             return Result::Usage(
                 !key ? QStringLiteral("unknown key \"%1\"; keys: %2")
-                           .arg(part, KeyNames().join(QStringLiteral(", ")))
+                           .arg(part, BuiltInKeyNames().join(QStringLiteral(", ")))
                      : QStringLiteral("a combination has one key besides Ctrl, Shift, Alt, Win"));
         }
         haveKey = true;
@@ -425,6 +425,10 @@ Result SetButton(TClassDeviceK8& device, int profile, int button, const QString&
                        "\"combo Ctrl+Shift+F5\", \"macro NAME\", \"launch PATH\", "
                        "\"text STRING\" or \"off\"")
             .arg(trimmed, CatalogueNames().join(QStringLiteral(", "))));
+}
+
+QStringList KeyNames() {
+    return BuiltInKeyNames();
 }
 
 QStringList EffectIds() {

@@ -45,6 +45,8 @@ Result SetLight(TClassDeviceK8& device, int profile, const QString& effect,
 Result SetButton(TClassDeviceK8& device, int profile, int button, const QString& function);
 
 QStringList EffectIds();
+// The key names "key NAME" and "combo" take (the built-in key table's).
+QStringList KeyNames();
 QStringList CatalogueNames();
 QList<int> ReportRates();
 

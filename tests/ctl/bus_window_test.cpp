@@ -4,18 +4,18 @@
 // the window's rules (firmware update, modal window, a mouse that goes away).
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
 #include <fstream>
-#include <unistd.h>
 #include <iterator>
 
 #include "app/bus_service.h"
@@ -39,10 +39,10 @@ using mainwindow::WindowRig;
 
 constexpr int kCopyAction = 23;  // "Copy" in the catalogue
 
-#define SKIP_WITHOUT_BUS()                                     \
-    do {                                                       \
-        if (ctltest::BusAddress().isEmpty())                   \
-            GTEST_SKIP() << "needs dbus-daemon";               \
+#define SKIP_WITHOUT_BUS()                       \
+    do {                                         \
+        if (ctltest::BusAddress().isEmpty())     \
+            GTEST_SKIP() << "needs dbus-daemon"; \
     } while (0)
 
 TSkin* Page(int page) {
@@ -197,9 +197,9 @@ TEST_F(CtlWindow, ShowJsonIsTheProgramsStateAndParses) {
 
 TEST_F(CtlWindow, AStartWithItsOwnMouseOptionsStillGoesThroughTheProgram) {
     const auto otherMemory = rig_.Root() / "other-mouse.bin";
-    const ctltest::CtlRun run = RunCtl({"--simulate", "--sim-memory",
-                                        QString::fromStdString(otherMemory.string()), "set",
-                                        "rate", "2000"});
+    const ctltest::CtlRun run =
+        RunCtl({"--simulate", "--sim-memory", QString::fromStdString(otherMemory.string()), "set",
+                "rate", "2000"});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(rig_.Memory()[core::K8SettingsAddress], core::kRate2000Hz);
     EXPECT_FALSE(std::filesystem::exists(otherMemory)) << "no second mouse was opened";
@@ -314,9 +314,8 @@ TEST_F(CtlWindow, AnotherUserIsRefused) {
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QStringLiteral("/nonexistent"));
     env.insert(QStringLiteral("XDG_STATE_HOME"), QStringLiteral("/nonexistent"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral("setpriv"),
-                  {"--reuid=65534", "--regid=65534", "--clear-groups", ctltest::CtlPath(), "set",
-                   "rate", "2000"});
+    process.start(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                              ctltest::CtlPath(), "set", "rate", "2000"});
     ASSERT_TRUE(process.waitForStarted(5000));
     QTimer poll;
     poll.start(10);

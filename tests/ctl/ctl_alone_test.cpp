@@ -99,8 +99,8 @@ TEST_F(CtlAlone, SetWritesTheMouseAndTheProfileFile) {
     ASSERT_EQ(Ctl({"set", "dpi", "3", "2400", "--color", "123456"}).exitCode, 0);
     const std::vector<uint8_t> memory = ReadBytes(MouseMemory());
     ASSERT_EQ(memory.size(), 65536u);
-    const auto key = core::ButtonAssignment::Decode(
-        std::span<const uint8_t, core::ButtonAssignment::kSize>(
+    const auto key =
+        core::ButtonAssignment::Decode(std::span<const uint8_t, core::ButtonAssignment::kSize>(
             memory.data() + core::K8KeyAreaAddress + 4 * core::KeyBlock::kSize,
             core::ButtonAssignment::kSize));
     EXPECT_EQ(key, core::ActionEntry(23));
@@ -117,8 +117,9 @@ TEST_F(CtlAlone, SetWritesTheMouseAndTheProfileFile) {
 }
 
 TEST_F(CtlAlone, ButtonFunctionsReadBackInTheFormTheyAreSetIn) {
-    const QStringList functions = {"key F5", "combo Ctrl+Shift+F5", "text hello world",
-                                   "launch /usr/bin/true", "off", "VolInc"};
+    const QStringList functions = {
+        "key F5", "combo Ctrl+Shift+F5", "text hello world", "launch /usr/bin/true", "off",
+        "VolInc"};
     for (const QString& function : functions) {
         ASSERT_EQ(Ctl({"set", "button", "6", function}).exitCode, 0) << function.toStdString();
         const ctltest::CtlRun show = Ctl({"show", "--json"});

@@ -31,8 +31,8 @@ public:
             << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                "<allow user=\"*\"/><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-        process_.start(daemon, {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                                QStringLiteral("--nopidfile")});
+        process_.start(daemon, {QStringLiteral("--config-file=") + config,
+                                QStringLiteral("--nofork"), QStringLiteral("--nopidfile")});
         if (!process_.waitForStarted(5000))
             return;
         QTimer poll;

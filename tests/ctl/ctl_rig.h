@@ -20,8 +20,7 @@ struct CtlRun {
 };
 
 // harrow800ctl ARGS; extra environment entries "NAME=VALUE" on top of this process's.
-CtlRun RunCtl(const QStringList& args, const QStringList& environment = {},
-              int timeoutMs = 30000);
+CtlRun RunCtl(const QStringList& args, const QStringList& environment = {}, int timeoutMs = 30000);
 QString CtlPath();
 
 // Bad input with its exit code and a part of its message, through the program or not.

@@ -103,10 +103,10 @@ TEST(BatteryAlarm, WarnsOncePerDischargeBelowFifteenAndAgainBelowFive) {
     };
     const Case cases[] = {
         {{40, 14, 12, 4, 30, 14}, {14, 4, 14}},
-        {{3}, {3}},                     // straight below both: one warning, the urgent one
-        {{14, 15, 14, 16, 14}, {14}},   // wavering at the threshold warns once
-        {{14, 25, 14}, {14, 14}},       // charged above the margin: a new discharge
-        {{4, 9, 4, 12, 4}, {4, 4}},     // back at 10 % arms the urgent warning again
+        {{3}, {3}},                    // straight below both: one warning, the urgent one
+        {{14, 15, 14, 16, 14}, {14}},  // wavering at the threshold warns once
+        {{14, 25, 14}, {14, 14}},      // charged above the margin: a new discharge
+        {{4, 9, 4, 12, 4}, {4, 4}},    // back at 10 % arms the urgent warning again
         {{100, 80, 60}, {}},
     };
     for (const Case& c : cases) {
@@ -131,7 +131,8 @@ TEST(Notifications, BatterySequenceGivesExactlyThreeWithTheDeviceAndLevel) {
     const int levels[] = {14, 4, 14};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(service.List()[i].summary, QStringLiteral("Battery low"));
-        EXPECT_EQ(service.List()[i].body, QStringLiteral("Harrow 800: battery at %1 %").arg(levels[i]));
+        EXPECT_EQ(service.List()[i].body,
+                  QStringLiteral("Harrow 800: battery at %1 %").arg(levels[i]));
     }
 }
 
