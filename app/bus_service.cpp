@@ -169,11 +169,15 @@ bool BusDevice::MayChange() {
 bool BusDevice::ApplyNow(TClassDeviceK8& device) {
     bus_.Form().ApplyAllDevices();
     bus_.Form().RefreshProfileSelect();
-    if (!device.IsVirtual() && !device.IsConnected())
-        return Fail(kBusErrorNoDevice,
-                    QStringLiteral("the mouse went away; the change is saved in the profile"));
-    if (!device.LastWriteOk())
-        return Fail(kBusErrorRefused, QStringLiteral("the mouse did not take the settings"));
+    return Written(device);
+}
+
+bool BusDevice::Written(TClassDeviceK8& device) {
+    const k8names::Result result = k8names::WriteOutcome(device);
+    if (result.outcome == k8names::Outcome::kNoDevice)
+        return Fail(kBusErrorNoDevice, result.message);
+    if (result.outcome == k8names::Outcome::kRefused)
+        return Fail(kBusErrorRefused, result.message);
     return true;
 }
 
@@ -273,11 +277,7 @@ void BusDevice::SwitchProfile(int profile) {
     // What a linked program's start does (message 1136).
     const auto wParam = static_cast<uintptr_t>((profile - 1) | (index_ << 8));
     bus_.Form().SwitchProfileMessage(wParam, GetApplicationHandle());
-    TClassDeviceK8& d = *Device();
-    if (!d.IsVirtual() && !d.IsConnected())
-        Fail(kBusErrorNoDevice, QStringLiteral("the mouse went away"));
-    else if (!d.LastWriteOk())
-        Fail(kBusErrorRefused, QStringLiteral("the mouse did not take the profile"));
+    Written(*Device());
 }
 
 void BusDevice::ExportProfile(int profile, const QString& file) {
@@ -341,10 +341,7 @@ void BusDevice::ResetProfile(int profile, bool apply) {
         bus_.Form().SelectProfile(profile - 1, index_);
         d.ResetShownProfile();
         bus_.Form().RefreshProfileSelect();
-        if (!d.IsVirtual() && !d.IsConnected())
-            Fail(kBusErrorNoDevice, QStringLiteral("the mouse went away"));
-        else if (!d.LastWriteOk())
-            Fail(kBusErrorRefused, QStringLiteral("the mouse did not take the profile"));
+        Written(d);
         return;
     }
     d.DefaultProfile(profile - 1);

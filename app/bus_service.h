@@ -110,6 +110,8 @@ private:
     void Change(const std::function<k8names::Result(TClassDeviceK8&, int profile)>& change,
                 bool apply);
     bool ApplyNow(TClassDeviceK8& device);
+    // Replies with the error of a write that did not reach the mouse.
+    bool Written(TClassDeviceK8& device);
 
     SessionBus& bus_;
     int index_;

@@ -9,13 +9,14 @@
 #include "core/action_catalogue.h"
 #include "core/assignment_edit.h"
 #include "core/k8_profile.h"
+#include "core/language_rows.h"
 #include "device/device_base.h"
 #include "dialogs/setting_dialog.h"
 #include "macro/macro_editor.h"
 
 namespace {
 
-constexpr int kRowSecondHint = 178;
+using core::kRowSecondHint;
 
 QString BufferText(const char16_t* buffer) {
     std::size_t n = 0;

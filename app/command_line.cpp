@@ -8,37 +8,28 @@
 namespace {
 
 // "--name VALUE" or "--name=VALUE". Returns true when args[i] is the option; i moves
-// past a separate value.
+// past a separate value. Every value is a file or folder name, and an empty one would
+// mean the current folder or an abstract socket name: missing and empty are both refused.
 bool TakeValue(const QStringList& args, qsizetype& i, const QString& name,
                std::optional<QString>& value, QString& error) {
     const QString& a = args[i];
     if (a == name) {
-        if (i + 1 >= args.size()) {
-            error = QStringLiteral("%1 needs a value").arg(name);
-            return true;
-        }
-        value = args[++i];
-        return true;
-    }
-    if (a.startsWith(name + QLatin1Char('='))) {
+        if (i + 1 < args.size())
+            value = args[++i];
+    } else if (a.startsWith(name + QLatin1Char('='))) {
         value = a.mid(name.size() + 1);
-        return true;
+    } else {
+        return false;
     }
-    return false;
+    if (!value || value->isEmpty()) {
+        error = QStringLiteral("%1 needs a value").arg(name);
+        value.reset();
+    }
+    return true;
 }
 
 std::filesystem::path ToPath(const QString& s) {
     return std::filesystem::path(s.toStdString());
-}
-
-// An empty folder name would put every file into the current folder.
-std::optional<std::filesystem::path> ToFolder(const QString& name, const QString& value,
-                                              QString& error) {
-    if (value.isEmpty()) {
-        error = QStringLiteral("%1 needs a folder").arg(name);
-        return std::nullopt;
-    }
-    return std::filesystem::path(value.toStdString());
 }
 
 }  // namespace
@@ -67,16 +58,16 @@ CommandLine ParseCommandLine(const QStringList& args) {
         else if (TakeValue(args, i, QStringLiteral("--hid-socket"), value, c.error)) {
             // A bare name would be taken as an abstract server name, not a file here.
             if (value)
-                c.hidSocket = value->isEmpty() ? *value : QDir::current().absoluteFilePath(*value);
+                c.hidSocket = QDir::current().absoluteFilePath(*value);
         } else if (TakeValue(args, i, QStringLiteral("--sim-memory"), value, c.error)) {
             if (value)
                 c.simMemory = ToPath(*value);
         } else if (TakeValue(args, i, QStringLiteral("--config-dir"), value, c.error)) {
             if (value)
-                c.configDir = ToFolder(QStringLiteral("--config-dir"), *value, c.error);
+                c.configDir = ToPath(*value);
         } else if (TakeValue(args, i, QStringLiteral("--data-dir"), value, c.error)) {
             if (value)
-                c.dataDir = ToFolder(QStringLiteral("--data-dir"), *value, c.error);
+                c.dataDir = ToPath(*value);
         }
     }
     return c;

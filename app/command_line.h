@@ -23,7 +23,7 @@ struct CommandLine {
     bool help = false;
     bool version = false;
 
-    // An option without its value, or with an empty folder: the message for the user.
+    // An option without its value or with an empty one: the message for the user.
     QString error;
 };
 

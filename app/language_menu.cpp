@@ -11,6 +11,7 @@
 #include "controls/button_config_menu.h"
 #include "controls/host_controls.h"
 #include "core/ini_file.h"
+#include "core/language_rows.h"
 #include "core/language_tables.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
@@ -23,9 +24,9 @@
 
 namespace {
 
-constexpr int kRowNativeName = 1;
-constexpr int kRowPreferredFont = 3;
-constexpr int kRowSecondFont = 4;
+using core::kRowNativeName;
+using core::kRowPreferredFont;
+using core::kRowSecondFont;
 constexpr int kMenuFontSize = 11;
 constexpr const char* kUnicodeFont = "Arial Unicode MS";
 
@@ -125,7 +126,7 @@ void TForm1::BuildLanguageMenu() {
     for (int language : core::MenuLanguages()) {
         QAction* item = TntPopupMenuLanguage->addAction(Row(language, kRowNativeName));
         item->setData(language);
-        core::SetLanguageOffered(language, true);
+        CurrentLanguage().SetOffered(language, true);
     }
     // Shown at the "Language" button, each language is offered in its own script's font,
     // looked up when the menu first draws it.
@@ -140,13 +141,13 @@ void TForm1::MarkCurrentLanguage() {
         return;
     for (QAction* item : TntPopupMenuLanguage->actions()) {
         item->setCheckable(true);
-        item->setChecked(item->data().toInt() == core::CurrentLanguageIndex());
+        item->setChecked(item->data().toInt() == CurrentLanguage().Current());
     }
 }
 
 void TForm1::ChooseLanguageTable() {
     const int system = core::SystemLanguageFromLocale(QLocale::system().name().toStdString());
-    core::ChooseLanguageTable(LanguageSetting, system);
+    CurrentLanguage().Choose(LanguageSetting, system);
 }
 
 void TForm1::SelectLanguage(int index) {
@@ -162,7 +163,7 @@ void TForm1::SelectLanguage(int index) {
 }
 
 bool TForm1::UseLanguageWindowFont() {
-    const int language = core::CurrentLanguageIndex();
+    const int language = CurrentLanguage().Current();
     const QString name = LanguageFontFamily(language);
     if (name.isEmpty())
         return false;
@@ -191,18 +192,18 @@ void TForm1::ApplyLanguageFonts() {
 
 void TForm1::ApplyLanguageTexts() {
     // Qt's own dialogs and menus speak the same language ("ZH-CN" -> "zh_CN").
-    QString code = QString::fromStdString(core::LanguageCodeOf(core::CurrentLanguageIndex()));
+    QString code = QString::fromStdString(core::LanguageCodeOf(CurrentLanguage().Current()));
     const qsizetype dash = code.indexOf(QLatin1Char('-'));
     code = dash < 0 ? code.toLower()
                     : code.left(dash).toLower() + QLatin1Char('_') + code.mid(dash + 1);
     if (!plat::LoadToolkitTranslations(code))
         DebugLog(QStringLiteral("[Unit1] no Qt translations for %1").arg(code));
     if (Config != nullptr)
-        Config->setText(GetLanguageText(5));
+        Config->setText(GetLanguageText(core::kRowConfiguration));
     if (CheckUpdate != nullptr)
-        CheckUpdate->setText(GetLanguageText(214));
+        CheckUpdate->setText(GetLanguageText(core::kRowCheckUpdate));
     if (Exit != nullptr)
-        Exit->setText(GetLanguageText(6));
+        Exit->setText(GetLanguageText(core::kRowExit));
     ApplyButtonMenuCaptions(TntPopupMenuButtonConfig);
     RefreshProfileSelect();
 

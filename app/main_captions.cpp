@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "app/main_window.h"
+#include "core/language_rows.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
@@ -16,9 +17,9 @@ constexpr TColorRef kGrey = 0x808080;
 constexpr TColorRef kSilver = 0xC0C0C0;
 constexpr TColorRef kWhite = 0xFFFFFF;
 constexpr TColorRef kRed = 0x0000FF;
-constexpr int kRowFirmwareUnsupported = 265;
-constexpr int kRowVersionUpdate = 253;
-constexpr int kRowUpdate = 209;
+using core::kRowFirmwareUnsupported;
+using core::kRowUpdate;
+using core::kRowVersionUpdate;
 
 QString Text(const std::u16string& s) {
     return QString::fromStdU16String(s);
@@ -141,7 +142,8 @@ void TForm1::RefreshProfileSelect() {
     if (TntPopupMenuProfileSelect != nullptr) {
         const QList<QAction*> items = TntPopupMenuProfileSelect->actions();
         for (int j = 0; j < items.size(); ++j) {
-            items[j]->setText(Text(core::EscapeMenuCaption(core::ProfileCaption(j))));
+            items[j]->setText(
+                Text(core::EscapeMenuCaption(core::ProfileCaption(j, CurrentLanguage()))));
             QFont f = items[j]->font();
             f.setBold(j == active);
             items[j]->setFont(f);
@@ -150,7 +152,10 @@ void TForm1::RefreshProfileSelect() {
             active >= 0 && active < items.size() ? items[active] : nullptr);
     }
     if (MainSkin != nullptr) {
-        const QString caption = Text(core::ProfileCaption(active));
+        // The selector names the profile the pages show and edit; the menu's default item
+        // marks the one the mouse runs.
+        const QString caption = Text(
+            core::ProfileCaption(device != nullptr ? device->shownProfile : -1, CurrentLanguage()));
         SetCaption(MainSkin, QStringLiteral("Profile Select"), caption);
         Flush(MainSkin, false);
         DebugLog(QStringLiteral("[Unit1] profile selector: %1").arg(caption));

@@ -1,16 +1,16 @@
 // The main window's command buttons, told apart by their control names.
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "app/main_window.h"
 #include "app/manual_window.h"
+#include "controls/file_choice.h"
 #include "controls/host_controls.h"
 #include "core/button_assignment.h"
+#include "core/language_rows.h"
 #include "core/macro_record.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "platform/system/shell_open.h"
-#include "platform/ui/file_dialogs.h"
 #include "skin/skin.h"
 #include "skin/skin_button.h"
 #include "update/update_window.h"
@@ -67,9 +67,9 @@ enum MainClick {
 };
 static_assert(std::size(kMainClickControls) == kUpdateButton + 1);
 
-constexpr int kRowResetQuestion = 138;
-constexpr int kRowDefault = 90;
-constexpr int kRowResetAdvice = 139;
+using core::kRowDefault;
+using core::kRowResetAdvice;
+using core::kRowResetQuestion;
 
 int ClickIndex(const QString& name) {
     for (int i = 0; i < static_cast<int>(std::size(kMainClickControls)); ++i) {
@@ -220,27 +220,22 @@ void TForm1::ApplyAllDevices() {
             d->ApplySettings(true);
     }
     SendTickCount(-1);
+    // Writing made the shown profile the active one.
+    RefreshProfileSelect();
 }
 
 void TForm1::ExportProfile(int profile) {
     TClassDevice* d = GetCurrentDevice();
     if (d == nullptr)
         return;
-    const QString folder = QString::fromStdString(paths_.configDir.string());
     QString name = QString::fromUtf16(d->GetProfileName(profile, nullptr));
     if (name.isEmpty())
         name = QStringLiteral("profile");
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    QFileDialog dialog(this, QString(), folder + QLatin1Char('/') + name, ProfileFilter(d));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    plat::PrepareFileDialog(dialog);
-    dialog.setDefaultSuffix(d->ProfileFileExtension().mid(1));
-    SetDialogOpen(true);
-    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    SetDialogOpen(false);
-    if (!ok)
+    const QString file = ChooseFile(this, {FileKind::Profile, true, ProfileFilter(d), name,
+                                           d->ProfileFileExtension().mid(1), QString()});
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().first();
     DebugLog(QStringLiteral("[Unit1] export %1 to %2").arg(profile).arg(file));
     if (AllDevicesTakeFile(file))
         d->TransferProfile(false, profile, file);
@@ -250,18 +245,11 @@ void TForm1::ImportProfile(int profile) {
     TClassDevice* d = GetCurrentDevice();
     if (d == nullptr)
         return;
-    const QString folder = QString::fromStdString(paths_.configDir.string());
-    QFileDialog dialog(this, QString(), folder, ProfileFilter(d));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    plat::PrepareFileDialog(dialog);
-    dialog.setDefaultSuffix(d->ProfileFileExtension().mid(1));
-    SetDialogOpen(true);
-    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    SetDialogOpen(false);
-    if (!ok)
+    const QString file = ChooseFile(this, {FileKind::Profile, false, ProfileFilter(d), QString(),
+                                           d->ProfileFileExtension().mid(1), QString()});
+    if (file.isEmpty())
         return;
-    ImportProfileFile(profile, dialog.selectedFiles().first());
+    ImportProfileFile(profile, file);
 }
 
 bool TForm1::ImportProfileFile(int profile, const QString& file) {

@@ -158,7 +158,9 @@ bool TForm1::BuildMainWindow() {
     TntPopupMenuProfileSelect->clear();
     for (int p = 0; p < TClassDevice::kProfileCount; ++p) {
         AddMenuItem(TntPopupMenuProfileSelect,
-                    QString::fromStdU16String(core::EscapeMenuCaption(core::ProfileCaption(p))), p);
+                    QString::fromStdU16String(
+                        core::EscapeMenuCaption(core::ProfileCaption(p, CurrentLanguage()))),
+                    p);
     }
 
     SetControlEnabled(MainSkin, QStringLiteral("Update Button"), false);

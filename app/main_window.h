@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/command_line.h"
@@ -251,6 +252,7 @@ private:
     void ChooseLanguageTable();
     // The macro store and the session's pointer settings, handed to the device objects.
     void ConnectDeviceServices();
+    void RemoveStaleTempFiles();
     // One pass of the device-change handling (HidCtrlDeviceChange guards re-entry).
     void ScanDevices();
 
@@ -294,4 +296,6 @@ int ReadLanguageSetting(const std::filesystem::path& configDir);
 // Deletes the settings files of the program in configDir (not the devices' own files)
 // and, when it is empty then, the folder.
 void DeleteMainSettingsFiles(const std::filesystem::path& configDir);
+// The names of those files.
+std::vector<std::string> MainSettingsFileNames();
 void RemoveFolderIfEmpty(const std::filesystem::path& configDir);

@@ -187,13 +187,6 @@ bool TForm1::InitDevicesAndSettings() {
         DebugLog(QStringLiteral("[Unit1] cannot create %1: %2")
                      .arg(QString::fromStdString(paths_.configDir.string()),
                           QString::fromStdString(ec.message())));
-    // Only the instance that holds the lock writes here, so a temporary file found now is
-    // what a write cut short by a kill left behind.
-    if (InstanceSemaphore && InstanceSemaphore->role() == plat::SingleInstance::Role::First) {
-        if (const std::size_t n = plat::RemoveStaleTempFiles(paths_.configDir))
-            DebugLog(QStringLiteral("[Unit1] removed %1 unfinished temporary files").arg(n));
-    }
-
     LoadLightSyncData();
     LoadLanguageSettingAndChooseTable();
 
@@ -203,7 +196,23 @@ bool TForm1::InitDevicesAndSettings() {
         return false;
     }
     ConnectDeviceServices();
+    RemoveStaleTempFiles();
     return true;
+}
+
+void TForm1::RemoveStaleTempFiles() {
+    // No other instance writes here, so a temporary file of one of the program's own files
+    // found now is what a write cut short by a kill left behind. Every other file is the
+    // user's.
+    std::vector<std::string> names = MainSettingsFileNames();
+    for (int i = 0; i < GetDeviceCount(); ++i) {
+        if (TClassDevice* d = GetDevice(i)) {
+            const auto own = d->OwnFileNames();
+            names.insert(names.end(), own.begin(), own.end());
+        }
+    }
+    if (const std::size_t n = plat::RemoveStaleTempFiles(paths_.configDir, names))
+        DebugLog(QStringLiteral("[Unit1] removed %1 unfinished temporary files").arg(n));
 }
 
 void TForm1::ConnectDeviceServices() {

@@ -1,4 +1,5 @@
 // The settings files of the main window: the language setting and their deletion.
+#include <iterator>
 #include <system_error>
 
 #include "app/main_window.h"
@@ -30,6 +31,10 @@ int ReadLanguageSetting(const std::filesystem::path& configDir) {
         return -1;
     }
     return ini.ReadInteger(kSection, kLanguageKey, -1);
+}
+
+std::vector<std::string> MainSettingsFileNames() {
+    return {std::begin(kMainSettingsFiles), std::end(kMainSettingsFiles)};
 }
 
 void DeleteMainSettingsFiles(const std::filesystem::path& configDir) {

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "core/language_tables.h"
+#include "host/host_services.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int kRowAssignment = 89;
 constexpr int kRowCompoundKey = 289;
 
 QString Row(int row) {
-    return QString::fromStdU16String(core::GetLanguageText(row));
+    return QString::fromStdU16String(CurrentLanguage().Text(row));
 }
 
 QString DeviceLine(const QJsonObject& d) {

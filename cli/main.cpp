@@ -13,6 +13,7 @@
 #include "core/ini_file.h"
 #include "core/language_tables.h"
 #include "harrow_version.h"
+#include "host/host_services.h"
 #include "host/process_state.h"
 #include "platform/system/atomic_file.h"
 #include "platform/system/paths.h"
@@ -35,8 +36,8 @@ void ChooseLanguage(const CtlArgs& args) {
     if (const auto text = plat::ReadTextFile(paths.configDir / "config_main.ini"))
         setting = core::IniFile::Parse(*text).ReadInteger("Setting", "Language", -1);
     for (int language : core::MenuLanguages())
-        core::SetLanguageOffered(language, true);
-    core::ChooseLanguageTable(
+        CurrentLanguage().SetOffered(language, true);
+    CurrentLanguage().Choose(
         setting, core::SystemLanguageFromLocale(QLocale::system().name().toStdString()));
 }
 

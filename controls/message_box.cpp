@@ -6,14 +6,15 @@
 #include "controls/dialog_owner.h"
 #include "controls/hint_window.h"
 #include "controls/host_controls.h"
+#include "core/language_rows.h"
 #include "host/host_services.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 
 namespace {
-constexpr int kRowWarning = 136;
-constexpr int kRowOk = 80;
-constexpr int kRowCancel = 82;
+using core::kRowCancel;
+using core::kRowOk;
+using core::kRowWarning;
 constexpr TColorRef kWhite = 0xFFFFFF;
 constexpr TColorRef kMaskKey = 0xFFFFFF;
 

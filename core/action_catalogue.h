@@ -23,11 +23,6 @@ enum ActionIndex : int {
     kActionAssignString = 66,
 };
 
-// Row numbers of actions whose caption is computed rather than looked up.
-constexpr int kRowButtonOff = 77;
-constexpr int kRowLaunchProgram = 76;
-constexpr int kRowAssignString = 101;
-
 // GetActionTable: entry 0 first.
 const std::array<ButtonAssignment, kActionCount>& ActionTable();
 const ButtonAssignment& ActionEntry(int index);

@@ -2,6 +2,7 @@
 
 #include "core/action_catalogue.h"
 #include "core/button_menu.h"
+#include "core/language_rows.h"
 #include "core/language_tables.h"
 
 namespace core {
@@ -20,7 +21,8 @@ std::u16string_view FileNamePart(std::u16string_view path) {
     return sep == std::u16string_view::npos ? path : path.substr(sep + 1);
 }
 
-std::u16string AssignmentCaption(int mode, const MacroRecord& record, const SystemKeyNames& keys) {
+std::u16string AssignmentCaption(int mode, const MacroRecord& record, const SystemKeyNames& keys,
+                                 const LanguageChoice& language) {
     const ButtonAssignment& a = record.assignment;
     switch (mode) {
         case 0: {
@@ -42,7 +44,7 @@ std::u16string AssignmentCaption(int mode, const MacroRecord& record, const Syst
                 else if (a.events[0] & kMouseMiddle)
                     chosen = 2;
             }
-            return GetLanguageText(102 + chosen);
+            return language.Text(kRowLbClick + chosen);
         }
         case 2:
             return a.eventCount != 0 ? KeyNameOfEvent(a.events[0], keys) : u"";
@@ -58,42 +60,43 @@ std::u16string AssignmentCaption(int mode, const MacroRecord& record, const Syst
 }
 
 std::u16string GetAssignmentCaption(const MacroRecord* record, std::u16string_view launchPath,
-                                    std::u16string_view sendText, const SystemKeyNames& keys) {
+                                    std::u16string_view sendText, const SystemKeyNames& keys,
+                                    const LanguageChoice& language) {
     if (record == nullptr)
         return {};
     const ButtonAssignment& a = record->assignment;
     switch (a.Type()) {
         case kAssignMouseRepeat:
-            return AssignmentCaption(1, *record, keys);
+            return AssignmentCaption(1, *record, keys, language);
         case kAssignShortcut:
-            return AssignmentCaption(0, *record, keys);
+            return AssignmentCaption(0, *record, keys, language);
         case kAssignKeyRepeat:
-            return AssignmentCaption(2, *record, keys);
+            return AssignmentCaption(2, *record, keys, language);
         case kAssignMacro:
-            return AssignmentCaption(4, *record, keys);
+            return AssignmentCaption(4, *record, keys, language);
         default:
             break;
     }
     switch (a.actionId) {
         case 0: {
             if (a.eventCount == 0)
-                return GetLanguageText(kRowButtonOff);
+                return language.Text(kRowButtonOff);
             // Events without an action id: name them as reading them back from the mouse
             // would, rather than showing row 0 (the language's own name).
             ButtonAssignment matched = a;
             MatchAssignmentMenuItem(matched);
-            return GetLanguageText(matched.actionId != 0 ? matched.actionId : kRowButtonOff);
+            return language.Text(matched.actionId != 0 ? matched.actionId : kRowButtonOff);
         }
         case kRowLaunchProgram: {
             std::u16string_view name = FileNamePart(launchPath.substr(0, kMaxPathLength));
-            return name.empty() ? GetLanguageText(kRowLaunchProgram) : std::u16string(name);
+            return name.empty() ? language.Text(kRowLaunchProgram) : std::u16string(name);
         }
         case kRowAssignString: {
             std::u16string_view text = sendText.substr(0, kMaxPathLength);
-            return text.empty() ? GetLanguageText(kRowAssignString) : std::u16string(text);
+            return text.empty() ? language.Text(kRowAssignString) : std::u16string(text);
         }
         default:
-            return GetLanguageText(a.actionId);
+            return language.Text(a.actionId);
     }
 }
 

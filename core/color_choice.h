@@ -9,6 +9,15 @@ namespace core {
 
 inline constexpr int kStandardSwatchCount = 29;
 
+// The standard swatches "[row][column]", eight to a row: the hues around the wheel, then
+// white, the dark shades, silver and the pale tints.
+inline constexpr std::array<uint32_t, kStandardSwatchCount> kStandardColors = {
+    0x0000FF, 0x0060FF, 0x00A0FF, 0x00E0FF, 0x00FFC0, 0x00FF00, 0x80FF00, 0xFFFF00,
+    0xFFA000, 0xFF4000, 0xFF0000, 0xFF0060, 0xFF00A0, 0xFF00FF, 0x8000FF, 0xFFFFFF,
+    0x000080, 0x004080, 0x008080, 0x008000, 0x808000, 0x800000, 0x800080, 0xC0C0C0,
+    0x8080FF, 0x80C8FF, 0x80FF80, 0xFFC880, 0xFF80C8,
+};
+
 struct ColorChoice {
     // Settings of the extended chooser; this program's callers leave them all at 0.
     struct Range {

@@ -24,7 +24,6 @@ inline constexpr uint8_t K8LoaderReportId = 5;
 inline constexpr uint8_t K8LoaderUnlockReportId = 6;
 inline constexpr std::size_t K8MemoryDataLength = 260;  // without the report id
 inline constexpr std::size_t K8LedColorsLength = 30;
-inline constexpr std::size_t K8LoaderReportLength = 263;  // with the report id
 
 // Memory map.
 inline constexpr uint16_t K8SettingsAddress = 0x0000;

@@ -39,7 +39,7 @@ constexpr std::u16string_view kRows[] = {
     u"DPI durchschalten",  // 30
     u"DPI höher",  // 31
     u"DPI niedriger",  // 32
-    u"Abfragerate durchschalten",  // 33
+    u"Abfragerate wechseln",  // 33
     u"Abfragerate +",  // 34
     u"Abfragerate -",  // 35
     u"Kopieren",  // 36
@@ -166,7 +166,7 @@ constexpr std::u16string_view kRows[] = {
     u"Löschen",  // 157
     u"Makro zuweisen",  // 158
     u"Tastenkombination",  // 159
-    u"Verzögerung aufnehmen",  // 160
+    u"Mit Verzögerung",  // 160
     u"Ohne Verzögerung",  // 161
     u"Verzögerung",  // 162
     u"Wiederholen",  // 163
@@ -177,7 +177,7 @@ constexpr std::u16string_view kRows[] = {
     u"BEREICH",  // 168
     u"Programm eingeben oder auswählen",  // 169
     u"Bitte geben Sie den Text ein",  // 170
-    u"Maustaste",  // 171
+    u"Taste",  // 171
     u"Tempo",  // 172
     u"Anzahl",  // 173
     u"Tempo (Werte von 1 bis 255; je kleiner der Wert, desto schneller)",  // 174
@@ -230,16 +230,16 @@ constexpr std::u16string_view kRows[] = {
     u"Firmware wirklich aktualisieren?",  // 221
     u"Gerät wird initialisiert…",  // 222
     u"Geräteinitialisierung fehlgeschlagen!",  // 223
-    u"Daten werden geschrieben ...",  // 224
+    u"Daten werden geschrieben…",  // 224
     u"Schreiben der Daten fehlgeschlagen!",  // 225
-    u"Daten werden geprüft ...",  // 226
+    u"Daten werden geprüft…",  // 226
     u"Prüfung der Daten fehlgeschlagen!",  // 227
     u"Gerät wird neu gestartet…",  // 228
     u"Neustart fehlgeschlagen, bitte das Gerät von Hand neu einstecken!",  // 229
     u"Firmware-Update erfolgreich.",  // 230
-    u"Internetverbindung ...",  // 231
+    u"Internetverbindung…",  // 231
     u"Internetverbindung fehlgeschlagen!",  // 232
-    u"Daten werden heruntergeladen ...",  // 233
+    u"Daten werden heruntergeladen…",  // 233
     u"Herunterladen fehlgeschlagen!",  // 234
     u"Herunterladen abgeschlossen.",  // 235
     u"Installer wird gestartet…",  // 236
@@ -296,7 +296,7 @@ constexpr std::u16string_view kRows[] = {
     u"Lichtband",  // 287
     u"Blinken",  // 288
     u"Geräte-Tastenkombination",  // 289
-    u"Ein-/Ausblenden",  // 290
+    u"Überblenden",  // 290
 };
 // clang-format on
 

@@ -39,7 +39,7 @@ constexpr std::u16string_view kRows[] = {
     u"Cycle DPI",  // 30
     u"DPI +",  // 31
     u"DPI -",  // 32
-    u"Cycle du taux d'interrogation",  // 33
+    u"Cycle d'interrogation",  // 33
     u"Taux d'interrogation +",  // 34
     u"Taux d'interrogation -",  // 35
     u"Copier",  // 36
@@ -63,8 +63,8 @@ constexpr std::u16string_view kRows[] = {
     u"Gestion des macros",  // 54
     u"Choisir une macro",  // 55
     u"FN",  // 56
-    u"Molette inclinée à gauche",  // 57
-    u"Molette inclinée à droite",  // 58
+    u"Molette à gauche",  // 57
+    u"Molette à droite",  // 58
     u"Défiler vers le haut",  // 59
     u"Défiler vers le bas",  // 60
     u"Bouton de tir",  // 61
@@ -177,7 +177,7 @@ constexpr std::u16string_view kRows[] = {
     u"ZONE",  // 168
     u"Saisissez ou choisissez un programme",  // 169
     u"Veuillez saisir le texte",  // 170
-    u"Bouton",  // 171
+    u"Bouton / touche",  // 171
     u"Vitesse",  // 172
     u"Nombre",  // 173
     u"Vitesse (valeurs de 1 à 255 ; plus la valeur est petite, plus c'est rapide)",  // 174
@@ -195,7 +195,7 @@ constexpr std::u16string_view kRows[] = {
     u"DÉLAI",  // 186
     u"MODE D'ENREGISTREMENT",  // 187
     u"N°",  // 188
-    u"APPAREIL",  // 189
+    u"PÉRIPH.",  // 189
     u"ACT.",  // 190
     u"TOUCHE",  // 191
     u"TOUT SUPPRIMER",  // 192
@@ -230,16 +230,16 @@ constexpr std::u16string_view kRows[] = {
     u"Voulez-vous vraiment mettre à jour le firmware ?",  // 221
     u"Initialisation de l'appareil…",  // 222
     u"Échec de l'initialisation de l'appareil !",  // 223
-    u"Écriture des données ...",  // 224
+    u"Écriture des données…",  // 224
     u"Échec de l'écriture des données !",  // 225
-    u"Vérification des données ...",  // 226
+    u"Vérification des données…",  // 226
     u"Échec de la vérification des données !",  // 227
     u"Redémarrage de l'appareil…",  // 228
     u"Échec du redémarrage, veuillez rebrancher l'appareil manuellement !",  // 229
     u"Mise à jour du firmware réussie.",  // 230
-    u"Connexion à Internet ...",  // 231
+    u"Connexion à Internet…",  // 231
     u"Échec de la connexion à Internet !",  // 232
-    u"Téléchargement des données ...",  // 233
+    u"Téléchargement des données…",  // 233
     u"Échec du téléchargement des données !",  // 234
     u"Téléchargement des données terminé.",  // 235
     u"Lancement du programme d'installation…",  // 236
@@ -295,7 +295,7 @@ constexpr std::u16string_view kRows[] = {
     u"Défilement",  // 286
     u"Flux lumineux",  // 287
     u"Clignotement",  // 288
-    u"Combinaison de touches",  // 289
+    u"Combinaison de l'appareil",  // 289
 };
 // clang-format on
 

@@ -26,17 +26,6 @@ const std::array<LanguageTable, kLanguageCount> kTables = {{
     {"DE", kCharsetAnsi, &language_data::GermanRows, &language_data::GermanProgramRows},
 }};
 
-// Language state is read and written on the UI thread only.
-struct LanguageState {
-    int current = -1;
-    int system = -1;
-    std::array<bool, kLanguageCount> offered{};
-};
-LanguageState& State() {
-    static LanguageState state;
-    return state;
-}
-
 bool ValidIndex(int index) {
     return index >= 0 && index < kLanguageCount;
 }
@@ -133,48 +122,35 @@ std::span<const int> MenuLanguages() {
     return kMenu;
 }
 
-void SetLanguageOffered(int languageIndex, bool offered) {
+void LanguageChoice::SetOffered(int languageIndex, bool offered) {
     if (ValidIndex(languageIndex))
-        State().offered[languageIndex] = offered;
+        offered_[languageIndex] = offered;
 }
 
-bool LanguageOffered(int languageIndex) {
-    return ValidIndex(languageIndex) && State().offered[languageIndex];
+bool LanguageChoice::Offered(int languageIndex) const {
+    return ValidIndex(languageIndex) && offered_[languageIndex];
 }
 
-void ChooseLanguageTable(int languageSetting, int systemLanguageIndex) {
-    LanguageState& s = State();
-    s.system = ValidIndex(systemLanguageIndex) ? systemLanguageIndex : kLanguageEnglish;
+void LanguageChoice::Choose(int languageSetting, int systemLanguageIndex) {
+    system_ = ValidIndex(systemLanguageIndex) ? systemLanguageIndex : kLanguageEnglish;
     if (languageSetting == kLanguageEnglish)
-        s.current = kLanguageEnglish;
+        current_ = kLanguageEnglish;
     else if (languageSetting == kLanguageGerman)
-        s.current = kLanguageGerman;
+        current_ = kLanguageGerman;
     else
-        s.current = s.offered[s.system] ? s.system : kLanguageEnglish;
+        current_ = offered_[system_] ? system_ : kLanguageEnglish;
 }
 
-int CurrentLanguageIndex() {
-    return State().current;
-}
-int SystemLanguageIndex() {
-    return State().system;
-}
-
-void ResetLanguageState() {
-    State() = LanguageState{};
-}
-
-std::u16string GetLanguageText(int row) {
-    int current = State().current;
-    if (!ValidIndex(current))
+std::u16string LanguageChoice::Text(int row) const {
+    if (!ValidIndex(current_))
         return {};
-    return RowOf(kTables[current], row);
+    return RowOf(kTables[current_], row);
 }
 
-std::string GetLanguageCode(bool english) {
+std::string LanguageChoice::Code(bool english) const {
     if (english)
         return "EN";
-    return LanguageCodeOf(State().current);
+    return LanguageCodeOf(current_);
 }
 
 }  // namespace core

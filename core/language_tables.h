@@ -1,6 +1,7 @@
 #pragma once
 // The five built-in language tables and the choice of the current one. Every visible
 // text is a row number; the same row means the same text in every language.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -55,21 +56,30 @@ int SystemLanguageFromLocale(std::string_view localeName);
 // The languages of the language menu, in menu order: English and German.
 std::span<const int> MenuLanguages();
 
-void SetLanguageOffered(int languageIndex, bool offered);
-bool LanguageOffered(int languageIndex);
+// The tables the language menu offers, the system's table and the current one. The program
+// keeps one in its process state; what shows text in the current language is given it.
+class LanguageChoice {
+public:
+    void SetOffered(int languageIndex, bool offered);
+    bool Offered(int languageIndex) const;
 
-// ChooseLanguageTable: setting 0 gives English and 4 German; any other value gives the
-// system table, or English when the system table is not offered.
-void ChooseLanguageTable(int languageSetting, int systemLanguageIndex);
-// -1 before a table is chosen.
-int CurrentLanguageIndex();
-int SystemLanguageIndex();
-// Forgets the current table and the offered flags (start-up state).
-void ResetLanguageState();
+    // ChooseLanguageTable: setting 0 gives English and 4 German; any other value gives the
+    // system table, or English when the system table is not offered.
+    void Choose(int languageSetting, int systemLanguageIndex);
+    // -1 before a table is chosen.
+    int Current() const { return current_; }
+    int System() const { return system_; }
 
-// "" without a current table, "[???]" for row < 0, "[N]" for rows beyond the table.
-std::u16string GetLanguageText(int row);
-// "EN" when `english`; otherwise the current table's code ("EN" without one).
-std::string GetLanguageCode(bool english);
+    // GetLanguageText: "" without a current table, "[???]" for row < 0, "[N]" for rows
+    // beyond the table.
+    std::u16string Text(int row) const;
+    // "EN" when `english`; otherwise the current table's code ("EN" without one).
+    std::string Code(bool english) const;
+
+private:
+    int current_ = -1;
+    int system_ = -1;
+    std::array<bool, kLanguageCount> offered_{};
+};
 
 }  // namespace core

@@ -273,10 +273,44 @@ bool MacroStore::ExportMacro(const std::filesystem::path& file) {
     return io_.WriteWholeFile(file, bytes);
 }
 
+template <typename Adopt>
+bool MacroStore::AdoptBesideEditor(Adopt adopt) {
+    const MacroStoreImage edits = image_;
+    LoadStore(false);
+    const int before = image_.count;
+    const bool changed = adopt();
+    const MacroStoreImage stored = image_;
+    image_ = edits;
+    // Only what this adoption appended: a macro the dialog deleted stays deleted.
+    for (int i = before; i < stored.count && image_.count < kMaxMacros; ++i) {
+        if (FindMacroByName(stored.slots[i].Name()) < 0)
+            image_.slots[image_.count++] = stored.slots[i];
+    }
+    return changed;
+}
+
 void MacroStore::AdoptDeviceMacro(MacroRecord& record) {
-    ButtonAssignment& a = record.assignment;
-    if (a.eventCount == 0)
+    if (record.assignment.eventCount == 0)
         return;
+    const bool refresh = editorOpen_
+                             ? AdoptBesideEditor([&] { return AdoptDeviceMacroInFile(record); })
+                             : AdoptDeviceMacroInFile(record);
+    if (refresh && view_ != nullptr)
+        view_->StoreAdopted();
+}
+
+void MacroStore::AdoptNamedMacro(MacroRecord& record) {
+    if (record.assignment.eventCount == 0)
+        return;
+    const bool refresh = editorOpen_
+                             ? AdoptBesideEditor([&] { return AdoptNamedMacroInFile(record); })
+                             : AdoptNamedMacroInFile(record);
+    if (refresh && view_ != nullptr)
+        view_->StoreAdopted();
+}
+
+bool MacroStore::AdoptDeviceMacroInFile(MacroRecord& record) {
+    ButtonAssignment& a = record.assignment;
     LoadStore(false);
 
     MacroRecord header;
@@ -304,51 +338,44 @@ void MacroStore::AdoptDeviceMacro(MacroRecord& record) {
             SaveStore();
         }
     }
-    if (view_ != nullptr)
-        view_->StoreAdopted();
+    return true;
 }
 
-void MacroStore::AddAdopted(std::u16string_view name, MacroRecord& record, bool ownHeader) {
+bool MacroStore::AddAdopted(std::u16string_view name, MacroRecord& record, bool ownHeader) {
     int index = AppendRecord(name, record);
     if (index < 0)
-        return;
+        return false;
     record.SetName(name);
     if (ownHeader)
         image_.slots[index].CopyHeaderFrom(record);
     SaveStore();
-    if (view_ != nullptr)
-        view_->StoreAdopted();
+    return true;
 }
 
-void MacroStore::AdoptNamedMacro(MacroRecord& record) {
-    if (record.assignment.eventCount == 0)
-        return;
+bool MacroStore::AdoptNamedMacroInFile(MacroRecord& record) {
     LoadStore(false);
     record.TerminateName();
     const std::u16string own = record.Name();
 
     const int a = FindMacroByName(own);
-    if (a < 0) {
-        AddAdopted(own, record, true);
-        return;
-    }
+    if (a < 0)
+        return AddAdopted(own, record, true);
     const int b = FindMacroByEvents(record.assignment, a);
     if (b == a)
-        return;
+        return false;
     for (int n = 1; n <= 100; ++n) {
         std::u16string candidate = NumberedName(own, n);
         int holder = FindMacroByName(candidate);
-        if (holder < 0) {
-            AddAdopted(candidate, record, true);
-            return;
-        }
+        if (holder < 0)
+            return AddAdopted(candidate, record, true);
         if (holder == b) {
             record.SetName(candidate);
-            return;
+            return false;
         }
     }
     if (b >= 0)
         record.name = image_.slots[b].name;
+    return false;
 }
 
 }  // namespace core

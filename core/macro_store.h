@@ -34,6 +34,10 @@ public:
     MacroStore(ByteFileIo& io, std::filesystem::path storeFile);
 
     void SetView(MacroListView* view) { view_ = view; }
+    // An open macro dialog holds edits in memory that only its confirmation saves. While
+    // it is open an adoption goes to the file, and what it adds joins the edits in memory,
+    // so that neither the file takes unconfirmed edits nor the dialog loses them.
+    void SetEditorOpen(bool open) { editorOpen_ = open; }
 
     int Count() const { return image_.count; }
     const MacroRecord& Slot(int index) const { return image_.slots.at(index); }
@@ -78,11 +82,18 @@ public:
 
 private:
     std::u16string FirstFreeName(const char* format, int first, int last) const;
-    void AddAdopted(std::u16string_view name, MacroRecord& record, bool ownHeader);
+    // The adoptions as they work on the file's store; true when an open dialog refreshes.
+    bool AddAdopted(std::u16string_view name, MacroRecord& record, bool ownHeader);
+    bool AdoptDeviceMacroInFile(MacroRecord& record);
+    bool AdoptNamedMacroInFile(MacroRecord& record);
+    // Runs an adoption on the file's store and keeps the open dialog's edits in memory.
+    template <typename Adopt>
+    bool AdoptBesideEditor(Adopt adopt);
 
     ByteFileIo& io_;
     std::filesystem::path file_;
     MacroListView* view_ = nullptr;
+    bool editorOpen_ = false;
     MacroStoreImage image_;
     MacroRecord editBuffer_ = MacroRecord::New();
 };

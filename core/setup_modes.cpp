@@ -60,8 +60,8 @@ bool ApplyShortcutPage(const ShortcutPage& page, MacroRecord& record) {
             record.shortcutModifiers[j] = page.modifiers[j] ? 1 : 0;
     }
     record.shortcutNone = page.none ? 1 : 0;
+    // Only the counted words are the shortcut's; the others keep what the entry held.
     ButtonAssignment& a = record.assignment;
-    std::fill(a.events.begin(), a.events.end(), MacroEvent{0});
     std::copy(words.begin(), words.end(), a.events.begin());
     a.eventCount = 5;
     a.repeatCount = 0;
@@ -100,7 +100,6 @@ void StoreRepeat(MacroEvent press, MacroEvent release, std::u16string_view speed
                  std::u16string_view repeatText, MacroRecord& record) {
     const uint8_t s = Limited(speedText, 255);
     ButtonAssignment& a = record.assignment;
-    std::fill(a.events.begin(), a.events.end(), MacroEvent{0});
     a.events[0] = press;
     a.events[1] = DelayEvent(s);
     a.events[2] = release;

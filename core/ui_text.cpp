@@ -1,5 +1,6 @@
 #include "core/ui_text.h"
 
+#include "core/language_rows.h"
 #include "core/language_tables.h"
 
 namespace core {
@@ -20,10 +21,10 @@ std::u16string FormatVersion(uint16_t version) {
     return text;
 }
 
-std::u16string ProfileCaption(int profile) {
+std::u16string ProfileCaption(int profile, const LanguageChoice& language) {
     if (profile < 0 || profile > 4)
         return {};
-    return GetLanguageText(86) + AsciiToU16(std::to_string(profile + 1));
+    return language.Text(kRowProfile) + AsciiToU16(std::to_string(profile + 1));
 }
 
 std::u16string EscapeMenuCaption(std::u16string_view caption) {

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "core/ui_text.h"
 #include "device/device_page_view.h"
 #include "host/host_services.h"
 #include "platform/hid/hid_controller.h"
 #include "platform/ui/event_pump.h"
-
-TClassDevice* TClassDevice::matchingDevice_ = nullptr;
 
 namespace {
 
@@ -311,10 +310,6 @@ bool TClassDevice::SendTickReport() {
     return SetFeatureReport(id, tick, 4);
 }
 
-bool TClassDevice::CheckOutCallback(plat::HidDevice* device) {
-    return matchingDevice_ != nullptr && matchingDevice_->MatchDevice(device);
-}
-
 int TClassDevice::PollConnection() {
     if (plat::IsTerminating())
         return 0;
@@ -339,9 +334,8 @@ int TClassDevice::PollConnection() {
         return lost ? -1 : 0;
 
     if (controller != nullptr) {
-        matchingDevice_ = this;
-        controller->CheckOutByCallback(&hidDevice, &TClassDevice::CheckOutCallback);
-        matchingDevice_ = nullptr;
+        controller->CheckOutByCallback(
+            &hidDevice, [this](plat::HidDevice* device) { return MatchDevice(device); });
     }
 
     int result = lost ? -1 : 0;
@@ -361,6 +355,9 @@ int TClassDevice::PollConnection() {
                 ? 1
                 : 0;
         ResetFirmwareInfo();
+        DebugLog(QStringLiteral("[Device] %1 connected, firmware %2")
+                     .arg(productName, QString::fromStdU16String(core::FormatVersion(
+                                           static_cast<uint16_t>(firmwareVersion)))));
     } else if (hidDevice == nullptr) {
         firmwareAccepted = 1;
     }

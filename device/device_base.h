@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 class DevicePageView;
 class TSkin;
@@ -115,6 +117,8 @@ public:
     virtual uint8_t ButtonEventCode();
     virtual uint8_t BatteryEventCode();
     virtual void DeleteOwnFiles() = 0;
+    // The names of the files the device keeps in the config folder (outside the slot table).
+    virtual std::vector<std::string> OwnFileNames() { return {}; }
     virtual QString DeviceImageFile() = 0;
     virtual void GetDisplayName(QString& out) = 0;
     // What the main window names the device where GetDisplayName is blank: the product
@@ -177,9 +181,6 @@ private:
     };
     int transferDepth_ = 0;
     bool TransferGuard();
-    static bool CheckOutCallback(plat::HidDevice* device);
-    // The object inside PollConnection's check-out; the controller's callback asks it.
-    static TClassDevice* matchingDevice_;
     std::unique_ptr<DevicePageView> pageView_;
 };
 

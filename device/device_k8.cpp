@@ -8,17 +8,12 @@
 
 namespace {
 struct K8ProcessObjects {
-    K8DeviceMirror mirror;
     TClassDeviceK8* instance = nullptr;
 };
 K8ProcessObjects& Objects() {
     return ProcessState::Current().Slot<K8ProcessObjects>();
 }
 }  // namespace
-
-K8DeviceMirror& DeviceMirror() {
-    return Objects().mirror;
-}
 
 TClassDeviceK8::TClassDeviceK8(plat::PointerSettings* pointerSettings, core::MacroStore* macroStore)
     : TClassDevice(core::MouseVendorId, core::K8MouseProductId),

@@ -21,12 +21,11 @@ namespace plat {
 class PointerSettings;
 }
 
-// The mouse's settings block and key area as last read or written, one per process state.
+// The mouse's settings block and key area as last read or written, one per device object.
 struct K8DeviceMirror {
     std::array<uint8_t, core::SettingsBlock::kSize> settings{};
     std::array<uint8_t, core::kKeyAreaSize> keyArea{};
 };
-K8DeviceMirror& DeviceMirror();
 
 class TClassDeviceK8 : public TClassDevice {
 public:
@@ -40,6 +39,8 @@ public:
     static TClassDeviceK8* Instance();
     void SetPointerSettings(plat::PointerSettings* settings) { pointerSettings_ = settings; }
     void SetMacroStore(core::MacroStore* store) { macroStore_ = store; }
+    K8DeviceMirror& DeviceMirror() { return mirror_; }
+    const K8DeviceMirror& DeviceMirror() const { return mirror_; }
     core::MacroStore* GetMacroStore() const { return macroStore_; }
 
     // Slots of TClassDevice.
@@ -69,6 +70,7 @@ public:
     uint8_t ButtonEventCode() override { return 17; }
     uint8_t BatteryEventCode() override { return 31; }
     void DeleteOwnFiles() override;
+    std::vector<std::string> OwnFileNames() override;
     QString DeviceImageFile() override { return QStringLiteral("K8\\Device_Image.bmp"); }
     void GetDisplayName(QString& out) override { out = QStringLiteral(" "); }
     QString ProductTitle() override { return QStringLiteral("Harrow 800"); }
@@ -144,6 +146,7 @@ private:
     std::array<bool, core::kK8ProfileCount> profileLoaded_{};
     plat::PointerSettings* pointerSettings_ = nullptr;
     core::MacroStore* macroStore_ = nullptr;
+    K8DeviceMirror mirror_;
     QTimer previewTimer_;
     QTimer ledTimer_;
     K8PageView* pageUi_ = nullptr;  // the page view, owned by TClassDevice

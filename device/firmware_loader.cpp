@@ -7,7 +7,7 @@
 #include <span>
 
 #include "core/byte_order.h"
-#include "core/checksum.h"
+#include "core/loader_reports.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "host/host_services.h"
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::size_t kKind5Report = 263;
 constexpr int kTries = 101;
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
@@ -64,61 +63,55 @@ bool SendLoaderRequest(const Target& t, std::span<uint8_t> request) {
     return false;
 }
 
-// One poll for the answer to `command`: 1 when the device echoed it into `answer`, 0 for
-// another answer (after the pause before the next poll), -1 when the device is gone.
-int PollLoaderAnswer(const Target& t, uint8_t command, std::span<uint8_t> answer) {
+// One poll into `answer` (pre-set so that a stale buffer never matches): false when the
+// device did not give a report, true when it did; -1 when the device is gone.
+int PollLoaderAnswer(const Target& t, std::span<uint8_t> answer) {
     TClassDevice& d = *t.device;
     plat::ProcessMessages();
     d.transferConnection = t.connection;
     if (!t.Alive() || !d.WaitTransferGap())
         return -1;
-    const uint8_t id = d.LoaderReportId();
-    answer[0] = id;
-    answer[1] = static_cast<uint8_t>(command ^ 0xFF);
     const uint32_t started = plat::TickCount();
     const bool got =
         t.Alive() && d.hidDevice->GetFeature(answer.data(), static_cast<uint16_t>(answer.size()));
     d.lastTransferTick = started;
-    if (got && answer[0] == id && answer[1] == command)
-        return 1;
-    Pause1ms();
-    return 0;
+    return got ? 1 : 0;
 }
 
-// One request and its answer; -1 when the device is gone or never answers. Requests
-// start 2 ms apart (a slow bus eats into the spacing instead of adding to it); a mouse
-// still busy with the last request answers the poll with another command and is asked
-// again.
-int Kind5Transaction(const Target& t, uint8_t command, uint16_t offset, uint8_t count,
-                     const uint8_t* data, std::size_t dataLength) {
+// One request and its answer; -1 when the device is gone or never answers, else what
+// `accept` makes of the answer. Requests start 2 ms apart (a slow bus eats into the
+// spacing instead of adding to it); a mouse still busy with the last request answers the
+// poll with another command and is asked again. The reset has no answer.
+template <std::size_t N, typename Accept>
+int LoaderTransaction(const Target& t, const core::LoaderRequest<N>& request, Accept accept) {
     if (!t.Alive())
         return -1;
-    TClassDevice& d = *t.device;
-    const uint8_t id = d.LoaderReportId();
-    std::array<uint8_t, kKind5Report> request{};
-    request[0] = id;
-    request[1] = command;
-    request[2] = command == 0x84 ? 0x32 : 0;
-    core::PutU16LE(request.data() + 3, offset);
-    request[5] = count;
-    std::copy_n(data, std::min<std::size_t>(dataLength, 256), request.begin() + 6);
-    request[262] = core::Checksum8(std::span<const uint8_t>(request).first(262));
-
-    if (!SendLoaderRequest(t, request))
+    auto bytes = request.Encode();
+    if (!SendLoaderRequest(t, bytes))
         return -1;
-    if (command == 0x84) {
+    if (request.command == core::kLoaderReset) {
         SetLoaderMode(false);
         return 0;
     }
     for (int i = 0; i < kTries; ++i) {
-        std::array<uint8_t, kKind5Report> answer{};
-        const int got = PollLoaderAnswer(t, command, answer);
+        auto buffer = core::LoaderAnswer<N>::PollBuffer(request.reportId, request.command);
+        const int got = PollLoaderAnswer(t, buffer);
         if (got < 0)
             return -1;
-        if (got > 0)
-            return answer[2];
+        const auto answer = core::LoaderAnswer<N>::Decode(buffer);
+        if (got > 0 && answer.Answers(request.reportId, request.command))
+            return accept(answer);
+        Pause1ms();
     }
     return -1;
+}
+
+int Kind5Transaction(const Target& t, uint8_t command, uint16_t offset, uint8_t count,
+                     std::span<const uint8_t> data = {}) {
+    const auto request =
+        core::Kind5LoaderRequest::Make(t.device->LoaderReportId(), command, offset, count, data);
+    return LoaderTransaction(t, request,
+                             [](const core::Kind5LoaderAnswer& answer) { return answer.status; });
 }
 
 // After the reset: the device leaves (or shows a new bus address), then the hot-plug
@@ -138,52 +131,25 @@ bool WaitForReboot(TClassDevice& d, uint32_t bus, uint32_t limitMs) {
            !plat::IsTerminating();
 }
 
-constexpr std::size_t kHexReport = 135;
+constexpr std::size_t kHexReport = core::HexLoaderRequest::kSize;
 
-// One HEX-loader request and its answer: the answer must echo the report id, command,
-// address and byte 5 and carry a right checksum. A verify answer whose bytes differ from
-// the image gives 3.
+// A HEX-loader request and its answer: the answer must echo the request and carry a
+// right checksum. A verify answer whose bytes differ from the image gives 3.
 int HexTransaction(const Target& t, uint8_t command, uint16_t address, uint8_t mode,
-                   const uint8_t* data, std::size_t dataLength, const core::HexImage* image) {
-    if (!t.Alive())
-        return -1;
-    TClassDevice& d = *t.device;
-    const uint8_t id = d.LoaderReportId();
-    std::array<uint8_t, kHexReport> request{};
-    request[0] = id;
-    request[1] = command;
-    request[2] = command == 0x84 ? 0x32 : 0;
-    core::PutU16LE(request.data() + 3, address);
-    request[5] = mode;
-    if (data != nullptr)
-        std::copy_n(data, std::min<std::size_t>(dataLength, 128), request.begin() + 6);
-    request[134] = core::Checksum8(std::span<const uint8_t>(request).first(134));
-    if (!SendLoaderRequest(t, request))
-        return -1;
-    if (command == 0x84) {
-        SetLoaderMode(false);
-        return 0;
-    }
-    for (int i = 0; i < kTries; ++i) {
-        std::array<uint8_t, kHexReport> answer{};
-        const int got = PollLoaderAnswer(t, command, answer);
-        if (got < 0)
+                   std::span<const uint8_t> data = {}, const core::HexImage* image = nullptr) {
+    const auto request =
+        core::HexLoaderRequest::Make(t.device->LoaderReportId(), command, address, mode, data);
+    return LoaderTransaction(t, request, [&](const core::HexLoaderAnswer& answer) -> int {
+        if (!answer.Echoes(request))
             return -1;
-        if (got > 0) {
-            if (answer[134] != core::Checksum8(std::span<const uint8_t>(answer).first(134)) ||
-                core::GetU16LE(answer.data() + 3) != address || answer[5] != mode) {
-                return -1;
-            }
-            if (command == 0x83 && image != nullptr && mode <= 128 &&
-                std::size_t{address} + mode <= core::HexImage::kSize &&
-                !std::equal(answer.begin() + 6, answer.begin() + 6 + mode,
-                            image->bytes.begin() + address)) {
-                return 3;
-            }
-            return answer[2];
+        if (command == core::kLoaderCheck && image != nullptr && mode <= answer.data.size() &&
+            std::size_t{address} + mode <= core::HexImage::kSize &&
+            !std::equal(answer.data.begin(), answer.data.begin() + mode,
+                        image->bytes.begin() + address)) {
+            return 3;
         }
-    }
-    return -1;
+        return answer.status;
+    });
 }
 
 bool HexEnter(const Target& t, int kind) {
@@ -204,7 +170,7 @@ bool HexEnter(const Target& t, int kind) {
         if (!ok)
             return false;
     }
-    return HexTransaction(t, 0x80, 0, 0, nullptr, 0, nullptr) == 0;
+    return HexTransaction(t, core::kLoaderEnter, 0, 0) == 0;
 }
 
 // Writes (0x82) or verifies (0x83) the program from the base to its last address.
@@ -216,9 +182,11 @@ bool HexPass(const Target& t, const core::HexImage& image, int kind, uint8_t com
     bool ok = true;
     for (std::size_t done = 0; ok && done < n;) {
         const std::size_t len = std::min<std::size_t>(128, n - done);
-        const uint8_t* data = command == 0x82 ? image.bytes.data() + b + done : nullptr;
+        const auto data = command == core::kLoaderWrite
+                              ? std::span<const uint8_t>(image.bytes).subspan(b + done, len)
+                              : std::span<const uint8_t>();
         ok = HexTransaction(t, command, static_cast<uint16_t>(b + done), static_cast<uint8_t>(len),
-                            data, len, &image) == 0;
+                            data, &image) == 0;
         done += ok ? len : 0;
         if (done - shown >= 1024) {
             shown = done;
@@ -234,10 +202,10 @@ bool HexErase(const Target& t, const core::HexImage& image, int kind) {
     uint8_t units[2] = {};
     if (kind == 3) {
         units[0] = static_cast<uint8_t>((end - 0x7FFF) >> 7);
-        return HexTransaction(t, 0x81, 0x8000, 1, units, 1, nullptr) == 0;
+        return HexTransaction(t, core::kLoaderErase, 0x8000, 1, std::span(units, 1)) == 0;
     }
     core::PutU16LE(units, static_cast<uint16_t>((end - 0x23FF) >> 7));
-    return HexTransaction(t, 0x81, 0x2400, 2, units, 2, nullptr) == 0;
+    return HexTransaction(t, core::kLoaderErase, 0x2400, 2, units) == 0;
 }
 
 }  // namespace
@@ -329,22 +297,22 @@ int RunNordicLoader(const FirmwareFile& file) {
         return Status(223);
     }
     const Target t{d, d->connectionCount};
-    const uint32_t bus = d->hidDevice->BusNumber();
     const std::size_t length = file.bytes.size();
     DebugLog(QStringLiteral("FW_UPDATE_STS_PROGRAM"));
     Status(224);
 
     const uint8_t pages = core::Kind5ErasePages(length);
     DebugLog(QStringLiteral("Erase Addr = 0x%1 page = %2").arg(0, 2, 16, QChar('0')).arg(pages));
-    bool ok = Kind5Transaction(t, 0x81, 0, pages, nullptr, 0) == 0;
+    bool ok = Kind5Transaction(t, core::kLoaderErase, 0, pages) == 0;
 
     if (ok) {
         DebugLog(QStringLiteral("==== MemoryWrite ===="), kBlue);
         SetProgressRange(0, static_cast<int>(length), 0);
         for (std::size_t offset = 0; ok && offset < length;) {
             const std::size_t n = std::min<std::size_t>(length - offset, 256);
-            ok = Kind5Transaction(t, 0x82, static_cast<uint16_t>(offset),
-                                  static_cast<uint8_t>(n / 4), file.bytes.data() + offset, n) == 0;
+            ok = Kind5Transaction(t, core::kLoaderWrite, static_cast<uint16_t>(offset),
+                                  static_cast<uint8_t>(n / 4),
+                                  std::span(file.bytes).subspan(offset, n)) == 0;
             if (ok) {
                 offset += n;
                 SetProgressPosition(static_cast<int>(offset));
@@ -354,24 +322,17 @@ int RunNordicLoader(const FirmwareFile& file) {
     }
     if (ok) {
         DebugLog(QStringLiteral("==== CHECK CRC ===="), kBlue);
-        ok = Kind5Transaction(t, 0x83, 0, 0, nullptr, 0) == 0;
+        ok = Kind5Transaction(t, core::kLoaderCheck, 0, 0) == 0;
     }
     if (ok) {
         DebugLog(QStringLiteral("====   CRC PASS   ===="), kBlue);
-        ok = Kind5Transaction(t, 0x84, 0, 0, nullptr, 0) == 0;
+        ok = Kind5Transaction(t, core::kLoaderReset, 0, 0) == 0;
         if (!ok)
             DebugLog(QStringLiteral("!! Dev Reset Fail !!"), kRed);
     }
-    if (!ok)
-        return Status(225);
-    // The new firmware starts on a new enumeration; the run is done when it is back.
-    Status(228);
-    if (!WaitForReboot(*d, bus, kRebootWaitMs))
-        return Status(229);
-    DebugLog(QStringLiteral("[Loader] device back with firmware %1")
-                 .arg(QString::fromStdU16String(
-                     core::FormatVersion(static_cast<uint16_t>(d->firmwareVersion)))));
-    return Status(230);
+    // The new firmware starts on a new enumeration, which the hot-plug handling takes
+    // in like any other arrival; nothing waits for it here.
+    return Status(ok ? 230 : 225);
 }
 
 int RunHexLoader(const FirmwareFile& file, int kind) {
@@ -399,7 +360,7 @@ int RunHexLoader(const FirmwareFile& file, int kind) {
         }
         if (ok) {
             row = Status(226);
-            ok = HexPass(t, *file.hex, kind, 0x83);
+            ok = HexPass(t, *file.hex, kind, core::kLoaderCheck);
             if (!ok)
                 row = Status(227);
         }
@@ -413,7 +374,7 @@ int RunHexLoader(const FirmwareFile& file, int kind) {
     for (int i = 0; i < 5 && !sent && t.Alive(); ++i) {
         plat::ProcessMessages();
         plat::WaitUntil([] { return false; }, 10);
-        sent = HexTransaction(t, 0x84, 0, 0, nullptr, 0, nullptr) == 0;
+        sent = HexTransaction(t, core::kLoaderReset, 0, 0) == 0;
     }
     const uint32_t limit = kind == 4 ? 60000 : kRebootWaitMs;
     return Status(sent && WaitForReboot(*d, bus, limit) ? 230 : 229);

@@ -35,5 +35,5 @@ int RunNordicLoader(const FirmwareFile& file);
 int RunHexLoader(const FirmwareFile& file, int kind);  // kinds 3 and 4
 int RunFirmwareLoader(const FirmwareFile& file);
 
-// How long the loader waits for the device to leave and to return after its reset.
+// How long the HEX loaders wait for the device to leave and to return after its reboot.
 inline constexpr uint32_t kRebootWaitMs = 50000;

@@ -1,5 +1,8 @@
 // What the mouse reports by itself: its status and button actions.
+#include <span>
+
 #include "core/k8_ids.h"
+#include "core/k8_status_report.h"
 #include "device/device_k8.h"
 #include "host/host_services.h"
 
@@ -9,18 +12,9 @@ bool TClassDeviceK8::HandleInputReport(uint8_t reportId, const uint8_t* data, ui
     }
     if (data[0] == core::K8CodeStatus) {
         core::SettingsBlock& s = Profile(activeProfile).settings;
-        if (core::SettingsBlock::IsReportRateCode(data[2]))
-            s.reportRate = data[2];
-        if (data[3] < core::kDpiStageCount)
-            s.dpiStage = data[3];
-        s.lightOn = data[4] != 0 ? 1 : 0;
-        s.lightEffect = data[5];
-        s.lightBrightness = data[6];
-        s.lightSpeed = data[7];
-        s.lightColor = core::Rgb{data[8], data[9], data[10]};
-        if (s.dpiStage < core::kDpiStageCount && s.dpiStages[s.dpiStage].enabled == 0) {
-            s.dpiStages[s.dpiStage].enabled = 1;
-        }
+        core::K8StatusReport::Decode(std::span<const uint8_t, core::K8StatusReport::kSize>(
+                                         data, core::K8StatusReport::kSize))
+            .ApplyTo(s);
         const auto bytes = s.Encode();
         K8DeviceMirror& mirror = DeviceMirror();
         std::copy_n(bytes.begin(), 6, mirror.settings.begin());

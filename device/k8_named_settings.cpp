@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "core/action_catalogue.h"
@@ -17,6 +18,8 @@
 #include "core/setup_modes.h"
 #include "core/ui_text.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
+#include "platform/hid/hid_controller.h"
 #include "platform/system/xkb_key_names.h"
 
 namespace k8names {
@@ -431,6 +434,17 @@ QStringList KeyNames() {
     return BuiltInKeyNames();
 }
 
+Result WriteOutcome(TClassDeviceK8& device) {
+    const bool gone = (!device.IsVirtual() && !device.IsConnected()) ||
+                      (device.hidDevice != nullptr && device.hidDevice->LastError() == -ENODEV);
+    if (gone)
+        return {Outcome::kNoDevice,
+                QStringLiteral("the mouse went away; the change is saved in the profile")};
+    if (!device.LastWriteOk())
+        return {Outcome::kRefused, QStringLiteral("the mouse did not take the settings")};
+    return Result::Done();
+}
+
 QStringList EffectIds() {
     QStringList ids;
     for (const core::K8LightEffect& e : core::kK8LightEffects)
@@ -484,7 +498,7 @@ QJsonObject DescribeProfile(TClassDeviceK8& device, int profile) {
               : QString::number(effect);
     light[QStringLiteral("effect_caption")] =
         known
-            ? Q(core::GetLanguageText(core::kK8LightEffects[static_cast<std::size_t>(effect)].row))
+            ? Q(CurrentLanguage().Text(core::kK8LightEffects[static_cast<std::size_t>(effect)].row))
             : QString();
     light[QStringLiteral("color")] = ColorText(sb.lightColor);
     light[QStringLiteral("multicolor")] = (sb.lightEffect & core::kMultiColorFlag) != 0;
@@ -496,10 +510,11 @@ QJsonObject DescribeProfile(TClassDeviceK8& device, int profile) {
         const int key = static_cast<int>(
             std::find(core::kK8ButtonOrder.begin(), core::kK8ButtonOrder.end(), number) -
             core::kK8ButtonOrder.begin());
-        const std::u16string caption = core::GetAssignmentCaption(
-            &image.records[static_cast<std::size_t>(key)],
-            BufferText(image.launchPaths[static_cast<std::size_t>(key)]),
-            BufferText(image.sendTexts[static_cast<std::size_t>(key)]), SessionKeyNames());
+        const std::u16string caption =
+            core::GetAssignmentCaption(&image.records[static_cast<std::size_t>(key)],
+                                       BufferText(image.launchPaths[static_cast<std::size_t>(key)]),
+                                       BufferText(image.sendTexts[static_cast<std::size_t>(key)]),
+                                       SessionKeyNames(), CurrentLanguage());
         buttons.append(QJsonObject{
             {QStringLiteral("button"), number},
             {QStringLiteral("function"), FunctionOf(image, key)},

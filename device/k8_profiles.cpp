@@ -177,9 +177,16 @@ void TClassDeviceK8::ResetShownProfile() {
     WriteDevice(true, true);
 }
 
-void TClassDeviceK8::DeleteOwnFiles() {
-    std::error_code ec;
-    std::filesystem::remove(ConfigIniPath(), ec);
+std::vector<std::string> TClassDeviceK8::OwnFileNames() {
+    std::vector<std::string> names{kIniName};
     for (int n = 0; n < core::kK8ProfileCount; ++n)
-        std::filesystem::remove(ProfileFilePath(n), ec);
+        names.push_back(core::ProfileFileName(n));
+    return names;
+}
+
+void TClassDeviceK8::DeleteOwnFiles() {
+    for (const std::string& name : OwnFileNames()) {
+        std::error_code ec;
+        std::filesystem::remove(GetConfigPath() / name, ec);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "controls/host_controls.h"
 #include "core/color_choice.h"
+#include "core/language_rows.h"
 #include "core/user_colors.h"
 #include "device/device_base.h"
 #include "dialogs/color_page.h"
@@ -17,9 +18,9 @@
 
 namespace {
 constexpr TColorRef kMaskKey = 0xFFFFFF;
-constexpr int kRowTitle = 203;
-constexpr int kRowOk = 80;
-constexpr int kRowCancel = 82;
+using core::kRowCancel;
+using core::kRowColorTitle;
+using core::kRowOk;
 // Far more than sixteen lines; a larger file is not ours and counts as missing.
 constexpr std::size_t kUserColorFileMax = 64 * 1024;
 
@@ -81,8 +82,8 @@ int TFormEdit::ExecuteColor(TClassDevice* device, const QString& skinFile,
         core::ColorChoice shown = c->choice;
         device->PreviewColor(&shown);
     };
-    SetCaptionUniform(page_, QStringLiteral("Caption Title"), GetLanguageText(kRowTitle), 0, 16,
-                      0xFFFFFF, fsBold, true, true, false, SkinRect{});
+    SetCaptionUniform(page_, QStringLiteral("Caption Title"), GetLanguageText(kRowColorTitle), 0,
+                      16, 0xFFFFFF, fsBold, true, true, false, SkinRect{});
     SetButton(page_, "Ok", kRowOk);
     SetButton(page_, "Cancel", kRowCancel);
     colors->Setup();

@@ -12,8 +12,11 @@
 namespace {
 
 const char* const kParts[3] = {"red", "green", "blue"};
+// What the page calls each part's slider or box.
+const char* const kPartLabels[3][2] = {{"Color Preview R Caption", "R:"},
+                                       {"Color Preview G Caption", "G:"},
+                                       {"Color Preview B Caption", "B:"}};
 constexpr int kModeGroup = 0;
-constexpr int kSwatchGroup = 1;
 
 QString PartName(int k, const char* suffix) {
     return QLatin1String(kParts[k]) + QLatin1String(suffix);
@@ -84,9 +87,15 @@ ColorPage::~ColorPage() {
 void ColorPage::Setup() {
     const QString modes[2] = {QStringLiteral("standard color"), QStringLiteral("custom color")};
     MakeCheckBoxes(page_, modes, 2, kModeGroup);
-    for (int i = 0; i < core::kStandardSwatchCount; ++i)
-        MakeCheckBox(page_, SwatchName(i), kSwatchGroup, false);
+    // The swatches show their colours; which one is down follows standardIndex.
+    for (int i = 0; i < core::kStandardSwatchCount; ++i) {
+        MakeColorSwatch(page_, SwatchName(i), false);
+        SetOverlayColor(page_, SwatchName(i), core::kStandardColors[static_cast<std::size_t>(i)],
+                        255, false);
+    }
     for (int k = 0; k < 3; ++k) {
+        SetCaptionUniform(page_, QLatin1String(kPartLabels[k][0]), QLatin1String(kPartLabels[k][1]),
+                          1, 10, 0xFFFFFF, fsBold, true, false, false, SkinRect{});
         hasSlider_[k] = FindControl(page_, QLatin1String(kParts[k])) != nullptr;
         MakeTrackBar(page_, QLatin1String(kParts[k]), 0, 255, 0, false, true, false, 0, 0, 0, 0,
                      false);
@@ -147,8 +156,8 @@ void ColorPage::Refresh(bool moveField) {
         SetControlEnabled(page_, QStringLiteral("custom color"), controlsEnabled);
         SetControlEnabled(page_, QStringLiteral("standard color"), controlsEnabled);
         for (int i = 0; i < core::kStandardSwatchCount; ++i) {
-            SetChecked(page_, SwatchName(i), i == choice.standardIndex);
-            SetControlEnabled(page_, SwatchName(i), controlsEnabled && choice.customMode == 0);
+            SetChecked(page_, SwatchName(i), choice.customMode == 0 && i == choice.standardIndex);
+            SetControlEnabled(page_, SwatchName(i), colourOn && choice.customMode == 0);
         }
     }
     UpdateAppendButton();
@@ -184,8 +193,10 @@ bool ColorPage::Click(TSkinButton* control) {
     }
     for (int i = 0; i < core::kStandardSwatchCount; ++i) {
         if (name == SwatchName(i)) {
+            // A swatch is a colour: the choice takes it, or Ok would hand back the old one.
             choice.standardIndex = static_cast<uint8_t>(i);
-            Refresh(false);
+            choice.color = core::kStandardColors[static_cast<std::size_t>(i)];
+            Refresh(true);
             Preview();
             return true;
         }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "controls/host_controls.h"
+#include "core/language_rows.h"
 #include "core/light_sync_data.h"
 #include "dialogs/color_page.h"
 #include "dialogs/setting_dialog.h"
@@ -13,9 +14,9 @@
 #include "skin/skin.h"
 
 namespace {
-constexpr int kRowTitle = 182;
-constexpr int kRowSave = 83;
-constexpr int kRowCancel = 82;
+using core::kRowCancel;
+using core::kRowLightSyncTitle;
+using core::kRowSave;
 // Effect 0..3 and the rows of their names.
 constexpr int kEffectRows[4] = {127, 128, 129, 125};
 constexpr int kColourfulCycle = 2;
@@ -168,20 +169,13 @@ int TFormEdit::ExecuteLightSync(const QString& skinFile, std::span<uint8_t, 50> 
         colors->users.Store(j, state.settings.syncColors[static_cast<std::size_t>(j)]);
     colors->OnPreview = [this] { SendLightSyncSettings(-1); };
 
-    SetCaptionUniform(page_, QStringLiteral("Caption Title"), GetLanguageText(kRowTitle), 0, 16,
-                      0xFFFFFF, fsBold, true, true, false, SkinRect{});
+    SetCaptionUniform(page_, QStringLiteral("Caption Title"), GetLanguageText(kRowLightSyncTitle),
+                      0, 16, 0xFFFFFF, fsBold, true, true, false, SkinRect{});
     SetButton(page_, "Ok", kRowSave);
     SetButton(page_, "Cancel", kRowCancel);
     for (const Caption& c : kCaptions) {
         SetCaptionUniform(page_, QLatin1String(c.name), GetLanguageText(c.row), -1, 11, 0xFFFFFF,
                           fsBold, true, false, false, SkinRect{});
-    }
-    static const char* const kLetters[3][2] = {{"Color Preview R Caption", "R:"},
-                                               {"Color Preview G Caption", "G:"},
-                                               {"Color Preview B Caption", "B:"}};
-    for (const auto& l : kLetters) {
-        SetCaptionUniform(page_, QLatin1String(l[0]), QLatin1String(l[1]), 1, 10, 0xFFFFFF, fsBold,
-                          true, false, false, SkinRect{});
     }
     const QString modes[2] = {QStringLiteral("Led RGB Mode"), QStringLiteral("Led Single Mode")};
     MakeCheckBoxes(page_, modes, 2, kModeGroup);

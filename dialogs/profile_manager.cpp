@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "controls/host_controls.h"
+#include "core/language_rows.h"
 #include "dialogs/setting_dialog.h"
 #include "host/host_services.h"
 #include "host/shell_hook.h"
@@ -173,17 +174,17 @@ int TFormEdit::ExecuteProfiles(const QString& skinFile, ProfileNameTable& table,
     Label(page_, "Caption Profile Name", 201, 10);
     Label(page_, "Caption Hint Profile Name", 201, 8);
     Label(page_, "Caption Profile Path", 202, 10);
-    Button(page_, QStringLiteral("Ok"), GetLanguageText(80));
-    Button(page_, QStringLiteral("Cancel"), GetLanguageText(82));
-    Button(page_, QStringLiteral("Profile Apply"), GetLanguageText(81));
+    Button(page_, QStringLiteral("Ok"), GetLanguageText(core::kRowOk));
+    Button(page_, QStringLiteral("Cancel"), GetLanguageText(core::kRowCancel));
+    Button(page_, QStringLiteral("Profile Apply"), GetLanguageText(core::kRowApply));
     for (int i = 0; i < ProfileNameTable::kProfiles; ++i) {
         const QString name = ButtonName(i);
         const QString label = name + QStringLiteral("_1");
         MakeCheckBox(page_, name, kProfileGroup, false);
         Button(page_, name, Text(working.profileName[static_cast<std::size_t>(i)]));
-        SetCaptionFourColors(page_, label, GetLanguageText(86) + QString::number(i + 1), 0, 10,
-                             0x808080, 0xC0C0C0, 0xFFFFFF, 0x4B4B4B, 0, false, false, false,
-                             SkinRect{});
+        SetCaptionFourColors(
+            page_, label, GetLanguageText(core::kRowProfile) + QString::number(i + 1), 0, 10,
+            0x808080, 0xC0C0C0, 0xFFFFFF, 0x4B4B4B, 0, false, false, false, SkinRect{});
         LinkControls(page_, name, label, true, true, false);
     }
     SetCaption(page_, QStringLiteral("Profile name"), QString());

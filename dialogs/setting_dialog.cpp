@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "controls/file_choice.h"
 #include "controls/host_controls.h"
 #include "host/host_services.h"
 #include "host/process_state.h"
@@ -209,16 +209,12 @@ bool IsLaunchableProgram(const QString& path) {
 }
 
 QString BrowseForProgramFile(QWidget* parent, const QString& start) {
-    QFileDialog dialog(parent);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters({QStringLiteral("Programs (*)"), QStringLiteral("EXE (*.exe)")});
-    if (!start.isEmpty())
-        dialog.selectFile(start);
-    while (dialog.exec() == QDialog::Accepted) {
-        const QStringList files = dialog.selectedFiles();
-        if (!files.isEmpty() && IsLaunchableProgram(files.first()))
-            return QFileInfo(files.first()).absoluteFilePath();
+    const FileChoice choice{
+        FileKind::Program, false,    QStringLiteral("Programs (*);;EXE (*.exe)"), start,
+        QString(),         QString()};
+    for (;;) {
+        const QString file = ChooseFile(parent, choice);
+        if (file.isEmpty() || IsLaunchableProgram(file))
+            return file;
     }
-    return {};
 }

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "controls/host_controls.h"
+#include "core/language_rows.h"
 #include "dialogs/setting_dialog.h"
 #include "host/host_services.h"
 #include "skin/skin.h"
@@ -12,8 +13,8 @@
 namespace {
 constexpr TColorRef kWhite = 0xFFFFFF;
 constexpr TColorRef kMaskKey = 0xFFFFFF;
-constexpr int kRowOk = 80;
-constexpr int kRowCancel = 82;
+using core::kRowCancel;
+using core::kRowOk;
 
 void SetButton(TSkin* page, const char* name, int row) {
     SetCaptionFourColors(page, QLatin1String(name), GetLanguageText(row), 0, 11, 0x808080, 0xC0C0C0,

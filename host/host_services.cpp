@@ -58,9 +58,9 @@ HostState& State() {
     return ProcessState::Current().Slot<HostState>();
 }
 
+// Read at every line, not kept: the log goes to stderr while the environment asks for it.
 bool DebugToStderr() {
-    static const bool on = !qEnvironmentVariableIsEmpty("HARROW_DEBUG");
-    return on;
+    return !qEnvironmentVariableIsEmpty("HARROW_DEBUG");
 }
 
 // A counter of nested brackets that never goes below zero.
@@ -172,12 +172,16 @@ void SetCommandLineModes(bool demo, bool beta) {
     State().beta = beta;
 }
 
+core::LanguageChoice& CurrentLanguage() {
+    return ProcessState::Current().Slot<core::LanguageChoice>();
+}
+
 QString GetLanguageText(int row) {
-    return QString::fromStdU16String(core::GetLanguageText(row));
+    return QString::fromStdU16String(CurrentLanguage().Text(row));
 }
 
 QString GetLanguageCode(bool english) {
-    return QString::fromStdString(core::GetLanguageCode(english));
+    return QString::fromStdString(CurrentLanguage().Code(english));
 }
 
 void SetMainFormEnabled(bool enable) {

@@ -18,6 +18,9 @@ class HidController;
 class MessageReceiver;
 class BalloonHint;
 }  // namespace plat
+namespace core {
+class LanguageChoice;
+}  // namespace core
 
 // What the main window provides to the services. Implemented by TForm1.
 class HostWindow {
@@ -70,7 +73,8 @@ bool IsDemoMode();
 bool IsBetaMode();
 void SetCommandLineModes(bool demo, bool beta);
 
-// Texts of the current language table.
+// The language choice of this run, and texts of its current table.
+core::LanguageChoice& CurrentLanguage();
 QString GetLanguageText(int row);
 QString GetLanguageCode(bool english);
 

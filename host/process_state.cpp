@@ -23,7 +23,6 @@ ProcessState& ProcessState::Current() {
         // Kept to the end of the process: its parts may hold widgets that must not be
         // deleted after the application object is gone.
         g_unscoped = new ProcessState();
-        g_unscoped->terminating = plat::IsTerminating();
         plat::UseTerminationFlag(&g_unscoped->terminating);
     }
     return *g_unscoped;

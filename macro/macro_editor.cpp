@@ -9,6 +9,7 @@
 #include "components/CenterEdit.h"
 #include "controls/host_controls.h"
 #include "controls/keyboard_hook.h"
+#include "core/language_rows.h"
 #include "host/host_services.h"
 #include "host/process_state.h"
 #include "macro/macro_manager.h"
@@ -26,9 +27,9 @@ MacroEditorState& State() {
     return ProcessState::Current().Slot<MacroEditorState>();
 }
 constexpr TColorRef kMaskKey = 0xFFFFFF;
-constexpr int kRowOk = 80;
-constexpr int kRowSave = 83;
-constexpr int kRowCancel = 82;
+using core::kRowCancel;
+using core::kRowOk;
+using core::kRowSave;
 constexpr int kTitleRows[5] = {19, 18, 17, 54, 55};
 
 TCenterEdit* MakeBox(QWidget* parent, const char* name, int maxLength, bool digits) {
@@ -203,6 +204,22 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
     if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
         owner->activateWindow();
     return result_;
+}
+
+void TFormSetup::RefreshMacroDialog(bool forced) {
+    if (!macroPage_ || page_ == nullptr ||
+        (mode_ != kSetupMacroManager && mode_ != kSetupMacroSelect))
+        return;
+    if (!isVisible()) {
+        if (!forced) {
+            ++pendingRefresh_;
+            return;
+        }
+        if (pendingRefresh_ == 0)
+            return;
+    }
+    pendingRefresh_ = 0;
+    macroPage_->Refresh();
 }
 
 bool TFormSetup::HookKey(const plat::HookKeyEvent& event) {

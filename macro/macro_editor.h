@@ -58,6 +58,9 @@ public:
     const core::MacroRecord& EditBuffer() const { return editBuffer_; }
     // Ends a running dialog as "Ok" (1) or "Cancel" (2) would.
     void Finish(int result);
+    // The store changed underneath an open macro dialog. While the window is not shown
+    // yet a call only counts; a forced call then performs a counted one.
+    void RefreshMacroDialog(bool forced);
 
     TSkinSurface* Image1 = nullptr;
     TCenterEdit* CenterEditSpeed = nullptr;
@@ -92,4 +95,5 @@ private:
     std::shared_ptr<const core::SystemKeyNames> keyNames_;
     core::MacroStore* macroStore_ = nullptr;
     std::unique_ptr<TMacroPage> macroPage_;
+    int pendingRefresh_ = 0;
 };

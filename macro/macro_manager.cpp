@@ -1,19 +1,22 @@
 #include "macro/macro_manager.h"
 
 #include <QAction>
-#include <QFileDialog>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "components/CenterEdit.h"
+#include "controls/file_choice.h"
 #include "controls/host_controls.h"
 #include "controls/keyboard_hook.h"
 #include "controls/list_scroll_bars.h"
 #include "controls/menu_skin.h"
 #include "core/action_catalogue.h"
+#include "core/language_rows.h"
 #include "host/host_services.h"
 #include "macro/macro_editor.h"
 #include "skin/skin.h"
@@ -26,15 +29,15 @@ constexpr TColorRef kWhite = 0xFFFFFF;
 constexpr TColorRef kSilver = 0xC0C0C0;
 constexpr TColorRef kGrey = 0x808080;
 constexpr TColorRef kDark = 0x4B4B4B;
-constexpr int kRowStart = 194;
-constexpr int kRowStop = 195;
-constexpr int kRowSelectFirst = 140;
-constexpr int kRowSureDelete = 141;
-constexpr int kRowDeleteContent = 180;
+using core::kRowDeleteMacroContent;
+using core::kRowInsertCaption;
+using core::kRowPlaybackCaption;
+using core::kRowSelectMacroFirst;
+using core::kRowStart;
+using core::kRowStop;
+using core::kRowSureDeleteMacro;
 constexpr int kTagRole = Qt::UserRole + 1;
 const QString kFuchsia = QStringLiteral("#FF00FF");
-constexpr int kRowInsertCaption = 183;
-constexpr int kRowPlaybackCaption = 184;
 constexpr int kInsertModeRows[4] = {142, 143, 196, 197};
 
 struct CaptionRow {
@@ -220,6 +223,37 @@ private:
     std::function<void()> onEscape_;
 };
 
+// Sees every press and key of the application while a macro manager is open.
+class WindowFilter final : public QObject {
+public:
+    using Press = std::function<void(QWidget*, Qt::MouseButton, const QPoint&)>;
+    using Key = std::function<bool(QObject*, int)>;
+    WindowFilter(Press press, Key key) : press_(std::move(press)), key_(std::move(key)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+            watched->isWidgetType()) {
+            // A press a widget leaves comes again for its parent: it counts once.
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->timestamp() == lastPress_ && mouse->timestamp() != 0)
+                return false;
+            lastPress_ = mouse->timestamp();
+            press_(static_cast<QWidget*>(watched), mouse->button(),
+                   mouse->globalPosition().toPoint());
+        } else if (type == QEvent::KeyPress) {
+            return key_(watched, static_cast<QKeyEvent*>(event)->key());
+        }
+        return false;
+    }
+
+private:
+    Press press_;
+    Key key_;
+    quint64 lastPress_ = 0;
+};
+
 QListWidget* MakeList(QWidget* parent, const char* name, bool multi) {
     auto* list = new QListWidget(parent);
     list->setObjectName(L(name));
@@ -266,6 +300,16 @@ TMacroPage::TMacroPage(TFormSetup* form, core::MacroStore& store, const core::Sy
     TntEditMacroName->hide();
     TntEditDelayTime = new DelayEdit(form, [this] { CloseDelayEditor(false); });
     TntEditDelayTime->setObjectName(QStringLiteral("TntEditDelayTime"));
+    // A box no taller than the text: no frame and no padding, window text on window.
+    TntEditDelayTime->setFrame(false);
+    TntEditDelayTime->setTextMargins(0, 0, 0, 0);
+    TntEditDelayTime->setStyleSheet(QStringLiteral("QLineEdit{padding:0;margin:0}"));
+    {
+        QPalette p = TntEditDelayTime->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        p.setColor(QPalette::Text, p.color(QPalette::WindowText));
+        TntEditDelayTime->setPalette(p);
+    }
     TntEditDelayTime->setContextMenuPolicy(Qt::NoContextMenu);
     TntEditDelayTime->hide();
     CenterEditFixedDelay = new TCenterEdit(form);
@@ -306,6 +350,8 @@ TMacroPage::TMacroPage(TFormSetup* form, core::MacroStore& store, const core::Sy
 
     QObject::connect(TntListBoxMacro, &QListWidget::itemClicked, form,
                      [this](QListWidgetItem* item) { SelectMacro(TntListBoxMacro->row(item)); });
+    QObject::connect(TntListBoxMacro, &QListWidget::itemDoubleClicked, form,
+                     [this](QListWidgetItem* item) { StartNameEdit(TntListBoxMacro->row(item)); });
     QObject::connect(TntEditMacroName, &QLineEdit::textEdited, form, [this] { NameChanged(); });
     QObject::connect(TntEditMacroName, &QLineEdit::returnPressed, form, [this] { CommitName(); });
     QObject::connect(TntListBoxMacroData, &QListWidget::itemSelectionChanged, form, [this] {
@@ -339,10 +385,9 @@ TMacroPage::TMacroPage(TFormSetup* form, core::MacroStore& store, const core::Sy
     SkinListBoxScrollBars(TntListBoxMacro);
     SkinListBoxScrollBars(TntListBoxMacroData);
     chooseFile_ = [form](bool save, const QString& suggested) {
-        const QString filter = QStringLiteral("Macro (*.macro)");
-        return save ? QFileDialog::getSaveFileName(form, QString(),
-                                                   suggested + QStringLiteral(".macro"), filter)
-                    : QFileDialog::getOpenFileName(form, QString(), QString(), filter);
+        return ChooseFile(form, {FileKind::Macro, save, QStringLiteral("Macro (*.macro)"),
+                                 save ? suggested + QStringLiteral(".macro") : QString(),
+                                 QStringLiteral("macro"), QString()});
     };
 }
 
@@ -350,6 +395,7 @@ TMacroPage::~TMacroPage() {
     if (recording_)
         SetKeyboardHook(false);
     store_.SetView(nullptr);
+    store_.SetEditorOpen(false);
 }
 
 int TMacroPage::Selected() const {
@@ -379,6 +425,42 @@ void TMacroPage::ShowEditBufferName(const std::u16string& name) {
 void TMacroPage::MacroNamesChanged() {
     RebuildMacroMenu();
 }
+void TMacroPage::StoreAdopted() {
+    form_->RefreshMacroDialog(false);
+}
+
+void TMacroPage::Refresh() {
+    if (page_ == nullptr)
+        return;
+    // What is being typed or edited goes into the store first.
+    CloseDelayEditor(true);
+    if (mode_ == kSetupMacroManager && !recording_ && Selected() >= 0)
+        WriteBack();
+    const bool typing = TntEditMacroName->hasFocus();
+    const QString typed = TntEditMacroName->text();
+    const int selected = Selected();
+    snapshotTaken_ = false;
+    insertRun_ = false;
+    ClearItems();
+    for (int i = 0; i < store_.Count(); ++i)
+        AddItem(store_.Slot(i).Name());
+    RebuildMacroMenu();
+    if (insertOpen_)
+        CloseInsert();
+    if (recording_)
+        StartStopRecording(false);
+    const std::u16string name = EditBuffer().Name();
+    int found = selected >= 0 && selected < store_.Count() && store_.Slot(selected).Name() == name
+                    ? selected
+                    : store_.FindMacroByName(name);
+    SetCaption(page_, QStringLiteral("Macro Select"), QString());
+    SetCaption(page_, QStringLiteral("Macro_Select"), QString());
+    SelectMacro(found);
+    if (typing) {
+        TntEditMacroName->setText(typed);
+        NameChanged();
+    }
+}
 
 bool TMacroPage::Build(TSkin* page, int mode, const core::MacroRecord& record) {
     page_ = page;
@@ -386,6 +468,21 @@ bool TMacroPage::Build(TSkin* page, int mode, const core::MacroRecord& record) {
     recording_ = false;
     insertIndex_ = -1;
     store_.SetView(this);
+    store_.SetEditorOpen(true);
+    inPlaceRow_ = -1;
+    if (mode == kSetupMacroManager && !pressFilter_) {
+        pressFilter_ = std::make_unique<WindowFilter>(
+            [this](QWidget* target, Qt::MouseButton button, const QPoint& at) {
+                WindowPress(target, button, at);
+            },
+            [this](QObject* watched, int key) {
+                if (watched != TntEditMacroName || key != Qt::Key_Escape)
+                    return false;
+                RevertName();
+                return true;
+            });
+        qApp->installEventFilter(pressFilter_.get());
+    }
     EditBuffer() = record;
     // A button that never had a macro brings a bare header: it gets a new macro's options.
     core::MacroRecord& eb = EditBuffer();
@@ -410,6 +507,7 @@ bool TMacroPage::Build(TSkin* page, int mode, const core::MacroRecord& record) {
     SetCaption(page_, QStringLiteral("Macro_Select"),
                found >= 0 ? Text(EditBuffer().Name()) : QString());
     SelectMacro(found);
+    form_->RefreshMacroDialog(true);
     return true;
 }
 
@@ -434,6 +532,7 @@ void TMacroPage::BuildManager() {
     SetCaptionFourColors(page_, QStringLiteral("Macro_Select"), QString(), 0, 11, kSilver, kWhite,
                          kWhite, kGrey, fsBold, false, false, false, SkinRect{});
     SetCaption(page_, QStringLiteral("Edit_Macro_Name"), QString());
+    permanentNameBox_ = FindControl(page_, QStringLiteral("Edit_Macro_Name")) != nullptr;
     SetCaption(page_, QStringLiteral("Edit_Times"), QString());
     SetCaption(page_, QStringLiteral("Edit_Fixed_Delay"), QString());
     SetCaptionUniform(page_, QStringLiteral("Caption Edit Delay"), QStringLiteral("ms"), 0, 8,
@@ -466,6 +565,7 @@ void TMacroPage::BuildManager() {
     }
     TSkinButton* key = FindControl(page_, L(markers[3]));
     rowHeight_ = key && key->Rect.Height() >= 1 ? key->Rect.Height() : 16;
+    keyColumnLeft_ = columns[3].left();
     delete TntListBoxMacroData->itemDelegate();
     TntListBoxMacroData->setItemDelegate(
         new EventRowDelegate(TntListBoxMacroData, columns, rowHeight_));
@@ -489,10 +589,10 @@ void TMacroPage::BuildManager() {
     });
     item(TntPopupMenuMacroEdit, "InsertDelay", 196, [this] { InsertDelay(false); });
     item(TntPopupMenuMacroEdit, "InsertDelay1", 197, [this] { InsertDelay(true); });
-    QMenu* mouse = TntPopupMenuMacroEdit->addMenu(GetLanguageText(145));
+    QMenu* mouse = TntPopupMenuMacroEdit->addMenu(GetLanguageText(core::kRowInsertMouseEvent));
     mouse->menuAction()->setObjectName(QStringLiteral("InsertMouseEvent"));
     for (int b = 0; b < 5; ++b) {
-        QMenu* sub = mouse->addMenu(GetLanguageText(148 + b));
+        QMenu* sub = mouse->addMenu(GetLanguageText(core::kRowMouseLeft + b));
         sub->menuAction()->setObjectName(L(kMouseNames[b]));
         for (int w = 0; w < 3; ++w) {
             const QString name = L(kMouseNames[b]) + L(kMouseWhat[w]);
@@ -534,8 +634,8 @@ void TMacroPage::BuildInsertPages() {
     for (const char* name : kDelayRadios)
         MakeCheckBox(insertPage_, L(name), 1, false);
     Button(insertPage_, "BUTTON_Start_Record", GetLanguageText(kRowStart));
-    Button(insertPage_, "Ok", GetLanguageText(83));
-    Button(insertPage_, "Cancel", GetLanguageText(82));
+    Button(insertPage_, "Ok", GetLanguageText(core::kRowSave));
+    Button(insertPage_, "Cancel", GetLanguageText(core::kRowCancel));
     SetCaptionFourColors(insertPage_, QStringLiteral("Insert Mode Select"),
                          GetLanguageText(kInsertModeRows[insertMode_]), -1, 8, kSilver, kWhite,
                          kWhite, kGrey, 0, false, false, false, SkinRect{});
@@ -974,7 +1074,7 @@ void TMacroPage::Click(TSkinButton* control) {
         if (!recording_ && Selected() < 0) {
             SetChecked(page_, name, false);
             ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
-                           GetLanguageText(kRowSelectFirst), QString(), QString());
+                           GetLanguageText(kRowSelectMacroFirst), QString(), QString());
         } else {
             insertIndex_ = -1;
             StartStopRecording(name == QLatin1String("BUTTON_Record_Start")  ? true
@@ -998,8 +1098,8 @@ void TMacroPage::Click(TSkinButton* control) {
     } else if (name == QLatin1String("Macro_Item_Delete")) {
         DeleteRows();
     } else if (name == QLatin1String("Macro_Item_Delete_All")) {
-        if (ShowMessageBox(QStringLiteral("skin_message.ini"), GetLanguageText(kRowDeleteContent),
-                           QString(), QString()) == 1) {
+        if (ShowMessageBox(QStringLiteral("skin_message.ini"),
+                           GetLanguageText(kRowDeleteMacroContent), QString(), QString()) == 1) {
             events_.Clear();
             ShowEvents(-1);
             WriteBack();
@@ -1043,8 +1143,7 @@ void TMacroPage::NewMacro() {
         return;
     RebuildMacroMenu();
     SelectMacro(slot);
-    TntEditMacroName->setFocus();
-    TntEditMacroName->selectAll();
+    StartNameEdit(slot);
 }
 
 void TMacroPage::CopyMacro() {
@@ -1059,13 +1158,14 @@ void TMacroPage::CopyMacro() {
     store_.SetEditBufferName(slot, *name);
     RebuildMacroMenu();
     SelectMacro(slot);
+    StartNameEdit(slot);
 }
 
 void TMacroPage::DeleteMacro() {
     const int slot = Selected();
     if (slot < 0)
         return;
-    if (ShowMessageBox(QStringLiteral("skin_message.ini"), GetLanguageText(kRowSureDelete),
+    if (ShowMessageBox(QStringLiteral("skin_message.ini"), GetLanguageText(kRowSureDeleteMacro),
                        QString(), QString()) != 1)
         return;
     const int next = store_.DeleteMacro(slot);
@@ -1100,13 +1200,112 @@ void TMacroPage::NameChanged() {
     const std::u16string typed = TntEditMacroName->text().toStdU16String();
     const int owner = store_.FindMacroByName(typed);
     const bool other = owner >= 0 && owner != Selected();
+    // Over a row the box is dark text on white; in its own place it keeps the page's colour.
+    const QColor normal =
+        inPlaceRow_ >= 0 ? QColor(Qt::black) : QColor(TntEditMacroName->property("Tag").toString());
     QPalette p = TntEditMacroName->palette();
-    p.setColor(QPalette::Text,
-               other ? QColor(kFuchsia) : QColor(TntEditMacroName->property("Tag").toString()));
+    p.setColor(QPalette::Text, other ? QColor(kFuchsia) : normal);
     TntEditMacroName->setPalette(p);
 }
 
+void TMacroPage::StartNameEdit(int row) {
+    if (page_ == nullptr || row < 0 || row >= store_.Count() || recording_)
+        return;
+    if (Selected() != row)
+        SelectMacro(row);
+    QLineEdit* box = TntEditMacroName;
+    if (!permanentNameBox_) {
+        QListWidget* list = TntListBoxMacro;
+        const QRect r = list->visualItemRect(list->item(row));
+        box->setGeometry(QRect(list->viewport()->mapTo(form_, r.topLeft()), r.size()));
+        box->setFont(list->font());
+        inPlaceRow_ = row;
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, Qt::white);
+        box->setPalette(p);
+        NameChanged();
+        box->show();
+        box->raise();
+    }
+    box->setFocus();
+    box->selectAll();
+}
+
+void TMacroPage::HideInPlaceBox() {
+    if (inPlaceRow_ < 0)
+        return;
+    inPlaceRow_ = -1;
+    if (!permanentNameBox_) {
+        TntEditMacroName->hide();
+        TntEditMacroName->setPalette(form_->palette());
+    }
+}
+
+void TMacroPage::RevertName() {
+    const int row = inPlaceRow_;
+    HideInPlaceBox();
+    const int slot = Selected();
+    if (slot >= 0 && store_.Slot(slot).HasEmptyName()) {
+        // A new macro that never got a name goes again.
+        const int next = store_.DeleteMacro(slot);
+        RebuildMacroMenu();
+        SelectMacro(next);
+    } else if (row >= 0 && row != slot) {
+        SelectMacro(row);
+    } else {
+        TntEditMacroName->setText(slot >= 0 ? Text(store_.Slot(slot).Name()) : QString());
+    }
+    NameChanged();
+}
+
+QString TMacroPage::ControlUnder(const QPoint& global) const {
+    if (page_ == nullptr || !page_->Image)
+        return {};
+    const QPoint at = page_->Image->mapFromGlobal(global);
+    for (const auto& c : page_->Controls) {
+        const TSkinArea& a = c->HitArea;
+        if (c->Visible && at.x() >= a.left && at.x() < a.right && at.y() >= a.top &&
+            at.y() < a.bottom)
+            return c->Name;
+    }
+    return {};
+}
+
+void TMacroPage::WindowPress(QWidget* target, Qt::MouseButton button, const QPoint& global) {
+    if (page_ == nullptr || mode_ != kSetupMacroManager || target->window() != form_)
+        return;
+    if (button != Qt::LeftButton && button != Qt::RightButton)
+        return;
+    const bool left = button == Qt::LeftButton;
+    if (delayEditRow_ >= 0 && target != TntEditDelayTime)
+        CloseDelayEditor(left);
+    QLineEdit* box = TntEditMacroName;
+    if (!form_->isActiveWindow() || recording_ || !box->isVisible() || !box->isEnabled())
+        return;
+    if (target == box || box->isAncestorOf(target))
+        return;
+    // Nothing to commit or drop: no macro and no text.
+    if (Selected() < 0 && box->text().isEmpty())
+        return;
+    if (permanentNameBox_) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(TntListBoxMacro), static_cast<QWidget*>(TntListBoxMacroData),
+              static_cast<QWidget*>(TntEditDelayTime)}) {
+            if (target == w || w->isAncestorOf(target))
+                return;
+        }
+    }
+    const QString control = target == page_->Image ? ControlUnder(global) : QString();
+    if (left && control == QLatin1String("BUTTON_New"))
+        return;  // the button reads the typed name itself
+    if (left && control != QLatin1String("Macro_Select"))
+        CommitName();
+    else
+        RevertName();
+}
+
 void TMacroPage::CommitName() {
+    HideInPlaceBox();
     const int slot = Selected();
     const std::u16string typed = TntEditMacroName->text().toStdU16String();
     const int owner = store_.FindMacroByName(typed);
@@ -1200,10 +1399,12 @@ void TMacroPage::OpenDelayEditor(int row) {
         return;
     delayEditRow_ = row;
     QListWidget* list = TntListBoxMacroData;
+    // Over the row's text column, centred on the row.
     const QRect r = list->visualItemRect(list->item(row));
-    const int height = list->fontMetrics().height() + 4;
-    const QPoint at = list->mapTo(form_, QPoint(r.left(), r.top() + (r.height() - height) / 2));
-    TntEditDelayTime->setGeometry(at.x() + 140, at.y(), std::max(60, r.width() - 140), height);
+    const int height = list->fontMetrics().height() - 2;
+    const QPoint at = list->viewport()->mapTo(
+        form_, QPoint(r.left() + keyColumnLeft_, r.top() + (r.height() - height) / 2));
+    TntEditDelayTime->setGeometry(at.x(), at.y(), std::max(24, r.width() - keyColumnLeft_), height);
     TntEditDelayTime->setText(QString::number(core::EventDelayMs(events_.Rows()[row].word)));
     list->setEnabled(false);
     TntEditDelayTime->show();
@@ -1251,7 +1452,7 @@ void TMacroPage::ShowContextMenu(const QPoint& at) {
         else if (n == QLatin1String("Delete"))
             a->setVisible(!rows.empty());
         else if (n == QLatin1String("InsertMouseEvent"))
-            a->setVisible(one);
+            a->setVisible(false);  // built, never offered
     }
     DebugLog(QStringLiteral("[Setup] context menu at %1,%2")
                  .arg(list->mapToGlobal(at).x())
@@ -1295,6 +1496,9 @@ void TMacroPage::Close() {
     FreeInsertPages();
     insertRun_ = false;
     snapshotTaken_ = false;
+    pressFilter_.reset();
+    HideInPlaceBox();
     store_.SetView(nullptr);
+    store_.SetEditorOpen(false);
     page_ = nullptr;
 }

@@ -64,6 +64,10 @@ public:
     void RemoveItem(int index) override;
     void ShowEditBufferName(const std::u16string& name) override;
     void MacroNamesChanged() override;
+    void StoreAdopted() override;
+    // The store changed underneath (a macro adopted from the mouse or a profile): the
+    // lists and the menu are rebuilt from it, and what the dialog edits is kept.
+    void Refresh();
 
 private:
     void BuildManager();
@@ -82,7 +86,16 @@ private:
     void ImportMacro();
     void ExportMacro();
     void CommitName();
+    void RevertName();
     void NameChanged();
+    // The name box over the macro row (or the permanent box focused), as a double click
+    // and Copy start it.
+    void StartNameEdit(int row);
+    void HideInPlaceBox();
+    // A press anywhere in the window: the open delay editor and name box commit (left)
+    // or drop (right) what was typed.
+    void WindowPress(QWidget* target, Qt::MouseButton button, const QPoint& global);
+    QString ControlUnder(const QPoint& global) const;
     void InsertDelay(bool after);
     void InsertMouse(uint16_t mask, int what);
     void DeleteRows();
@@ -112,6 +125,7 @@ private:
     int insertIndex_ = -1;
     int delayEditRow_ = -1;
     int rowHeight_ = 16;
+    int keyColumnLeft_ = 0;
     bool loading_ = false;
     FileChooser chooseFile_;
     TSkin* insertPage_ = nullptr;
@@ -121,6 +135,9 @@ private:
     bool snapshotTaken_ = false;
     int snapshotCount_ = 0;
     int insertMode_ = 1;  // the insert menu's Tag: 0, 1 record before/after, 2, 3 delay
+    bool permanentNameBox_ = true;
+    int inPlaceRow_ = -1;  // the row an in-place name box stands over, for Escape
+    std::unique_ptr<QObject> pressFilter_;
     core::MacroRecord undoBuffer_{};
     core::MacroRecord insertHeader_ = core::MacroRecord::New();
 };

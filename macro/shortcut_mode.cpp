@@ -6,6 +6,7 @@
 #include "components/CenterEdit.h"
 #include "controls/host_controls.h"
 #include "core/key_codes.h"
+#include "core/language_rows.h"
 #include "host/host_services.h"
 #include "macro/macro_editor.h"
 #include "skin/skin.h"
@@ -17,9 +18,9 @@ constexpr TColorRef kSilver = 0xC0C0C0;
 constexpr TColorRef kGrey = 0x808080;
 constexpr TColorRef kDark = 0x4B4B4B;
 const char* const kModifierBoxes[4] = {"Ctrl", "Shift", "Alt", "Win+"};
-constexpr int kRowNone = 181;
-constexpr int kRowSingleKey = 177;
-constexpr int kRowLbClick = 102;
+using core::kRowLbClick;
+using core::kRowNone;
+using core::kRowSingleKey;
 constexpr int kRepeatCaptionRows[5] = {171, 172, 173, 174, 175};
 const char* const kRepeatCaptions[5] = {"Button Caption", "Speed Caption", "Times Caption",
                                         "Speed Hint Caption", "Times Hint Caption"};

@@ -66,10 +66,13 @@ private:
     std::shared_ptr<DeviceModel> receiver_;
 };
 
-// A mouse and a receiver made one after the other (in either order) share one state,
-// like the models of a K8System; a second mouse or receiver starts a new one.
-std::unique_ptr<DeviceModel> MakeK8Mouse(K8Options options = {});
-std::unique_ptr<DeviceModel> MakeK8Receiver();
+// A mouse and its receiver on one state, like the models of a K8System, for hosts that
+// serve the models themselves.
+struct K8Models {
+    std::unique_ptr<DeviceModel> mouse;
+    std::unique_ptr<DeviceModel> receiver;
+};
+K8Models MakeK8Models(K8Options options = {});
 
 // For hosts that serve models made by the functions above: `changed` hears, from the
 // model's Tick, that the model left the bus or came back by itself ("wireless",

@@ -238,33 +238,9 @@ uint64_t K8System::TransferCount() const {
     return state_->transfers;
 }
 
-namespace {
-
-// The state a mouse or receiver made next joins: the last one made, while it still
-// lacks that kind of model.
-std::weak_ptr<K8State>& PairingState() {
-    static std::weak_ptr<K8State> state;
-    return state;
-}
-
-}  // namespace
-
-std::unique_ptr<DeviceModel> MakeK8Mouse(K8Options options) {
-    auto state = PairingState().lock();
-    if (!state || state->mouseModel) {
-        state = std::make_shared<K8State>(std::move(options));
-        PairingState() = state;
-    }
-    return std::make_unique<K8Mouse>(state);
-}
-
-std::unique_ptr<DeviceModel> MakeK8Receiver() {
-    auto state = PairingState().lock();
-    if (!state || state->receiverModel) {
-        state = std::make_shared<K8State>(K8Options{});
-        PairingState() = state;
-    }
-    return std::make_unique<K8Receiver>(state);
+K8Models MakeK8Models(K8Options options) {
+    auto state = std::make_shared<K8State>(std::move(options));
+    return {std::make_unique<K8Mouse>(state), std::make_unique<K8Receiver>(state)};
 }
 
 bool SetPresenceHandler(DeviceModel& model, std::function<void(bool present)> changed) {

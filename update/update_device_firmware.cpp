@@ -1,42 +1,42 @@
 #include "update/update_device_firmware.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 
+#include "controls/file_choice.h"
 #include "controls/host_controls.h"
+#include "core/language_rows.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/firmware_loader.h"
 #include "host/host_services.h"
+#include "host/process_state.h"
 #include "platform/ui/event_pump.h"
 
 namespace {
 
-constexpr int kRowFileError = 220;
-constexpr int kRowConfirm = 221;
+using core::kRowConfirmUpdate;
+using core::kRowFirmwareFileError;
 
 QString ChooseWithDialog(const QString& filter) {
-    QFileDialog dialog(nullptr, QString(), QString(), filter);
-    dialog.setObjectName(QStringLiteral("TntOpenDialogUpdateFw"));
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    SetDialogOpen(true);
-    const bool ok = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    SetDialogOpen(false);
+    const QString file = ChooseFile(nullptr, {FileKind::Firmware, false, filter, QString(),
+                                              QString(), QStringLiteral("TntOpenDialogUpdateFw")});
     // The click that closed the dialog must not reach the skin below it.
     plat::WaitUntil(
         [] { return plat::IsTerminating() || !(QGuiApplication::mouseButtons() & Qt::LeftButton); },
         2000);
-    return ok ? dialog.selectedFiles().first() : QString();
+    return file;
 }
 
+// What picks the firmware file in this run: the file dialog unless a test set another.
+struct FirmwareChooserSlot {
+    FirmwareFileChooser chooser = ChooseWithDialog;
+};
+
 FirmwareFileChooser& Chooser() {
-    static FirmwareFileChooser chooser = ChooseWithDialog;
-    return chooser;
+    return ProcessState::Current().Slot<FirmwareChooserSlot>().chooser;
 }
 
 QString DisplayName(TClassDevice& d) {
@@ -116,7 +116,7 @@ int UpdateDeviceFirmware(TClassDevice* device, QLineEdit* fileEdit, TSkin* skin,
     if (result == 0) {
         bool go = useStoredImage && !askFirst;
         if (!go) {
-            const QString text = GetLanguageText(kRowConfirm) +
+            const QString text = GetLanguageText(kRowConfirmUpdate) +
                                  QStringLiteral("\n\n(FW: %1)")
                                      .arg(QString::fromStdU16String(
                                          core::FormatVersion(static_cast<uint16_t>(file.version))));
@@ -141,8 +141,8 @@ int UpdateDeviceFirmware(TClassDevice* device, QLineEdit* fileEdit, TSkin* skin,
             result = 1;
         }
     } else if (result == 1) {
-        ShowMessageBox(QStringLiteral("skin_message_hint.ini"), GetLanguageText(kRowFileError),
-                       DisplayName(*device), QString());
+        ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
+                       GetLanguageText(kRowFirmwareFileError), DisplayName(*device), QString());
     }
     if (edit) {
         edit->setEnabled(true);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "controls/host_controls.h"
+#include "core/language_rows.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
 #include "device/firmware_loader.h"
@@ -18,14 +19,14 @@
 
 namespace {
 
-constexpr int kRowUpdateTitle = 209;
-constexpr int kRowDownloadTitle = 210;
-constexpr int kRowPath = 212;
-constexpr int kRowClose = 213;
-constexpr int kRowUpdate = 216;
-constexpr int kRowDownload = 217;
-constexpr int kRowCancel = 82;
-constexpr int kRowHint = 264;
+using core::kRowCancel;
+using core::kRowClose;
+using core::kRowDownload;
+using core::kRowDownloadTitle;
+using core::kRowPath;
+using core::kRowUpdate;
+using core::kRowUpdateButton;
+using core::kRowUpdateHint;
 constexpr TColorRef kWhite = 0xFFFFFF;
 constexpr TColorRef kRed = 0x0000FF;
 
@@ -187,9 +188,9 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
         PlaceWindow(ListPage, area.left(), area.top(), area.left() + area.width(),
                     area.top() + area.height(), true, kWhite);
 
-        Label(ListPage, QStringLiteral("Caption Title"), GetLanguageText(kRowUpdateTitle), 0, 16);
+        Label(ListPage, QStringLiteral("Caption Title"), GetLanguageText(kRowUpdate), 0, 16);
         Buttons(ListPage, QStringLiteral("Cancel"), kRowCancel);
-        Buttons(ListPage, QStringLiteral("Update"), kRowUpdate);
+        Buttons(ListPage, QStringLiteral("Update"), kRowUpdateButton);
         Buttons(ListPage, QStringLiteral("Download"), kRowDownload);
         QString rows[kRows];
         for (int i = 0; i < kRows; ++i)
@@ -228,8 +229,9 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
         SetControlEnabled(ProgressPage, QStringLiteral("ProgressBar"), false);
         Label(ProgressPage, QStringLiteral("Caption State"), QString(), -1, 12);
         Label(ProgressPage, QStringLiteral("Caption Download FileName"), QString(), 0, 10);
-        SetCaptionUniform(ProgressPage, QStringLiteral("Caption Hint"), GetLanguageText(kRowHint),
-                          0, 18, kRed, fsBold, true, true, true, SkinRect{});
+        SetCaptionUniform(ProgressPage, QStringLiteral("Caption Hint"),
+                          GetLanguageText(kRowUpdateHint), 0, 18, kRed, fsBold, true, true, true,
+                          SkinRect{});
         SetPaintWhenHidden(ProgressPage, QStringLiteral("Caption Hint"), true);
         Repaint(ProgressPage, QString(), true);
 
@@ -257,7 +259,7 @@ void TFormUpdate::ShowPage(TSkin* page, bool download) {
     ProgressShowing = page == ProgressPage;
     if (ProgressShowing) {
         SetCaption(page, QStringLiteral("Caption Title"),
-                   GetLanguageText(download && !LocalMode ? kRowDownloadTitle : kRowUpdateTitle));
+                   GetLanguageText(download && !LocalMode ? kRowDownloadTitle : kRowUpdate));
         SetCaption(page, QStringLiteral("Caption Download FileName"), QString());
         SetControlEnabled(page, kClose, LocalMode);
         SetControlEnabled(page, kExit, LocalMode);

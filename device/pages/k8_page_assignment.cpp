@@ -10,6 +10,7 @@
 #include "core/action_catalogue.h"
 #include "core/assignment_caption.h"
 #include "core/k8_profile.h"
+#include "core/language_rows.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_page_style.h"
 #include "device/pages/k8_pages.h"
@@ -61,8 +62,11 @@ void K8Pages::SetupAssignment(TSkin* page) {
 
 void K8Pages::RefreshButtonCaptions(int key) {
     TSkin* page = Page(kK8PageAssignment);
-    // Key names follow the session's keyboard layout, read once when first needed.
-    static const std::unique_ptr<core::SystemKeyNames> kKeyNames = plat::MakeSessionKeyNames();
+    // Key names follow the session's keyboard layout. Qt passes on no layout switch on
+    // X11, so the layout is read again for every refresh of all buttons (a profile shown,
+    // the language changed): a switch shows there.
+    if (key < 0 || !keyNames_)
+        keyNames_ = plat::MakeSessionKeyNames();
     const int first = key < 0 ? 0 : key;
     const int last = key < 0 ? core::kK8KeyCount - 1 : key;
     for (int k = first; k <= last && k < core::kK8KeyCount; ++k) {
@@ -74,10 +78,11 @@ void K8Pages::RefreshButtonCaptions(int key) {
         const std::u16string caption = core::GetAssignmentCaption(
             dev_.GetButtonRecord(k, profile),
             BufferText(dev_.GetLaunchPath(k, &unused, profile), core::kProfileTextUnits),
-            BufferText(dev_.GetSendText(k, &unused, profile), core::kProfileTextUnits), *kKeyNames);
+            BufferText(dev_.GetSendText(k, &unused, profile), core::kProfileTextUnits), *keyNames_,
+            CurrentLanguage());
         SetCaption(page, Name("Btn%1", k + 1), QString::fromStdU16String(caption));
     }
-    SetCaption(page, QStringLiteral("Key FN PageSel"), GetLanguageText(116));
+    SetCaption(page, QStringLiteral("Key FN PageSel"), GetLanguageText(core::kRowKeySetting));
 }
 
 bool K8Pages::ButtonMenuAllowed(TSkin* page, int button) {
@@ -97,7 +102,7 @@ void K8Pages::AssignmentClick(TSkin* page, TSkinButton* control) {
     if (const int n = ButtonIndexOf(control->Name); n >= 0) {
         if (!ButtonMenuAllowed(page, n)) {
             ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
-                           GetLanguageText(kRowAtLeastOneClick), QString(), QString());
+                           GetLanguageText(core::kRowAtLeastOneClick), QString(), QString());
             return;
         }
         OpenButtonMenu(page, control, n);

@@ -6,6 +6,7 @@
 #include "components/CenterEdit.h"
 #include "controls/host_controls.h"
 #include "core/k8_setting_ranges.h"
+#include "core/language_rows.h"
 #include "device/device_k8.h"
 #include "device/pages/device_pages.h"
 #include "device/pages/k8_effect_menu.h"
@@ -223,11 +224,13 @@ void K8Pages::ApplyLanguage() {
     }
     if (TSkin* p = Page(kK8PageDpi)) {
         for (int s = 0; s < 5; ++s) {
-            SetCaption(p, Name("DPI%1 Mode", s + 1), GetLanguageText(241) + QString::number(s + 1));
+            SetCaption(p, Name("DPI%1 Mode", s + 1),
+                       GetLanguageText(core::kRowDpi) + QString::number(s + 1));
         }
     }
     if (TSkin* p = Page(kK8PageAssignment)) {
-        SetCaption(p, QStringLiteral("Device ComboKey Caption"), GetLanguageText(289));
+        SetCaption(p, QStringLiteral("Device ComboKey Caption"),
+                   GetLanguageText(core::kRowDeviceComboKey));
         RefreshButtonCaptions(-1);
     }
 }

@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "core/key_codes.h"
 #include "device/k8_page_table.h"
 #include "device/k8_page_view.h"
 #include "skin/skin_types.h"
@@ -30,7 +32,6 @@ struct PointerSettings;
 inline constexpr int kK8LedCount = 10;
 inline constexpr int kK8ButtonCount = 8;
 inline constexpr uint8_t kLeftClickActionId = 13;
-inline constexpr int kRowAtLeastOneClick = 240;
 
 // Report-rate positions 0..3: code and the caption control that shows it.
 uint8_t ReportRateCodeAt(int position);
@@ -116,6 +117,8 @@ private:
     // The refresh is setting the colour edits: their change is not the user's.
     bool settingEdits_ = false;
     int buttonMenuTag_ = -1;
+    // The key names of the session's layout at the last refresh of all buttons.
+    std::unique_ptr<core::SystemKeyNames> keyNames_;
 };
 
 // Makes every K8 device object build its pages as K8Pages.

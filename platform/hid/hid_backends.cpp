@@ -67,8 +67,9 @@ std::vector<std::shared_ptr<sim::DeviceModel>> MakeSimulatedDevices(
             KeepSimulatedMemory(file, memory);
         };
     }
-    models.push_back(sim::MakeK8Mouse(std::move(options)));
-    models.push_back(sim::MakeK8Receiver());
+    sim::K8Models k8 = sim::MakeK8Models(std::move(options));
+    models.push_back(std::move(k8.mouse));
+    models.push_back(std::move(k8.receiver));
 #else
     (void)memoryFile;
     models.push_back(std::make_shared<PlaceholderModel>());

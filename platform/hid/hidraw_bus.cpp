@@ -4,11 +4,17 @@
 #include <libudev.h>
 #include <linux/hid.h>
 #include <linux/hidraw.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/hid/hidraw_sysfs.h"
 
@@ -24,24 +30,25 @@ QString Attr(udev_device* dev, const char* name) {
     return v != nullptr ? QString::fromUtf8(v) : QString();
 }
 
-std::vector<uint8_t> ReadSmallFile(const QString& path, qint64 limit) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.read(limit + 1);
-    if (bytes.size() > limit)
-        return {};
-    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+QString ErrorText(int error) {
+    return QString::fromLocal8Bit(strerror(error));
 }
 
 }  // namespace
 
-HidrawBus::HidrawBus() = default;
+QString HidrawBus::TestRootFromEnvironment() {
+    const QString root = qEnvironmentVariable(kTestDeviceRootVariable);
+    return root.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+}
+
+HidrawBus::HidrawBus(QString testRoot) : testRoot_(std::move(testRoot)) {}
 
 HidrawBus::~HidrawBus() {
     for (auto& [id, node] : nodes_)
         CloseNode(node);
     monitorNotifier_.reset();
+    if (inotify_ >= 0)
+        ::close(inotify_);
     if (monitor_ != nullptr)
         udev_monitor_unref(monitor_);
     if (udev_ != nullptr)
@@ -50,6 +57,8 @@ HidrawBus::~HidrawBus() {
 
 bool HidrawBus::Start(HidBusListener* listener) {
     listener_ = listener;
+    if (!testRoot_.isEmpty())
+        return StartTestRoot();
     udev_ = udev_new();
     if (udev_ == nullptr) {
         listener_->BusMessage(QStringLiteral("libudev is not available; no HID devices"));
@@ -102,39 +111,100 @@ void HidrawBus::OnMonitor() {
 
 void HidrawBus::AddDevice(udev_device* dev) {
     const char* node = udev_device_get_devnode(dev);
-    const QString syspath = QString::fromUtf8(udev_device_get_syspath(dev));
     if (node == nullptr)
         return;
-    for (const auto& [id, n] : nodes_) {
-        if (n.syspath == syspath)
-            return;
-    }
     udev_device* hid = udev_device_get_parent_with_subsystem_devtype(dev, "hid", nullptr);
     if (hid == nullptr)
         return;
-    const auto uevent = ParseHidUevent(Attr(hid, "uevent"));
+    HidrawSysfsEntry e;
+    e.syspath = QString::fromUtf8(udev_device_get_syspath(dev));
+    e.devnode = QString::fromUtf8(node);
+    e.hidUevent = Attr(hid, "uevent");
+    e.reportDescriptor = ReadSysfsFile(
+        QString::fromUtf8(udev_device_get_syspath(hid)) + QStringLiteral("/report_descriptor"),
+        HID_MAX_DESCRIPTOR_SIZE);
+    if (udev_device* usb =
+            udev_device_get_parent_with_subsystem_devtype(dev, "usb", "usb_device")) {
+        e.bcdDevice = Attr(usb, "bcdDevice");
+        e.busnum = Attr(usb, "busnum");
+        e.devnum = Attr(usb, "devnum");
+    }
+    AddEntry(e);
+}
+
+void HidrawBus::AddEntry(const HidrawSysfsEntry& e) {
+    for (const auto& [id, n] : nodes_) {
+        if (n.syspath == e.syspath)
+            return;
+    }
+    const auto uevent = ParseHidUevent(e.hidUevent);
     if (!uevent)
         return;
     HidBusDeviceInfo info;
     info.vendorId = uevent->vendorId;
     info.productId = uevent->productId;
     info.productName = uevent->name;
-    info.location = QString::fromUtf8(node);
-    info.reportDescriptor = ReadSmallFile(
-        QString::fromUtf8(udev_device_get_syspath(hid)) + QStringLiteral("/report_descriptor"),
-        HID_MAX_DESCRIPTOR_SIZE);
-    if (udev_device* usb =
-            udev_device_get_parent_with_subsystem_devtype(dev, "usb", "usb_device")) {
-        info.versionNumber = ParseBcdDevice(Attr(usb, "bcdDevice")).value_or(0);
-        info.busAddress =
-            MakeBusAddress(Attr(usb, "busnum").toUInt(), Attr(usb, "devnum").toUInt());
+    info.location = e.devnode;
+    info.reportDescriptor = e.reportDescriptor;
+    if (!e.bcdDevice.isEmpty() || !e.busnum.isEmpty()) {
+        info.versionNumber = ParseBcdDevice(e.bcdDevice).value_or(0);
+        info.busAddress = MakeBusAddress(e.busnum.toUInt(), e.devnum.toUInt());
+    }
+    Node n;
+    n.syspath = e.syspath;
+    n.devnode = e.devnode;
+    n.vendorId = info.vendorId;
+    n.productId = info.productId;
+    const auto parsed = core::ParseHidDescriptor(info.reportDescriptor);
+    if (parsed.ok) {
+        n.descriptor = parsed.info;
+    } else {
+        listener_->BusMessage(
+            QStringLiteral("The report descriptor of %1 (%2 bytes) cannot be parsed: %3; no "
+                           "device class will take it")
+                .arg(e.devnode)
+                .arg(info.reportDescriptor.size())
+                .arg(QString::fromStdString(parsed.error)));
     }
     const uint64_t id = nextId_++;
-    Node n;
-    n.syspath = syspath;
-    n.devnode = info.location;
     nodes_.emplace(id, std::move(n));
     listener_->BusDeviceAdded(id, info);
+}
+
+bool HidrawBus::StartTestRoot() {
+    const QByteArray dev = QFile::encodeName(testRoot_ + QStringLiteral("/dev"));
+    inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (inotify_ >= 0 &&
+        ::inotify_add_watch(inotify_, dev.constData(),
+                            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO) >= 0) {
+        monitorNotifier_ = std::make_unique<QSocketNotifier>(inotify_, QSocketNotifier::Read);
+        QObject::connect(monitorNotifier_.get(), &QSocketNotifier::activated,
+                         monitorNotifier_.get(), [this] {
+                             char events[4096];
+                             while (::read(inotify_, events, sizeof events) > 0) {
+                             }
+                             RescanTestRoot();
+                         });
+    } else {
+        listener_->BusMessage(
+            QStringLiteral("Cannot watch %1; plugging in needs a restart").arg(testRoot_));
+    }
+    RescanTestRoot();
+    return true;
+}
+
+void HidrawBus::RescanTestRoot() {
+    const auto entries = ReadTestRootHidraw(testRoot_);
+    std::vector<QString> gone;
+    for (const auto& [id, n] : nodes_) {
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&](const HidrawSysfsEntry& e) { return e.syspath == n.syspath; }))
+            gone.push_back(n.syspath);
+    }
+    for (const QString& syspath : gone)
+        RemoveSyspath(syspath);
+    for (const auto& e : entries)
+        AddEntry(e);
 }
 
 void HidrawBus::RemoveSyspath(const QString& syspath) {
@@ -188,6 +258,10 @@ int HidrawBus::Open(uint64_t id, bool write) {
         n.openErrorReported = true;
         return -err;
     }
+    if (const int r = CheckNode(n, fd); r < 0) {
+        ::close(fd);
+        return r;
+    }
     CloseNode(n);
     n.fd = fd;
     n.writable = writable;
@@ -195,6 +269,80 @@ int HidrawBus::Open(uint64_t id, bool write) {
     QObject::connect(n.notifier.get(), &QSocketNotifier::activated, n.notifier.get(),
                      [this, id] { OnReadable(id); });
     return 0;
+}
+
+int HidrawBus::CheckNode(Node& n, int fd) {
+    QString problem;
+    int result = 0;
+    struct stat st {};
+    hidraw_devinfo info{};
+    // The test root's nodes are files a test serves, not character devices.
+    const bool served = !testRoot_.isEmpty() && n.devnode.startsWith(testRoot_ + QLatin1Char('/'));
+    if (::fstat(fd, &st) != 0 || !(S_ISCHR(st.st_mode) || (served && S_ISREG(st.st_mode)))) {
+        problem = QStringLiteral("%1 is not a device node; it is not used").arg(n.devnode);
+        result = -ENODEV;
+    } else if (::ioctl(fd, HIDIOCGRAWINFO, &info) != 0) {
+        const int err = errno;
+        problem = QStringLiteral("%1 is not a hidraw device (HIDIOCGRAWINFO: %2); it is not used")
+                      .arg(n.devnode, ErrorText(err));
+        result = -err;
+    } else if (static_cast<uint16_t>(info.vendor) != n.vendorId ||
+               static_cast<uint16_t>(info.product) != n.productId) {
+        problem = QStringLiteral(
+                      "%1 answers as device %2:%3, not as the %4:%5 its sysfs entry "
+                      "describes; it is not used")
+                      .arg(n.devnode)
+                      .arg(static_cast<uint16_t>(info.vendor), 4, 16, QLatin1Char('0'))
+                      .arg(static_cast<uint16_t>(info.product), 4, 16, QLatin1Char('0'))
+                      .arg(n.vendorId, 4, 16, QLatin1Char('0'))
+                      .arg(n.productId, 4, 16, QLatin1Char('0'));
+        result = -ENODEV;
+    }
+    if (result < 0 && !n.openErrorReported)
+        listener_->BusMessage(problem);
+    n.openErrorReported = n.openErrorReported || result < 0;
+    return result;
+}
+
+void HidrawBus::CheckInputSize(Node& n, std::span<const uint8_t> report) {
+    if (n.inputSizeReported || report.empty())
+        return;
+    const bool ids = n.descriptor.usesReportIds;
+    const uint8_t reportId = ids ? report[0] : 0;
+    const core::HidReportInfo* r = n.descriptor.Find(core::HidReportType::Input, reportId);
+    const std::size_t want = r != nullptr ? (r->bits + 7) / 8 + (ids ? 1 : 0) : 0;
+    if (want == report.size())
+        return;
+    n.inputSizeReported = true;
+    if (r == nullptr) {
+        listener_->BusMessage(
+            QStringLiteral("%1 sent input report %2, which its report descriptor does not have")
+                .arg(n.devnode)
+                .arg(reportId));
+    } else {
+        listener_->BusMessage(
+            QStringLiteral("%1 sent input report %2 of %3 bytes; its report descriptor gives %4")
+                .arg(n.devnode)
+                .arg(reportId)
+                .arg(report.size())
+                .arg(want));
+    }
+}
+
+int HidrawBus::Transferred(Node& n, const char* call, std::size_t size, int result) {
+    // A node that is gone says so on every call; its removal is news enough.
+    if (result >= 0 || result == -ENODEV) {
+        n.reportedTransferError = 0;
+        return result;
+    }
+    if (n.reportedTransferError != result) {
+        n.reportedTransferError = result;
+        listener_->BusMessage(QStringLiteral("%1(%2) on %3 failed: %4")
+                                  .arg(QLatin1String(call))
+                                  .arg(size)
+                                  .arg(n.devnode, ErrorText(-result)));
+    }
+    return result;
 }
 
 void HidrawBus::Close(uint64_t id) {
@@ -212,7 +360,9 @@ void HidrawBus::OnReadable(uint64_t id) {
             return;
         const ssize_t r = ::read(it->second.fd, buffer, sizeof buffer);
         if (r > 0) {
-            listener_->BusInputReport(id, {buffer, static_cast<std::size_t>(r)});
+            const std::span<const uint8_t> report(buffer, static_cast<std::size_t>(r));
+            CheckInputSize(it->second, report);
+            listener_->BusInputReport(id, report);
             continue;
         }
         if (r < 0 && (errno == EAGAIN || errno == EINTR))
@@ -231,7 +381,7 @@ int HidrawBus::Write(uint64_t id, std::span<const uint8_t> report) {
     if (it->second.fd < 0 || !it->second.writable)
         return -EBADF;
     const ssize_t r = ::write(it->second.fd, report.data(), report.size());
-    return r < 0 ? -errno : static_cast<int>(r);
+    return Transferred(it->second, "write", report.size(), r < 0 ? -errno : static_cast<int>(r));
 }
 
 int HidrawBus::SetFeature(uint64_t id, std::span<const uint8_t> report) {
@@ -243,7 +393,7 @@ int HidrawBus::SetFeature(uint64_t id, std::span<const uint8_t> report) {
     if (report.size() > kMaxReportBuffer)
         return -EINVAL;
     const int r = ::ioctl(it->second.fd, HIDIOCSFEATURE(report.size()), report.data());
-    return r < 0 ? -errno : r;
+    return Transferred(it->second, "HIDIOCSFEATURE", report.size(), r < 0 ? -errno : r);
 }
 
 int HidrawBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
@@ -255,7 +405,7 @@ int HidrawBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
     if (report.size() > kMaxReportBuffer)
         return -EINVAL;
     const int r = ::ioctl(it->second.fd, HIDIOCGFEATURE(report.size()), report.data());
-    return r < 0 ? -errno : r;
+    return Transferred(it->second, "HIDIOCGFEATURE", report.size(), r < 0 ? -errno : r);
 }
 
 }  // namespace plat

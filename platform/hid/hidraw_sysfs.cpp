@@ -1,5 +1,10 @@
 #include "platform/hid/hidraw_sysfs.h"
 
+#include <linux/hid.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
@@ -75,6 +80,80 @@ QString HidrawOpenErrorText(const QString& node, int error, const UdevRule& rule
             .arg(node, QString::fromLatin1(kUdevRuleName), reload);
     }
     return QStringLiteral("Cannot open %1: %2").arg(node, QString::fromLocal8Bit(strerror(error)));
+}
+
+std::vector<uint8_t> ReadSysfsFile(const QString& path, qint64 limit) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.read(limit + 1);
+    if (bytes.size() > limit)
+        return {};
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+namespace {
+
+QString Text(const QString& path) {
+    const auto bytes = ReadSysfsFile(path, 4096);
+    return QString::fromUtf8(reinterpret_cast<const char*>(bytes.data()),
+                             static_cast<qsizetype>(bytes.size()));
+}
+
+QString Subsystem(const QString& folder) {
+    return QFileInfo(QFileInfo(folder + QStringLiteral("/subsystem")).symLinkTarget()).fileName();
+}
+
+QString UeventValue(const QString& uevent, const QString& key) {
+    for (const QString& line : uevent.split(QLatin1Char('\n'))) {
+        if (line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1).trimmed();
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<HidrawSysfsEntry> ReadTestRootHidraw(const QString& root) {
+    std::vector<HidrawSysfsEntry> entries;
+    const QString sys = QDir::cleanPath(root + QStringLiteral("/sys"));
+    const QDir cls(sys + QStringLiteral("/class/hidraw"));
+    for (const QString& name : cls.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        HidrawSysfsEntry e;
+        e.syspath = QFileInfo(cls.filePath(name)).canonicalFilePath();
+        if (e.syspath.isEmpty())
+            continue;
+        QString devname =
+            UeventValue(Text(e.syspath + QStringLiteral("/uevent")), QStringLiteral("DEVNAME"));
+        if (devname.isEmpty() || devname.contains(QLatin1String("..")))
+            devname = name;
+        e.devnode = QDir::cleanPath(root + QStringLiteral("/dev/") + devname);
+        if (!QFileInfo::exists(e.devnode))
+            continue;
+        QString hid, usb;
+        for (QString at = QFileInfo(e.syspath).path(); at.startsWith(sys + QLatin1Char('/'));
+             at = QFileInfo(at).path()) {
+            const QString subsystem = Subsystem(at);
+            if (hid.isEmpty() && subsystem == QLatin1String("hid"))
+                hid = at;
+            if (usb.isEmpty() && subsystem == QLatin1String("usb") &&
+                UeventValue(Text(at + QStringLiteral("/uevent")), QStringLiteral("DEVTYPE")) ==
+                    QLatin1String("usb_device"))
+                usb = at;
+        }
+        if (hid.isEmpty())
+            continue;
+        e.hidUevent = Text(hid + QStringLiteral("/uevent"));
+        e.reportDescriptor =
+            ReadSysfsFile(hid + QStringLiteral("/report_descriptor"), HID_MAX_DESCRIPTOR_SIZE);
+        if (!usb.isEmpty()) {
+            e.bcdDevice = Text(usb + QStringLiteral("/bcdDevice"));
+            e.busnum = Text(usb + QStringLiteral("/busnum")).trimmed();
+            e.devnum = Text(usb + QStringLiteral("/devnum")).trimmed();
+        }
+        entries.push_back(std::move(e));
+    }
+    return entries;
 }
 
 }  // namespace plat

@@ -65,9 +65,12 @@ void Refuse(const std::filesystem::path& path, const char* why) {
 }
 
 // Where a write to `path` lands: the path itself when it is absent or a regular file; a
-// link's target when that is a regular file of ours in a folder we may write (users keep
-// dotfiles as links). Anything else (a device, a pipe, a folder, a dangling link, someone
-// else's file) is not ours to replace.
+// link's target when the link, the folder that holds it and the target are ours and the
+// target is a regular file in a folder we may write (users keep dotfiles as links).
+// Anything else (a device, a pipe, a folder, a dangling link, another user's link or
+// file) is not ours to replace: as root, a link that another user planted would
+// otherwise lead the write to any file of the system, and a link in another user's
+// folder can be swapped for such a one at any moment.
 std::optional<std::filesystem::path> WriteTarget(const std::filesystem::path& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
@@ -82,13 +85,22 @@ std::optional<std::filesystem::path> WriteTarget(const std::filesystem::path& pa
         Refuse(path, "not a regular file");
         return std::nullopt;
     }
+    const uid_t us = ::geteuid();
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+    struct stat folderSt {};
+    if (st.st_uid != us || ::stat(folder.c_str(), &folderSt) != 0 || folderSt.st_uid != us) {
+        Refuse(path, "a link of another user");
+        return std::nullopt;
+    }
     std::error_code ec;
     const std::filesystem::path target = std::filesystem::canonical(path, ec);
     if (ec || ::stat(target.c_str(), &st) != 0) {
         Refuse(path, "a link to nothing");
         return std::nullopt;
     }
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+    if (!S_ISREG(st.st_mode) || st.st_uid != us ||
         ::access(target.parent_path().c_str(), W_OK) != 0) {
         Refuse(path, "a link to something other than a file of ours");
         return std::nullopt;
@@ -178,12 +190,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text) {
         path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-bool IsStaleTempName(std::string_view name) {
-    // "." + the file's name + "." + six letters or digits, as mkostemp makes them.
-    constexpr std::size_t kSuffix = 7;
-    if (name.size() < 2 + kSuffix || name.front() != '.' || name[name.size() - kSuffix] != '.')
+bool IsTempNameOf(std::string_view name, std::string_view file) {
+    // As mkostemp fills "XXXXXX": letters and digits.
+    constexpr std::size_t kRandom = 6;
+    if (file.empty() || name.size() != 1 + file.size() + 1 + kRandom || name.front() != '.' ||
+        name.substr(1, file.size()) != file || name[1 + file.size()] != '.')
         return false;
-    for (char c : name.substr(name.size() - 6)) {
+    for (char c : name.substr(name.size() - kRandom)) {
         const bool alnum =
             (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         if (!alnum)
@@ -192,12 +205,14 @@ bool IsStaleTempName(std::string_view name) {
     return true;
 }
 
-std::size_t RemoveStaleTempFiles(const std::filesystem::path& dir) {
+std::size_t RemoveStaleTempFiles(const std::filesystem::path& dir,
+                                 std::span<const std::string> files) {
     std::size_t removed = 0;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!IsStaleTempName(name))
+        if (std::none_of(files.begin(), files.end(),
+                         [&name](const std::string& file) { return IsTempNameOf(name, file); }))
             continue;
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||

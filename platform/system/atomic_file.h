@@ -1,9 +1,10 @@
 #pragma once
 // Whole-file reads and crash-safe writes: every file the program writes goes to a
 // temporary file in the same folder, is flushed to disk and renamed over the old one.
-// A link is written through when it points at a regular file of ours; anything else that
-// is not a regular file (a device, a pipe, a folder, a dangling link) is left alone and
-// the write fails. Written files are never group- or world-writable.
+// A link is written through when it is ours, in a folder of ours, and points at a regular
+// file of ours; anything else that is not a regular file (a device, a pipe, a folder, a
+// dangling link, another user's link) is left alone, the write fails and a "not writing"
+// warning says why. Written files are never group- or world-writable.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,10 +25,13 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path,
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text);
 
-// A name of the temporary files above: "." + name + "." + six letters or digits.
-bool IsStaleTempName(std::string_view name);
-// Removes what a write cut short by a kill left in dir: regular files of ours with a
-// temporary name. Only while no other writer can be at work there. Returns the count.
-std::size_t RemoveStaleTempFiles(const std::filesystem::path& dir);
+// Whether name is one of the temporary files a write of `file` makes: "." + file + "." +
+// six letters or digits.
+bool IsTempNameOf(std::string_view name, std::string_view file);
+// Removes what a write cut short by a kill left in dir: regular files of ours with the
+// temporary name of one of `files` (the names the caller writes there; other dot-files
+// are the user's). Only while no other writer can be at work there. Returns the count.
+std::size_t RemoveStaleTempFiles(const std::filesystem::path& dir,
+                                 std::span<const std::string> files);
 
 }  // namespace plat

@@ -166,6 +166,27 @@ bool MakePrivateDir(const std::filesystem::path& dir, std::string* why) {
     return TrustedDir(dir, why);
 }
 
+// The first of name, name.1 ... name.7 in parent that is, or can be made, a private folder
+// of ours. A name that another user took, or that holds something else, is passed over:
+// every start walks the same names and ends at the same folder, since nobody else can add
+// one to a private folder of ours.
+std::optional<std::filesystem::path> PrivateDirIn(const std::filesystem::path& parent,
+                                                  const std::string& name, std::string* why) {
+    constexpr int kNames = 8;
+    std::string first;
+    for (int i = 0; i < kNames; ++i) {
+        const std::filesystem::path dir = parent / (i == 0 ? name : name + "." + std::to_string(i));
+        std::string reason;
+        if (MakePrivateDir(dir, &reason))
+            return dir;
+        if (first.empty())
+            first = reason;
+    }
+    if (why)
+        *why = first + " (and the " + std::to_string(kNames - 1) + " names after it)";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> InstanceDir(std::string* why, std::size_t fileNameLength) {
@@ -194,13 +215,13 @@ std::optional<std::filesystem::path> InstanceDir(std::string* why, std::size_t f
     }
     std::error_code ec;
     std::filesystem::create_directories(*state, ec);
-    const std::filesystem::path app = *state / "harrow800";
-    const std::filesystem::path own = app / ownName;
     std::string ownReason;
-    if (MakePrivateDir(app, &ownReason) && MakePrivateDir(own, &ownReason)) {
-        if (own.string().size() + 1 + kShortSocketNameLength < sizeof(sockaddr_un::sun_path))
+    const auto app = PrivateDirIn(*state, "harrow800", &ownReason);
+    const auto own = app ? PrivateDirIn(*app, ownName, &ownReason) : std::nullopt;
+    if (own) {
+        if (own->string().size() + 1 + kShortSocketNameLength < sizeof(sockaddr_un::sun_path))
             return own;
-        ownReason = own.string() + ": too long for a socket path";
+        ownReason = own->string() + ": too long for a socket path";
     }
     if (why)
         *why = reason + "; " + ownReason;

@@ -10,9 +10,9 @@
 namespace plat {
 
 namespace {
-bool g_ownFlag = false;
-// The process state above installs its own flag; until it does, the pump's own stands in.
-bool* g_terminating = &g_ownFlag;
+// The termination flag of the current process state (host/process_state.h), which binds
+// it; the pump keeps no flag of its own. Touched on the UI thread only.
+bool* g_terminating = nullptr;
 }  // namespace
 
 uint32_t TickCount() {
@@ -41,7 +41,7 @@ bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs) {
     deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &loop, [] {});
     deadline.start(static_cast<int>(timeoutMs));
-    while (!*g_terminating) {
+    while (!IsTerminating()) {
         if (condition())
             return true;
         if (static_cast<uint32_t>(TickCount() - start) >= timeoutMs)
@@ -52,13 +52,14 @@ bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs) {
 }
 
 bool IsTerminating() {
-    return *g_terminating;
+    return g_terminating != nullptr && *g_terminating;
 }
 void SetTerminating(bool terminating) {
-    *g_terminating = terminating;
+    if (g_terminating != nullptr)
+        *g_terminating = terminating;
 }
 void UseTerminationFlag(bool* flag) {
-    g_terminating = flag != nullptr ? flag : &g_ownFlag;
+    g_terminating = flag;
 }
 
 }  // namespace plat

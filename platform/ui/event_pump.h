@@ -17,10 +17,11 @@ void ProcessMessages();
 // Returns the last value of condition().
 bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs);
 
-// True once the application has begun to terminate; every wait ends then.
+// True once the application has begun to terminate; every wait ends then. The flag is
+// the current process state's, bound by it; without one bound the program is not
+// terminating and SetTerminating has nothing to set.
 bool IsTerminating();
 void SetTerminating(bool terminating);
-// Where the flag is kept (the process state's); null: the pump's own.
 void UseTerminationFlag(bool* flag);
 
 }  // namespace plat

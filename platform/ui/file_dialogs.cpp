@@ -1,35 +1,52 @@
 #include "platform/ui/file_dialogs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLibraryInfo>
+#include <QPointer>
 #include <QTranslator>
 #include <QTreeView>
-#include <memory>
+#include <QWindow>
 
 #include "platform/ui/dark_palette.h"
+#include "platform/ui/event_pump.h"
 
 namespace plat {
 
 namespace {
 
-std::unique_ptr<QTranslator>& Installed() {
-    static std::unique_ptr<QTranslator> translator;
-    return translator;
+constexpr const char* kTranslatorName = "harrow-toolkit-translations";
+constexpr uint32_t kActivationWaitMs = 500;
+
+// Popups opened from the dialog (the file name completer, which has no parent) outlive
+// its hiding: they are windows of their own. One still open when the owner gets the focus
+// back makes the toolkit ignore that focus change, and the owner stays inactive, deaf to
+// the skin's clicks. The dialog was modal, so every popup open now is one of its own.
+void CloseLeftoverPopups() {
+    for (int n = 0; n < 16; ++n) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr)
+            return;
+        popup->hide();
+    }
 }
 
 // Sizes the detail view's columns once the dialog has built its widgets (at its first
-// show): the name takes the room that the others leave.
-class ColumnSizer final : public QObject {
+// show): the name takes the room that the others leave. Closes the dialog's popups when
+// it hides.
+class DialogWatcher final : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
+        if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+            CloseLeftoverPopups();
+        } else if (event->type() == QEvent::Show) {
             if (auto* view = watched->findChild<QTreeView*>(QStringLiteral("treeView"))) {
                 QHeaderView* header = view->header();
                 const QFontMetrics fm(view->font());
@@ -47,22 +64,39 @@ protected:
     }
 };
 
+void Activate(QWidget* owner) {
+    if (owner == nullptr || !owner->isVisible() || owner->isMinimized())
+        return;
+    owner->activateWindow();
+    if (QWindow* handle = owner->windowHandle())
+        handle->requestActivate();
+    // Offscreen and some Wayland compositors never report a window active.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        WaitUntil([owner] { return IsTerminating() || owner->isActiveWindow(); },
+                  kActivationWaitMs);
+}
+
 }  // namespace
 
 bool LoadToolkitTranslations(const QString& code) {
-    auto& installed = Installed();
-    if (installed) {
-        QCoreApplication::removeTranslator(installed.get());
-        installed.reset();
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return false;
+    if (auto* installed = app->findChild<QTranslator*>(QLatin1String(kTranslatorName),
+                                                       Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
     }
     if (code.isEmpty() || code.startsWith(QLatin1String("en")))
         return true;
-    auto translator = std::make_unique<QTranslator>();
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(QLatin1String(kTranslatorName));
     if (!translator->load(QStringLiteral("qtbase_") + code,
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
         return false;
-    QCoreApplication::installTranslator(translator.get());
-    installed = std::move(translator);
+    }
+    QCoreApplication::installTranslator(translator);
     return true;
 }
 
@@ -70,7 +104,17 @@ void PrepareFileDialog(QFileDialog& dialog) {
     ApplyDarkSkinPalette(&dialog);
     dialog.resize(760, 480);
     dialog.setViewMode(QFileDialog::Detail);
-    dialog.installEventFilter(new ColumnSizer(&dialog));
+    dialog.installEventFilter(new DialogWatcher(&dialog));
+}
+
+QStringList RunFileDialog(QFileDialog& dialog) {
+    const QPointer<QWidget> owner = dialog.parentWidget() != nullptr
+                                        ? dialog.parentWidget()->window()
+                                        : QApplication::activeWindow();
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    CloseLeftoverPopups();
+    Activate(owner);
+    return accepted ? dialog.selectedFiles() : QStringList();
 }
 
 }  // namespace plat

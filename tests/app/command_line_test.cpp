@@ -6,7 +6,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <set>
+#include <string>
 
+#include "core/command_options.h"
 #include "tests/support/test_app.h"
 
 namespace {
@@ -52,19 +55,26 @@ TEST(CommandLine, OptionsTakeSeparateOrJoinedValues) {
     EXPECT_EQ(v.configDir.value_or("?"), "Destroy");
 }
 
-TEST(CommandLine, AMissingOrEmptyFolderIsAnError) {
-    // An empty folder would put every settings file into the current folder.
-    const QStringList cases[] = {{"Demo", "--config-dir"},
-                                 {"--config-dir", ""},
-                                 {"--config-dir="},
-                                 {"--data-dir", ""},
-                                 {"--data-dir="}};
-    for (const auto& args : cases) {
-        const auto r = ParseCommandLine(args);
-        EXPECT_FALSE(r.error.isEmpty()) << args.join(' ').toStdString();
-        EXPECT_FALSE(r.configDir.has_value()) << args.join(' ').toStdString();
-        EXPECT_FALSE(r.dataDir.has_value()) << args.join(' ').toStdString();
+// Every option that takes a value takes a file or folder name: an empty one would put the
+// settings into the current folder or name an abstract socket. Missing and empty values
+// are refused alike, for every option of the table --help is written from.
+TEST(CommandLine, AMissingOrEmptyValueIsAnErrorForEveryOption) {
+    std::set<std::string> checked;
+    for (const core::OptionRow& row : core::HarrowOptions().options) {
+        if (row.value[0] == '\0')
+            continue;
+        const QString name = QString::fromLatin1(row.name);
+        const QStringList cases[] = {{"Demo", name}, {name, ""}, {name + "="}, {name, "", "Hide"}};
+        for (const auto& args : cases) {
+            const auto r = ParseCommandLine(args);
+            const std::string shown = args.join(' ').toStdString();
+            EXPECT_EQ(r.error, name + " needs a value") << shown;
+            EXPECT_FALSE(r.configDir || r.dataDir || r.simMemory || r.hidSocket) << shown;
+        }
+        checked.insert(row.name);
     }
+    EXPECT_EQ(checked, (std::set<std::string>{"--hid-socket", "--sim-memory", "--config-dir",
+                                              "--data-dir"}));
 }
 
 TEST(CommandLine, HelpNamesEveryWordAndOption) {

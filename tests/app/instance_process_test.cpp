@@ -327,28 +327,45 @@ TEST_F(Instance, SigtermWhileTheInitFailureBoxWaitsRemovesTheLockAndSocket) {
     EXPECT_FALSE(fs::exists(lock));
 }
 
-TEST_F(Instance, AnEmptyConfigFolderIsAnErrorAndWritesNothing) {
+TEST_F(Instance, AnEmptyPathIsAnErrorAndWritesNothing) {
     workingDir_ = root_ / "cwd";
     fs::create_directories(workingDir_);
-    for (const QStringList& args : {QStringList{"--simulate", "--config-dir", ""},
-                                    QStringList{"--simulate", "--config-dir="}}) {
-        int code = -1;
-        RunSecond(args, &code, false);
-        EXPECT_EQ(code, 2) << args.join(' ').toStdString();
+    const QStringList cases[] = {
+        {"--simulate", "--config-dir", ""},
+        {"--simulate", "--config-dir="},
+        {"--simulate", "--data-dir="},
+        {"--hid-socket="},
+        {"--hid-socket", ""},
+        {"--simulate", "--sim-memory="},
+    };
+    for (const QStringList& args : cases) {
+        QProcess* p = Start(args, false);
+        ASSERT_TRUE(p->waitForFinished(15000));
+        const std::string shown = args.join(' ').toStdString();
+        EXPECT_EQ(p->exitCode(), 2) << shown;
+        const QString option = args.filter(QStringLiteral("--")).last().section('=', 0, 0);
+        EXPECT_TRUE(Log(p).contains(option + " needs a value")) << shown << Log(p).toStdString();
     }
     EXPECT_TRUE(fs::is_empty(workingDir_));
 }
 
 TEST_F(Instance, WhatAKilledWriteLeftBehindIsRemovedAtTheNextStart) {
     MakeSettingsFiles();
-    const char* const leftovers[] = {".Default2.K8.aZ09xY", ".config_main.ini.Q1w2E3"};
+    const char* const leftovers[] = {".Default2.K8.aZ09xY",           ".config_main.ini.Q1w2E3",
+                                     ".Config_K8.ini.abcdef",         ".lightSyncData.bin.000000",
+                                     ".customDefineColor.txt.ZZZZZZ", ".macro.kiv.9x9x9x"};
+    // The user's own files, some named like temporary files.
+    const char* const theirs[] = {"notes.txt", ".mynotes.backup", ".profile-export.2024ab",
+                                  ".Default6.K8.aZ09xY", ".config.ini.Q1w2E3"};
     for (const char* f : leftovers)
         ASSERT_TRUE(plat::WriteFileAtomic(config_ / f, std::string_view("half")));
-    ASSERT_TRUE(plat::WriteFileAtomic(config_ / "notes.txt", std::string_view("mine")));
+    for (const char* f : theirs)
+        ASSERT_TRUE(plat::WriteFileAtomic(config_ / f, std::string_view("mine")));
     StartFirst();
     for (const char* f : leftovers)
         EXPECT_FALSE(fs::exists(config_ / f)) << f;
-    EXPECT_TRUE(fs::exists(config_ / "notes.txt"));
+    for (const char* f : theirs)
+        EXPECT_EQ(plat::ReadTextFile(config_ / f).value_or("?"), "mine") << f;
     for (const char* f : kSettingsFiles)
         EXPECT_TRUE(fs::exists(config_ / f)) << f;
 }
@@ -376,6 +393,34 @@ TEST_F(Instance, WithoutARuntimeFolderASecondStartStillHandsOver) {
     EXPECT_TRUE(StillRunning(first, 300));
     if (made)
         ::rmdir(taken.c_str());
+}
+
+// Without a runtime folder, another user made the fallback folder first, open to all: it
+// is passed over for a private one of ours, where the second start finds the first, and
+// the first cleans up what a killed write left.
+TEST_F(Instance, AFallbackFolderAnotherUserMadeIsPassedOver) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a folder of another user";
+    const fs::path app = root_ / "state" / "harrow800";
+    fs::create_directories(app / "run");
+    ASSERT_EQ(::chmod((app / "run").c_str(), 0777), 0);
+    ASSERT_EQ(::chown((app / "run").c_str(), 65534, 65534), 0);
+    MakeSettingsFiles();
+    ASSERT_TRUE(plat::WriteFileAtomic(config_ / ".macro.kiv.aZ09xY", std::string_view("half")));
+    env_.remove("XDG_RUNTIME_DIR");
+
+    QProcess* first = StartFirst();
+    const std::string socket = plat::InstanceFileName(kInstanceName) + ".socket";
+    EXPECT_TRUE(fs::exists(app / "run.1" / socket)) << Log(first).toStdString();
+    EXPECT_TRUE(fs::is_empty(app / "run"));
+    EXPECT_FALSE(fs::exists(config_ / ".macro.kiv.aZ09xY"));
+    int code = -1;
+    const qint64 ms = RunSecond({}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_LT(ms, 1500) << "the second start hands over and ends";
+    EXPECT_TRUE(WaitForLog(first, "[Unit1] ShowMainWindow(1, 0)", 3000))
+        << Log(first).toStdString();
+    EXPECT_TRUE(StillRunning(first, 300));
 }
 
 // The client side of the next test, run as another user.

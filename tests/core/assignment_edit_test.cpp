@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "core/action_catalogue.h"
@@ -138,7 +139,7 @@ TEST(SetupModes, ShortcutApplying) {
         EXPECT_EQ(record.assignment.repeatCount, 0) << c.what;
         for (int j = 0; j < 5; ++j)
             EXPECT_EQ(record.assignment.events[j], c.events[j]) << c.what << " word " << j;
-        EXPECT_EQ(AssignmentCaption(0, record, keys), c.caption) << c.what;
+        EXPECT_EQ(AssignmentCaption(0, record, keys, LanguageChoice{}), c.caption) << c.what;
         // "None" leaves the stored modifier bytes as they were.
         if (c.none)
             EXPECT_EQ(record.shortcutModifiers, before.shortcutModifiers) << c.what;
@@ -193,6 +194,42 @@ TEST(SetupModes, KeyRepeatOfTheVolumeKeyAndRepeatWhileHeld) {
     const RepeatPage loaded = LoadKeyRepeatPage(record, keys);
     EXPECT_EQ(loaded.key.name, u"Volume+");
     EXPECT_EQ(loaded.speed, 20);
+}
+
+// The dialogs write their counted words into the entry as it stands: the words after the
+// count keep the template's fill.
+TEST(SetupModes, WordsAfterTheCountKeepWhatTheEntryHeld) {
+    struct Case {
+        const char* what;
+        int entry;
+        std::function<bool(MacroRecord&)> apply;
+    };
+    const Case cases[] = {
+        {"shortcut", kActionHotKey,
+         [](MacroRecord& r) {
+             ShortcutPage page;
+             page.modifiers = {true, false, false, false};
+             page.key.word = 0x0006;
+             return ApplyShortcutPage(page, r);
+         }},
+        {"mouse-button repeat", kActionMouseBtnRepeat,
+         [](MacroRecord& r) {
+             ApplyMouseRepeatPage(1, u"20", u"3", r);
+             return true;
+         }},
+        {"key repeat", kActionKeyboardRepeat,
+         [](MacroRecord& r) { return ApplyKeyRepeatPage(0x0004, u"20", u"3", r); }},
+    };
+    for (const Case& c : cases) {
+        const ButtonAssignment& entry = ActionEntry(c.entry);
+        MacroRecord record = WithAssignment(entry);
+        ASSERT_TRUE(c.apply(record)) << c.what;
+        const ButtonAssignment& a = record.assignment;
+        for (std::size_t j = a.eventCount; j < a.events.size(); ++j) {
+            ASSERT_EQ(a.events[j], entry.events[j]) << c.what << " word " << j;
+        }
+        EXPECT_EQ(a.events.back(), 0xC00A) << c.what << ": the template's fill";
+    }
 }
 
 TEST(SetupModes, NumberBoxesCorrectTextOutsideTheirRange) {

@@ -7,11 +7,10 @@ namespace {
 
 class LanguageTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetLanguageState(); }
-    void TearDown() override { ResetLanguageState(); }
+    LanguageChoice choice;
     void OfferMenuLanguages() {
         for (int index : MenuLanguages())
-            SetLanguageOffered(index, true);
+            choice.SetOffered(index, true);
     }
 };
 
@@ -94,20 +93,20 @@ TEST_F(LanguageTest, MenuOffersEnglishThenGerman) {
     ASSERT_EQ(MenuLanguages().size(), 2u);
     EXPECT_EQ(MenuLanguages()[0], kLanguageEnglish);
     EXPECT_EQ(MenuLanguages()[1], kLanguageGerman);
-    EXPECT_FALSE(LanguageOffered(kLanguageEnglish));  // until the menu is built
+    EXPECT_FALSE(choice.Offered(kLanguageEnglish));  // until the menu is built
 }
 
 TEST_F(LanguageTest, GetLanguageTextRules) {
-    EXPECT_EQ(CurrentLanguageIndex(), -1);
-    EXPECT_EQ(GetLanguageText(5), u"");
-    EXPECT_EQ(GetLanguageText(-1), u"");
-    EXPECT_EQ(GetLanguageCode(false), "EN");
+    EXPECT_EQ(choice.Current(), -1);
+    EXPECT_EQ(choice.Text(5), u"");
+    EXPECT_EQ(choice.Text(-1), u"");
+    EXPECT_EQ(choice.Code(false), "EN");
     OfferMenuLanguages();
-    ChooseLanguageTable(0, kLanguageEnglish);
-    EXPECT_EQ(GetLanguageText(5), u"Configuration");
-    EXPECT_EQ(GetLanguageText(-1), u"[???]");
-    EXPECT_EQ(GetLanguageText(291), u"[291]");
-    EXPECT_EQ(GetLanguageText(100000), u"[100000]");
+    choice.Choose(0, kLanguageEnglish);
+    EXPECT_EQ(choice.Text(5), u"Configuration");
+    EXPECT_EQ(choice.Text(-1), u"[???]");
+    EXPECT_EQ(choice.Text(291), u"[291]");
+    EXPECT_EQ(choice.Text(100000), u"[100000]");
 }
 
 TEST_F(LanguageTest, ChooseLanguageTableFollowsSettingAndOfferedFlags) {
@@ -126,17 +125,17 @@ TEST_F(LanguageTest, ChooseLanguageTableFollowsSettingAndOfferedFlags) {
         {77, -5, kLanguageEnglish},
     };
     for (const Case& c : cases) {
-        ChooseLanguageTable(c.setting, c.system);
-        EXPECT_EQ(CurrentLanguageIndex(), c.expected) << c.setting << " " << c.system;
+        choice.Choose(c.setting, c.system);
+        EXPECT_EQ(choice.Current(), c.expected) << c.setting << " " << c.system;
     }
-    ChooseLanguageTable(4, kLanguageEnglish);
-    EXPECT_EQ(GetLanguageText(1), u"Deutsch");
-    EXPECT_EQ(GetLanguageCode(false), "DE");
-    EXPECT_EQ(GetLanguageCode(true), "EN");
-    SetLanguageOffered(kLanguageFrench, true);
-    ChooseLanguageTable(-1, kLanguageFrench);
-    EXPECT_EQ(GetLanguageCode(false), "FR");
-    EXPECT_EQ(GetLanguageText(290), u"[290]");
+    choice.Choose(4, kLanguageEnglish);
+    EXPECT_EQ(choice.Text(1), u"Deutsch");
+    EXPECT_EQ(choice.Code(false), "DE");
+    EXPECT_EQ(choice.Code(true), "EN");
+    choice.SetOffered(kLanguageFrench, true);
+    choice.Choose(-1, kLanguageFrench);
+    EXPECT_EQ(choice.Code(false), "FR");
+    EXPECT_EQ(choice.Text(290), u"[290]");
 }
 
 TEST_F(LanguageTest, SystemLanguageFromLocaleAndIds) {

@@ -375,6 +375,45 @@ TEST_F(MacroStoreTest, NamedMacroFromAProfile) {
     EXPECT_EQ(again.Name(), u"Jump#1");
 }
 
+// With a macro dialog open the store in memory holds edits that only its confirmation
+// saves: an adoption writes the file without them and adds its macro beside them.
+TEST_F(MacroStoreTest, AdoptionWhileAnEditorIsOpenKeepsItsUnsavedEdits) {
+    WriteStore({u"A", u"B"});
+    store.SetEditorOpen(true);
+    store.DeleteMacro(0);  // unsaved: A goes, New comes
+    store.NewMacro(u"New");
+    MacroRecord fromMouse;
+    fromMouse.assignment = MacroWithEvents({0x0030, 0x4030});
+    store.AdoptDeviceMacro(fromMouse);
+    EXPECT_EQ(fromMouse.Name(), u"[00000]");
+    ASSERT_EQ(store.Count(), 3);
+    EXPECT_EQ(store.Slot(0).Name(), u"B");
+    EXPECT_EQ(store.Slot(1).Name(), u"New");
+    EXPECT_EQ(store.Slot(2).Name(), u"[00000]");
+    EXPECT_EQ(list.adopted, 1);
+    auto saved = MacroStoreImage::Decode(File());
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->count, 3) << "the file has what it had, and the adopted macro";
+    EXPECT_EQ(saved->slots[0].Name(), u"A");
+    EXPECT_EQ(saved->slots[2].Name(), u"[00000]");
+
+    MacroRecord named = MacroRecord::New();
+    named.SetName(u"Jump");
+    named.assignment = MacroWithEvents({0x0031});
+    store.AdoptNamedMacro(named);
+    ASSERT_EQ(store.Count(), 4);
+    EXPECT_EQ(store.Slot(3).Name(), u"Jump");
+    EXPECT_EQ(MacroStoreImage::Decode(File())->count, 4);
+
+    // Closed, the store follows the file again.
+    store.SetEditorOpen(false);
+    MacroRecord later;
+    later.assignment = MacroWithEvents({0x0032});
+    store.AdoptDeviceMacro(later);
+    EXPECT_EQ(store.Slot(0).Name(), u"A");
+    EXPECT_EQ(store.Count(), 5);
+}
+
 TEST(MacroNamingTest, NumberedNamesKeepFifteenCharacters) {
     EXPECT_EQ(NumberedName(u"Jump", 2), u"Jump#2");
     EXPECT_EQ(NumberedName(u"ABCDEFGHIJKLMNO", 1), u"ABCDEFGHIJKLM#1");

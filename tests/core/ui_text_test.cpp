@@ -31,12 +31,8 @@ TEST(UiTextTest, EscapeMenuCaption) {
 class CaptionTest : public ::testing::Test {
 protected:
     NoSystemKeyNames keys;
-    void SetUp() override {
-        ResetLanguageState();
-        SetLanguageOffered(kLanguageEnglish, true);
-        ChooseLanguageTable(0, kLanguageEnglish);
-    }
-    void TearDown() override { ResetLanguageState(); }
+    LanguageChoice english;
+    void SetUp() override { english.Choose(0, kLanguageEnglish); }
     MacroRecord WithEntry(int index) {
         MacroRecord r;
         r.assignment = ActionEntry(index);
@@ -45,34 +41,35 @@ protected:
 };
 
 TEST_F(CaptionTest, ProfileCaption) {
-    EXPECT_EQ(ProfileCaption(0), u"PROFILE1");
-    EXPECT_EQ(ProfileCaption(4), u"PROFILE5");
-    EXPECT_EQ(ProfileCaption(5), u"");
-    EXPECT_EQ(ProfileCaption(-1), u"");
+    EXPECT_EQ(ProfileCaption(0, english), u"PROFILE1");
+    EXPECT_EQ(ProfileCaption(4, english), u"PROFILE5");
+    EXPECT_EQ(ProfileCaption(5, english), u"");
+    EXPECT_EQ(ProfileCaption(-1, english), u"");
 }
 
 TEST_F(CaptionTest, CatalogueEntriesShowTheirRow) {
     MacroRecord copy = WithEntry(23);
-    EXPECT_EQ(GetAssignmentCaption(&copy, u"", u"", keys), u"Copy");
+    EXPECT_EQ(GetAssignmentCaption(&copy, u"", u"", keys, english), u"Copy");
     MacroRecord off;
-    EXPECT_EQ(GetAssignmentCaption(&off, u"", u"", keys), u"Button off");
-    EXPECT_EQ(GetAssignmentCaption(nullptr, u"", u"", keys), u"");
+    EXPECT_EQ(GetAssignmentCaption(&off, u"", u"", keys, english), u"Button off");
+    EXPECT_EQ(GetAssignmentCaption(nullptr, u"", u"", keys, english), u"");
     // Events without an action id are named by the entry they match.
     MacroRecord unnamed = WithEntry(5);
     unnamed.assignment.actionId = 0;
-    EXPECT_EQ(GetAssignmentCaption(&unnamed, u"", u"", keys), u"Right Click");
+    EXPECT_EQ(GetAssignmentCaption(&unnamed, u"", u"", keys, english), u"Right Click");
     unnamed.assignment.events[0] = 0x2003;
-    EXPECT_EQ(GetAssignmentCaption(&unnamed, u"", u"", keys), u"Button off");
+    EXPECT_EQ(GetAssignmentCaption(&unnamed, u"", u"", keys, english), u"Button off");
 }
 
 TEST_F(CaptionTest, LaunchAndStringShowTheirTextOrTheItemCaption) {
     MacroRecord launch = WithEntry(kActionAssignLaunch);
-    EXPECT_EQ(GetAssignmentCaption(&launch, u"", u"", keys), u"Launch Program");
-    EXPECT_EQ(GetAssignmentCaption(&launch, u"/usr/bin/gimp", u"", keys), u"gimp");
-    EXPECT_EQ(GetAssignmentCaption(&launch, u"C:\\Games\\game.exe", u"", keys), u"game.exe");
+    EXPECT_EQ(GetAssignmentCaption(&launch, u"", u"", keys, english), u"Launch Program");
+    EXPECT_EQ(GetAssignmentCaption(&launch, u"/usr/bin/gimp", u"", keys, english), u"gimp");
+    EXPECT_EQ(GetAssignmentCaption(&launch, u"C:\\Games\\game.exe", u"", keys, english),
+              u"game.exe");
     MacroRecord text = WithEntry(kActionAssignString);
-    EXPECT_EQ(GetAssignmentCaption(&text, u"", u"", keys), u"Assign a string");
-    EXPECT_EQ(GetAssignmentCaption(&text, u"", u"hello", keys), u"hello");
+    EXPECT_EQ(GetAssignmentCaption(&text, u"", u"", keys, english), u"Assign a string");
+    EXPECT_EQ(GetAssignmentCaption(&text, u"", u"hello", keys, english), u"hello");
 }
 
 TEST_F(CaptionTest, CompoundFunctionsAreDescribed) {
@@ -80,23 +77,23 @@ TEST_F(CaptionTest, CompoundFunctionsAreDescribed) {
     shortcut.assignment.eventCount = 5;
     shortcut.assignment.events = {0x0100, 0x0200, 0, 0, 0x003E};
     shortcut.shortcutModifiers = {1, 1, 0, 0};
-    EXPECT_EQ(GetAssignmentCaption(&shortcut, u"", u"", keys), u"Ctrl+Shift+F5");
+    EXPECT_EQ(GetAssignmentCaption(&shortcut, u"", u"", keys, english), u"Ctrl+Shift+F5");
     shortcut.shortcutNone = 1;
-    EXPECT_EQ(GetAssignmentCaption(&shortcut, u"", u"", keys), u"F5");
+    EXPECT_EQ(GetAssignmentCaption(&shortcut, u"", u"", keys, english), u"F5");
 
     MacroRecord fire = WithEntry(kActionMouseBtnRepeat);
     fire.assignment.eventCount = 4;
     fire.assignment.events = {0x2002, 0xC0FF, 0x6002, 0xC0FF};
-    EXPECT_EQ(GetAssignmentCaption(&fire, u"", u"", keys), u"RB Click");
+    EXPECT_EQ(GetAssignmentCaption(&fire, u"", u"", keys, english), u"RB Click");
 
     MacroRecord keyRepeat = WithEntry(kActionKeyboardRepeat);
     keyRepeat.assignment.eventCount = 4;
     keyRepeat.assignment.events = {0x10E9, 0xC010, 0x50E9, 0xC010};
-    EXPECT_EQ(GetAssignmentCaption(&keyRepeat, u"", u"", keys), u"Volume+");
+    EXPECT_EQ(GetAssignmentCaption(&keyRepeat, u"", u"", keys, english), u"Volume+");
 
     MacroRecord macro = WithEntry(kActionMacro);
     macro.name.fill(u'M');
-    EXPECT_EQ(GetAssignmentCaption(&macro, u"", u"", keys), std::u16string(15, u'M'));
+    EXPECT_EQ(GetAssignmentCaption(&macro, u"", u"", keys, english), std::u16string(15, u'M'));
 }
 
 }  // namespace

@@ -12,8 +12,7 @@ namespace plat {
 
 namespace {
 uint32_t g_now = 0;
-bool g_ownFlag = false;
-bool* g_terminating = &g_ownFlag;
+bool* g_terminating = nullptr;
 }  // namespace
 
 uint32_t TickCount() {
@@ -27,7 +26,7 @@ void ProcessMessages() {
 
 bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs) {
     const uint32_t start = g_now;
-    while (!*g_terminating) {
+    while (!IsTerminating()) {
         if (condition())
             return true;
         if (g_now - start >= timeoutMs)
@@ -39,15 +38,16 @@ bool WaitUntil(const std::function<bool()>& condition, uint32_t timeoutMs) {
 }
 
 bool IsTerminating() {
-    return *g_terminating;
+    return g_terminating != nullptr && *g_terminating;
 }
 
 void SetTerminating(bool terminating) {
-    *g_terminating = terminating;
+    if (g_terminating != nullptr)
+        *g_terminating = terminating;
 }
 
 void UseTerminationFlag(bool* flag) {
-    g_terminating = flag != nullptr ? flag : &g_ownFlag;
+    g_terminating = flag;
 }
 
 }  // namespace plat

@@ -1,5 +1,5 @@
 // Any bytes as the program's arguments (split at zero bytes, UTF-8): parsing never
-// leaves a folder option set to an empty folder, and a folder given empty is an error.
+// leaves a path option set to an empty path, and a path given empty is an error.
 #include <QString>
 #include <QStringList>
 #include <cstdlib>
@@ -19,14 +19,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const CommandLine c = ParseCommandLine(args);
-    if ((c.configDir && c.configDir->empty()) || (c.dataDir && c.dataDir->empty()))
+    if ((c.configDir && c.configDir->empty()) || (c.dataDir && c.dataDir->empty()) ||
+        (c.simMemory && c.simMemory->empty()) || (c.hidSocket && c.hidSocket->isEmpty()))
         std::abort();
     // The first argument is always read as an option (later ones may be values).
     const bool needsValue = args.size() == 1 && (args[0] == QLatin1String("--config-dir") ||
                                                  args[0] == QLatin1String("--hid-socket"));
-    const bool emptyFolder = !args.isEmpty() && (args[0] == QLatin1String("--config-dir=") ||
-                                                 args[0] == QLatin1String("--data-dir="));
-    if ((needsValue || emptyFolder) && c.error.isEmpty())
+    const bool emptyPath =
+        !args.isEmpty() &&
+        (args[0] == QLatin1String("--config-dir=") || args[0] == QLatin1String("--data-dir=") ||
+         args[0] == QLatin1String("--hid-socket=") || args[0] == QLatin1String("--sim-memory="));
+    if ((needsValue || emptyPath) && c.error.isEmpty())
         std::abort();
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "core/action_catalogue.h"
 #include "core/k8_ids.h"
+#include "core/k8_settings_block.h"
 #include "k8_fixture.h"
 #include "tests/support/wait_for.h"
 
@@ -167,7 +168,7 @@ TEST(K8Device, StatusReportRules) {
         EXPECT_EQ(s.lightSpeed, 1);
         EXPECT_EQ(s.lightColor, (core::Rgb{10, 20, 30}));
         const auto bytes = s.Encode();
-        const auto& mirror = DeviceMirror().settings;
+        const auto& mirror = dev.DeviceMirror().settings;
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 6, mirror.begin()));
         EXPECT_TRUE(std::equal(bytes.begin() + 37, bytes.begin() + 40, mirror.begin() + 37));
     }
@@ -224,6 +225,37 @@ TEST(K8Device, StatusWhileAnotherProfileIsShownTouchesNeitherDisplayNorPreview) 
     EXPECT_EQ(k8test::CountSet(rig.Log(), 32), 0);
 }
 
+// The mouse's own status report against the device's reading of it: the simulated mouse
+// encodes it independently, so a lighting byte read from the wrong place on either side
+// shows here. Speed and brightness differ, so a swap of the two cannot pass.
+TEST(K8Device, StatusFromTheMouseAgreesWithItsStoredSettings) {
+    std::vector<uint8_t> memory = sim::K8System().Memory();
+    const auto at =
+        std::span<uint8_t, core::SettingsBlock::kSize>(memory.data(), core::SettingsBlock::kSize);
+    core::SettingsBlock stored = core::SettingsBlock::Decode(at);
+    stored.lightSpeed = 2;
+    stored.lightBrightness = 4;
+    stored.lightEffect = 0x85;
+    stored.lightColor = core::Rgb{11, 22, 33};
+    stored.reportRate = core::kRate2000Hz;
+    stored.UpdateChecksum();
+    stored.EncodeTo(at);
+    sim::K8Options options;
+    options.initialMemory = memory;
+    Rig rig(options);
+    ASSERT_EQ(rig.Connect(), 1);
+    auto& dev = rig.Device();
+    rig.Control("dpi-stage 3");
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] { return dev.Profile(dev.activeProfile).settings.dpiStage == 3; }));
+    const auto& s = dev.Profile(dev.activeProfile).settings;
+    EXPECT_EQ(s.lightSpeed, 2);
+    EXPECT_EQ(s.lightBrightness, 4);
+    EXPECT_EQ(s.lightEffect, 0x85);
+    EXPECT_EQ(s.lightColor, (core::Rgb{11, 22, 33}));
+    EXPECT_EQ(s.reportRate, core::kRate2000Hz);
+}
+
 TEST(K8Device, ReportOf62BytesIsIgnoredAndDoesNotEndACommand) {
     Rig rig;
     ASSERT_EQ(rig.Connect(), 1);
@@ -265,11 +297,30 @@ TEST(K8Device, FailedWriteStillUpdatesTheMirror) {
         ASSERT_EQ(after[i], before[i]) << "memory changed at " << i;  // nothing reached it
     }
     const auto shownKeys = core::EncodeKeyArea(dev.Profile(dev.shownProfile).keyArea);
-    EXPECT_EQ(DeviceMirror().keyArea, shownKeys);
+    EXPECT_EQ(dev.DeviceMirror().keyArea, shownKeys);
     // The next write without force does not repeat the lost block.
     rig.Log().clear();
     dev.ApplySettings(true);
     EXPECT_EQ(k8test::CountSet(rig.Log(), 66), 0);
+}
+
+// The mirror is the device object's: another object (another mouse) neither sees nor
+// changes what this one last read or wrote.
+TEST(K8Device, EachDeviceObjectKeepsItsOwnMirror) {
+    Rig rig;
+    ASSERT_EQ(rig.Connect(), 1);
+    const K8DeviceMirror first = rig.Device().DeviceMirror();
+    const K8DeviceMirror empty;
+    ASSERT_NE(first.settings, empty.settings);
+    {
+        TClassDeviceK8 other;
+        EXPECT_EQ(other.DeviceMirror().settings, empty.settings);
+        EXPECT_EQ(other.DeviceMirror().keyArea, empty.keyArea);
+        other.DeviceMirror().settings.fill(0xAA);
+        other.DeviceMirror().keyArea.fill(0xAA);
+    }
+    EXPECT_EQ(rig.Device().DeviceMirror().settings, first.settings);
+    EXPECT_EQ(rig.Device().DeviceMirror().keyArea, first.keyArea);
 }
 
 TEST(K8Device, DamagedMouseMemoryIsRewrittenFromTheActiveProfile) {

@@ -1,13 +1,17 @@
-// The kind-5 loader against the simulated mouse: the requests in order, the reboot
-// followed through hot-plug, the transfer guard, and a mouse that vanishes at any step.
+// The kind-5 loader against the simulated mouse: the requests in order, the end of the
+// run at the reset, the transfer guard, and a mouse that vanishes at any step.
 #include "device/firmware_loader.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QFile>
+#include <QStringList>
 #include <QTimer>
 
 #include "core/byte_order.h"
+#include "core/language_tables.h"
+#include "host/host_services.h"
 #include "platform/ui/event_pump.h"
 #include "sim/k8_firmware.h"
 #include "tests/k8/k8_fixture.h"
@@ -52,7 +56,29 @@ int RunLoader(Rig& rig, const FirmwareFile& file) {
     return RunNordicLoader(file);
 }
 
-TEST(NordicLoader, WritesTheImageInOrderAndFollowsTheReboot) {
+// The mouse back on a new enumeration with this firmware, through hot-plug.
+bool BackWithFirmware(Rig& rig, int version) {
+    return plat::WaitUntil(
+        [&] { return rig.Device().IsConnected() && rig.Device().firmwareVersion == version; },
+        5000);
+}
+
+// The status rows a run shows, as the loader logs them.
+class StatusRows : public DebugLogSink {
+public:
+    StatusRows() {
+        CurrentLanguage().Choose(0, 0);
+        SetDebugLogSink(this);
+    }
+    ~StatusRows() override { SetDebugLogSink(nullptr); }
+    void AppendLine(const QString& line, const QColor&) override {
+        if (line.startsWith(QStringLiteral("[Loader] ")))
+            rows.push_back(line.mid(9));
+    }
+    QStringList rows;
+};
+
+TEST(NordicLoader, WritesTheImageInOrderAndTheMouseReturnsThroughHotplug) {
     Rig rig;
     rig.FollowHotplug();
     ASSERT_EQ(rig.Connect(), 1);
@@ -98,11 +124,25 @@ TEST(NordicLoader, WritesTheImageInOrderAndFollowsTheReboot) {
         }
     }
 
-    // Back on a new enumeration with the new firmware.
-    ASSERT_TRUE(rig.Device().IsConnected());
-    EXPECT_NE(rig.Device().hidDevice->BusNumber(), busBefore);
-    EXPECT_EQ(rig.Device().firmwareVersion, 0x0020);
     EXPECT_FALSE(IsLoaderMode());
+    // Back on a new enumeration with the new firmware.
+    ASSERT_TRUE(BackWithFirmware(rig, 0x0020));
+    EXPECT_NE(rig.Device().hidDevice->BusNumber(), busBefore);
+}
+
+// Once the reset is sent the run is done: success shows at once, with no reboot row and
+// no wait for the mouse, which comes back later like any arrival.
+TEST(NordicLoader, SuccessShowsWhenTheResetIsSentWithoutWaitingForTheMouse) {
+    Rig rig;
+    rig.FollowHotplug();
+    ASSERT_EQ(rig.Connect(), 1);
+    StatusRows log;
+    EXPECT_EQ(RunLoader(rig, Image(2048, 0x0025)), 230);
+    EXPECT_EQ(log.rows, (QStringList{QStringLiteral("Data written in ..."),
+                                     QStringLiteral("Firmware update is successful.")}));
+    // The run returned before the mouse restarted.
+    EXPECT_EQ(rig.Device().firmwareVersion, 0x18);
+    EXPECT_TRUE(BackWithFirmware(rig, 0x0025));
 }
 
 TEST(NordicLoader, OtherTransfersAreRefusedWhileTheLoaderRuns) {
@@ -185,7 +225,7 @@ TEST_P(NordicLoaderVanish, EndsWithTheFailureRowAndRunsAgainAfterReplug) {
     rig.Control("replug");
     ASSERT_TRUE(plat::WaitUntil([&] { return rig.Device().IsConnected(); }, 5000));
     EXPECT_EQ(RunLoader(rig, file), 230);
-    EXPECT_EQ(rig.Device().firmwareVersion, 0x23);
+    EXPECT_TRUE(BackWithFirmware(rig, 0x23));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryTransfer, NordicLoaderVanish, ::testing::Range(0, 13));

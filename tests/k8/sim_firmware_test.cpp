@@ -233,9 +233,10 @@ TEST(K8Sim, ButtonsStagesAndBatteryFollowTheConnection) {
 
 namespace {
 
-TEST(K8Sim, ModelsMadeInTurnShareOneMouse) {
-    auto mouse = sim::MakeK8Mouse();
-    auto receiver = sim::MakeK8Receiver();
+TEST(K8Sim, ModelsMadeTogetherShareOneMouse) {
+    sim::K8Models k8 = sim::MakeK8Models();
+    auto& mouse = k8.mouse;
+    auto& receiver = k8.receiver;
     std::vector<std::vector<uint8_t>> fromReceiver;
     receiver->SetInputSink([&](std::vector<uint8_t> r) { fromReceiver.push_back(std::move(r)); });
     std::vector<bool> presence;
@@ -253,9 +254,9 @@ TEST(K8Sim, ModelsMadeInTurnShareOneMouse) {
     EXPECT_EQ(fromReceiver.back()[5], 31);
     EXPECT_EQ(fromReceiver.back()[6], 50);
 
-    // A second mouse is a mouse of its own.
-    auto other = sim::MakeK8Mouse();
-    EXPECT_TRUE(sim::IsPresent(*other));
+    // A second pair is a mouse of its own.
+    sim::K8Models other = sim::MakeK8Models();
+    EXPECT_TRUE(sim::IsPresent(*other.mouse));
 }
 
 }  // namespace

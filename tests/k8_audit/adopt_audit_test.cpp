@@ -99,7 +99,7 @@ TEST(AdoptAudit, MouseVanishingMidWriteStopsTheRestAndStillMirrors) {
     EXPECT_LT(plat::TickCount() - start, 1000u);
     EXPECT_LE(MemoryWrites(rig.Mouse().log).size(), 2u);
     const auto s = rig.Device().Profile(rig.Device().shownProfile).settings.Encode();
-    EXPECT_TRUE(std::equal(s.begin(), s.end(), DeviceMirror().settings.begin()));
+    EXPECT_TRUE(std::equal(s.begin(), s.end(), rig.Device().DeviceMirror().settings.begin()));
 }
 
 // A ready report that stalls is polled 500 times for a read request, each poll 1 ms

@@ -66,7 +66,7 @@ TEST(StatusAudit, FieldRulesAndMirror) {
         EXPECT_EQ(s[38], 20);
         EXPECT_EQ(s[39], 30);
         for (int i : {0, 1, 2, 3, 4, 5, 37, 38, 39})
-            EXPECT_EQ(DeviceMirror().settings[i], s[i]) << "mirror byte " << i;
+            EXPECT_EQ(rig.Device().DeviceMirror().settings[i], s[i]) << "mirror byte " << i;
         EXPECT_GT(rig.Device().pageRefreshCount, refreshes);
         EXPECT_EQ(Previews(rig.Mouse().log), 1);
     }
@@ -124,11 +124,11 @@ TEST(StatusAudit, ReportOfSixtyTwoDataBytesIsIgnored) {
     AuditRig rig;
     Start(rig);
     const auto before = rig.Device().Profile(0).settings;
-    const auto mirror = DeviceMirror().settings;
+    const auto mirror = rig.Device().DeviceMirror().settings;
     rig.Mouse().Send(Status({4, 0, 0, 3, 0, 0, 1, 2, 3}, 62));
     ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Device().Profile(0).settings, before);
-    EXPECT_EQ(DeviceMirror().settings, mirror);
+    EXPECT_EQ(rig.Device().DeviceMirror().settings, mirror);
     EXPECT_EQ(Previews(rig.Mouse().log), 0);
 }
 

@@ -89,9 +89,10 @@ TEST_P(TransferAuditBus, InitialReadIsCommandOneThenSeventeenReads) {
         ExpectRead(log, i, static_cast<uint16_t>(0xE000 + 256 * r), 256);
     EXPECT_TRUE(rig.Device().settingsLoaded);
     // The mouse held the defaults, so nothing needed rewriting; the mirror is the mouse.
-    EXPECT_TRUE(std::equal(DeviceMirror().settings.begin(), DeviceMirror().settings.end(),
-                           rig.Mouse().memory.begin()));
-    EXPECT_TRUE(std::equal(DeviceMirror().keyArea.begin(), DeviceMirror().keyArea.end(),
+    EXPECT_TRUE(std::equal(rig.Device().DeviceMirror().settings.begin(),
+                           rig.Device().DeviceMirror().settings.end(), rig.Mouse().memory.begin()));
+    EXPECT_TRUE(std::equal(rig.Device().DeviceMirror().keyArea.begin(),
+                           rig.Device().DeviceMirror().keyArea.end(),
                            rig.Mouse().memory.begin() + 0xE000));
 }
 

@@ -6,6 +6,7 @@
 #include "controls/menu_skin.h"
 #include "core/k8_profile.h"
 #include "core/language_tables.h"
+#include "host/host_services.h"
 #include "skin/skin_surface.h"
 
 namespace k8pages {
@@ -23,7 +24,7 @@ PagesRig::PagesRig() {
     TestApp();
     InstallK8Pages();
     InstallMenuSkin(MenuSkinStyle{});
-    core::ChooseLanguageTable(0, 0);
+    CurrentLanguage().Choose(0, 0);
     rig_ = std::make_unique<k8test::Rig>();
     SetAppPaths(HARROW_BUILD_DATA_DIR, rig_->ConfigDir());
     EXPECT_EQ(rig_->Connect(), 1);

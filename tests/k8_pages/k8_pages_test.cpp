@@ -5,12 +5,18 @@
 #include <QDir>
 #include <QMenu>
 #include <QTimer>
+#include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "components/CenterEdit.h"
 #include "controls/button_config_menu.h"
 #include "controls/hint_window.h"
 #include "controls/host_controls.h"
+#include "core/action_catalogue.h"
 #include "core/k8_profile.h"
+#include "core/language_rows.h"
+#include "core/setup_modes.h"
 #include "device/pages/k8_effect_menu.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
@@ -59,8 +65,10 @@ TEST(K8Pages, AllFourPagesAreBuilt) {
     EXPECT_EQ(rig.mask, 15);
     EXPECT_EQ(rig.Device().currentPage, kK8PageAssignment);
     EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "Page Caption")->Caption, QStringLiteral("DPI"));
-    EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Page Caption")->Caption, GetLanguageText(116));
-    EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "DPI3 Mode")->Caption, GetLanguageText(241) + "3");
+    EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Page Caption")->Caption,
+              GetLanguageText(core::kRowKeySetting));
+    EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "DPI3 Mode")->Caption,
+              GetLanguageText(core::kRowDpi) + "3");
     EXPECT_EQ(Ctl(rig.Page(kK8PageDpi), "DPI Range Caption")->Caption,
               QStringLiteral("DPI = (200 ~ 26000) / 200"));
     EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Btn4-Num")->Caption, QStringLiteral("5"));
@@ -189,6 +197,45 @@ TEST(K8Pages, BrightnessRestartsThePreviewDelay) {
         EXPECT_EQ(it->bytes[1 + 47], 0x32);
         break;
     }
+}
+
+// The session's layout as the key names read it without a display: the environment's.
+class SessionLayout {
+public:
+    explicit SessionLayout(const char* layout) {
+        if (const char* d = std::getenv("DISPLAY"))
+            display_ = d;
+        unsetenv("DISPLAY");
+        Switch(layout);
+    }
+    ~SessionLayout() {
+        unsetenv("XKB_DEFAULT_LAYOUT");
+        if (display_)
+            setenv("DISPLAY", display_->c_str(), 1);
+    }
+    void Switch(const char* layout) { setenv("XKB_DEFAULT_LAYOUT", layout, 1); }
+
+private:
+    std::optional<std::string> display_;
+};
+
+// A layout switch while the program runs shows on the button captions at the next refresh.
+TEST(K8Pages, ButtonCaptionsFollowALayoutSwitch) {
+    PagesRig rig;
+    core::MacroRecord* record = rig.Device().GetButtonRecord(0, rig.Device().shownProfile);
+    ASSERT_NE(record, nullptr);
+    *record = core::MacroRecord{};
+    record->assignment = core::ActionEntry(core::kActionHotKey);
+    core::ShortcutPage shortcut;
+    shortcut.none = true;
+    shortcut.key.word = 0x1D;  // the key right of the left Shift: Z on us, Y on de
+    ASSERT_TRUE(core::ApplyShortcutPage(shortcut, *record));
+    SessionLayout layout("us");
+    rig.Pages().RefreshPages();
+    EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Btn1")->Caption, QStringLiteral("Z"));
+    layout.Switch("de");
+    rig.Pages().RefreshPages();
+    EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Btn1")->Caption, QStringLiteral("Y"));
 }
 
 TEST(K8Pages, EffectMenuListsTheSevenEffectsAndKeepsMultiColour) {
@@ -457,14 +504,15 @@ TEST(K8Pages, RenderPages) {
         hint->grab().toImage().save(dir + "/message_hint.png");
         Click(hint->Page(), QStringLiteral("Ok"));
     });
-    ShowMessageBox(QStringLiteral("skin_message_hint.ini"), GetLanguageText(240), QString(),
-                   QString());
+    ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
+                   GetLanguageText(core::kRowAtLeastOneClick), QString(), QString());
     QTimer::singleShot(0, [&] {
         TFormHint* hint = TFormHint::Instance();
         hint->grab().toImage().save(dir + "/message_confirm.png");
         Click(hint->Page(), QStringLiteral("Cancel"));
     });
-    ShowMessageBox(QStringLiteral("skin_message.ini"), GetLanguageText(221) + "\n\n(FW: 1.02)",
+    ShowMessageBox(QStringLiteral("skin_message.ini"),
+                   GetLanguageText(core::kRowConfirmUpdate) + "\n\n(FW: 1.02)",
                    QStringLiteral("Harrow 800"), QStringLiteral("extra line"));
 }
 

@@ -13,6 +13,7 @@
 #include "core/light_sync_data.h"
 #include "device/device_base.h"
 #include "device/pages/k8_pages.h"
+#include "host/host_services.h"
 #include "skin/skin.h"
 #include "skin/skin_caption.h"
 #include "tests/main_window/main_window_fixture.h"
@@ -48,11 +49,11 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageFits) {
     TForm1& f = rig.Start();
     // As a session in that language picks it (French is not in the menu; a French
     // session gets it by following the system language).
-    core::SetLanguageOffered(language, true);
-    core::ChooseLanguageTable(-1, language);
+    CurrentLanguage().SetOffered(language, true);
+    CurrentLanguage().Choose(-1, language);
     f.ApplyLanguageFonts();
     f.ApplyLanguageTexts();
-    ASSERT_EQ(core::CurrentLanguageIndex(), language);
+    ASSERT_EQ(CurrentLanguage().Current(), language);
     TClassDevice* d = GetDevice(0);
     std::vector<std::string> misfits;
     auto check = [&](TSkin* page, const char* where) {

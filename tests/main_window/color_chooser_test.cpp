@@ -132,7 +132,7 @@ TEST_F(ColorChooser, UserSlotsChooseAndCtrlStoresAndOkWritesTheFile) {
               "ColorP=000000\n");
 }
 
-TEST_F(ColorChooser, SwatchesChooseAnIndexOnlyInStandardMode) {
+TEST_F(ColorChooser, SwatchesChooseTheirColourOnlyInStandardMode) {
     core::ColorChoice choice;
     choice.color = 0x00010203;
     const int result = Run(choice, [&](TFormEdit& e) {
@@ -145,7 +145,8 @@ TEST_F(ColorChooser, SwatchesChooseAnIndexOnlyInStandardMode) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(choice.customMode, 0);
     EXPECT_EQ(choice.standardIndex, 10);
-    EXPECT_EQ(choice.color, 0x00010203u) << "a swatch leaves the colour value";
+    EXPECT_EQ(choice.color, core::kStandardColors[10]) << "the swatch's colour is the choice";
+    EXPECT_EQ(choice.color, 0x00FF0000u);
 }
 
 TEST_F(ColorChooser, TheOffSlotDisablesTheColourControls) {

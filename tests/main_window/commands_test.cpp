@@ -17,6 +17,7 @@
 #include "controls/host_controls.h"
 #include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
+#include "core/language_rows.h"
 #include "core/language_tables.h"
 #include "device/device_base.h"
 #include "device/device_k8.h"
@@ -29,6 +30,7 @@
 #include "skin/skin_button.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/menu_picker.h"
+#include "tests/support/wait_for.h"
 #include "update/update_device_firmware.h"
 #include "update/update_window.h"
 
@@ -176,7 +178,7 @@ TEST(Language, GermanIsShownSavedAndKeptOverARestart) {
     EXPECT_EQ(f.LanguageSetting, 4);
     EXPECT_EQ(FindControl(f.MainSkin, QStringLiteral("Language"))->Caption,
               QStringLiteral("Deutsch"));
-    EXPECT_EQ(f.Config->text(), GetLanguageText(5));
+    EXPECT_EQ(f.Config->text(), GetLanguageText(core::kRowConfiguration));
     EXPECT_NE(f.Config->text(), QStringLiteral("Configuration"));
     EXPECT_EQ(FindButtonMenuAction(f.TntPopupMenuButtonConfig, "Cut")->text(), GetLanguageText(37));
     EXPECT_NE(GetLanguageText(37), QStringLiteral("Cut"));
@@ -303,7 +305,8 @@ TEST(Captions, VersionsTabsAndSelectorsFollowTheDevice) {
     rig.Click(s, QStringLiteral("Page2"));
     EXPECT_TRUE(IsChecked(s, QStringLiteral("Page2")));
     EXPECT_FALSE(IsChecked(s, QStringLiteral("Page1")));
-    EXPECT_EQ(FindControl(s, QStringLiteral("Page Caption"))->Caption, GetLanguageText(241));
+    EXPECT_EQ(FindControl(s, QStringLiteral("Page Caption"))->Caption,
+              GetLanguageText(core::kRowDpi));
 
     // The profile selector menu picks profile 3.
     testmenu::PickFromNextPopup([](QMenu* menu) { return menu->actions().value(2); });
@@ -441,9 +444,11 @@ TEST(FirmwareUpdate, MainWindowShowsTheNewVersionAfterTheMouseReturns) {
               0);
     answer.stop();
     SetFirmwareFileChooser(nullptr);
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return FindControl(form.MainSkin, QStringLiteral("HW Version"))->Caption ==
+               QStringLiteral("FW: 0.30");
+    }));
     EXPECT_TRUE(rig.Settle());
-    EXPECT_EQ(FindControl(form.MainSkin, QStringLiteral("HW Version"))->Caption,
-              QStringLiteral("FW: 0.30"));
     EXPECT_TRUE(FindControl(form.MainSkin, QStringLiteral("SW/FW Version"))
                     ->Caption.endsWith(QStringLiteral("FW: 0.30")));
     EXPECT_EQ(form.UpdateCount, 0);

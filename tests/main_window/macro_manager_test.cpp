@@ -25,6 +25,7 @@
 #include "skin/skin.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/menu_picker.h"
+#include "tests/support/wait_for.h"
 
 namespace mainwindow {
 namespace {
@@ -284,6 +285,61 @@ TEST_F(MacroManager, NamesAreCutAtFifteenAndATakenNameSelectsItsMacro) {
     EXPECT_EQ(takenColour, QColor(0xFF, 0x00, 0xFF));
     EXPECT_EQ(selectedAfterEnter, 0) << "Jump is selected instead of renaming";
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Jump", u"AVeryLongMacroN"}));
+}
+
+// The mouse comes back while the manager is open and brings a macro the store file lacks:
+// the file gets it, the open dialog shows it beside its own unsaved macro, and that macro
+// and its rows stay as they were.
+TEST_F(MacroManager, AMouseThatReconnectsWhileTheManagerIsOpenKeepsTheEditsAndAddsItsMacro) {
+    When([&] { return Open(); },
+         [&] {
+             RecordCtrlA("Jump");
+             Click("Ok");
+         });
+    Pick(rig_, 3, "MacroManagement");
+    rig_.Click(form_->MainSkin, QStringLiteral("Apply"));
+    ASSERT_TRUE(rig_.Settle());
+    const std::vector<uint16_t> ctrlA = Words(Record(3).assignment);
+    // The file forgets it; the mouse keeps it.
+    std::filesystem::remove(rig_.ConfigDir() / "macro.kiv");
+
+    std::vector<std::u16string> names;
+    int menuItems = -1;
+    std::u16string selected;
+    std::vector<uint16_t> rows;
+    When([&] { return Open(); },
+         [&] {
+             RecordCtrlA("Walk");
+             QListWidget* list = Macro().TntListBoxMacroData;
+             list->setCurrentRow(list->count() - 1, QItemSelectionModel::ClearAndSelect);
+             Click("Macro_Item_Delete");  // an edit of its own, not saved yet
+             rig_.Control("fault vanish 0");
+             GetDevice(0)->ReadDeviceSettings();  // the next transfer meets no mouse
+             rig_.Control("replug");
+             testsupport::WaitFor([&] { return Macro().TntListBoxMacro->count() == 2; });
+             for (int i = 0; i < Macro().TntListBoxMacro->count(); ++i)
+                 names.push_back(Macro().TntListBoxMacro->item(i)->text().toStdU16String());
+             menuItems = static_cast<int>(rig_.Setup().TntPopupMenu->actions().size());
+             if (Macro().Selected() >= 0)
+                 selected = names.at(static_cast<std::size_t>(Macro().Selected()));
+             for (const core::EventRow& row : Macro().Events().Rows())
+                 rows.push_back(row.word);
+             Click("Ok");
+         });
+    Pick(rig_, 2, "MacroManagement");
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Walk", u"[00000]"}));
+    EXPECT_EQ(menuItems, 2) << "the macro menu was rebuilt";
+    EXPECT_EQ(selected, u"Walk");
+    const std::vector<uint16_t> walk(ctrlA.begin(), ctrlA.end() - 1);
+    EXPECT_EQ(rows, walk);
+    EXPECT_EQ(Record(2).Name(), u"Walk");
+    EXPECT_EQ(Words(Record(2).assignment), walk);
+    const auto image = core::MacroStoreImage::Decode(FileBytes(rig_.ConfigDir() / "macro.kiv"));
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->count, 2);
+    EXPECT_EQ(image->slots[0].Name(), u"Walk");
+    EXPECT_EQ(image->slots[1].Name(), u"[00000]");
+    EXPECT_EQ(Words(image->slots[1].assignment), ctrlA);
 }
 
 TEST_F(MacroManager, SelectorReturnsAtOnceWithoutMacrosAndSetsTheLoopMode) {

@@ -70,8 +70,10 @@ public:
     // Runs what is queued, then the event loop until no device rescan and no debounced
     // preview is pending; false if one still is at the deadline.
     bool Settle();
-    bool Logged(const QString& text) const { return log_.lines.filter(text).size() > 0; }
-    qsizetype LoggedCount(const QString& text) const { return log_.lines.filter(text).size(); }
+    bool Logged(const QString& text) const { return LoggedCount(text) > 0; }
+    int LoggedCount(const QString& text) const {
+        return static_cast<int>(log_.lines.filter(text).size());
+    }
 
 private:
     ScopedProcessState state_;  // first made, last gone: it outlives the window

@@ -1,6 +1,7 @@
 // Two window rigs in a row: what the first leaves behind, as a test that stops half-way
 // would (a busy lock, an open dialog and menu, a status page, an updating device, the
-// termination flag, a message window, an auxiliary timer whose owner outlives the rig),
+// language, the termination flag, a message window, an auxiliary timer whose owner
+// outlives the rig),
 // does not reach the second.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "app/main_window.h"
 #include "controls/hint_window.h"
 #include "controls/host_controls.h"
+#include "core/language_tables.h"
 #include "device/device_k8.h"
 #include "host/process_state.h"
 #include "platform/ui/event_pump.h"
@@ -33,7 +35,8 @@ TEST(ProcessStateRigs, SecondWindowRigStartsFromNothing) {
         WindowRig rig;
         TForm1& form = rig.Start();
         ASSERT_NE(TClassDeviceK8::Instance(), nullptr);
-        ASSERT_FALSE(AllZero(DeviceMirror().settings)) << "the first rig read no settings";
+        ASSERT_FALSE(AllZero(TClassDeviceK8::Instance()->DeviceMirror().settings))
+            << "the first rig read no settings";
         SetMainFormEnabled(false);
         ASSERT_FALSE(form.isEnabled());
         SetDialogOpen(true);
@@ -43,6 +46,7 @@ TEST(ProcessStateRigs, SecondWindowRigStartsFromNothing) {
         SetUpdatingDevice(GetCurrentDevice());
         SetFirmwareUpdating(true);
         SetLoaderMode(true);
+        CurrentLanguage().Choose(core::kLanguageGerman, core::kLanguageEnglish);
         firstHint = TFormHint::Instance();
         QTimer* timer = nullptr;
         ASSERT_TRUE(CreateTimer(timer, 1000, true, &keeper, {}));
@@ -68,13 +72,12 @@ TEST(ProcessStateRigs, SecondWindowRigStartsFromNothing) {
     EXPECT_EQ(GetUpdatingDevice(), nullptr);
     EXPECT_FALSE(IsFirmwareUpdating());
     EXPECT_FALSE(IsLoaderMode());
+    EXPECT_EQ(CurrentLanguage().Current(), -1);
     EXPECT_EQ(TimerCount(), 0);
     EXPECT_EQ(PopupMenuCount(), 0);
     EXPECT_EQ(NumberEditCount(), 0);
     EXPECT_EQ(ColorPickerCount(), 0);
     EXPECT_EQ(TClassDeviceK8::Instance(), nullptr);
-    EXPECT_TRUE(AllZero(DeviceMirror().settings));
-    EXPECT_TRUE(AllZero(DeviceMirror().keyArea));
 
     // The second window's busy lock acts on its first lock again.
     TForm1& form = rig.Start();

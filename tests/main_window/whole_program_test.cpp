@@ -736,7 +736,8 @@ TEST_F(WholeProgram, LocalFirmwareUpdateByPointerClicks) {
             SkinControl(QStringLiteral("skin_message.ini"), QStringLiteral("Ok")).center());
 
     ASSERT_TRUE(WaitForLog("[Loader] Firmware update is successful.", 30000)) << log_.toStdString();
-    EXPECT_TRUE(log_.contains("[Loader] device back with firmware 0.30")) << log_.toStdString();
+    // The mouse restarts on its own and comes back through hot-plug.
+    EXPECT_TRUE(WaitForLog("connected, firmware 0.30", 10000)) << log_.toStdString();
     // The window is usable again and closes (a click may come while it finishes the run).
     const QPoint close =
         update +

@@ -10,6 +10,7 @@
 #include "controls/button_config_menu.h"
 #include "controls/menu_skin.h"
 #include "core/language_tables.h"
+#include "host/host_services.h"
 #include "tests/support/menu_picker.h"
 #include "tests/support/test_app.h"
 
@@ -47,7 +48,7 @@ class MenuSkin : public ::testing::Test {
 protected:
     void SetUp() override {
         TestApp();
-        core::ChooseLanguageTable(0, 0);
+        CurrentLanguage().Choose(0, 0);
         ASSERT_TRUE(InstallMenuSkin(DistinctStyle()));
     }
     void TearDown() override { RemoveMenuSkin(); }
@@ -156,7 +157,7 @@ TEST(MenuPixels, MixingByAlpha) {
 
 TEST(ButtonConfigMenu, DeviceWithoutMouseFunctionsHidesTheMouseItems) {
     TestApp();
-    core::ChooseLanguageTable(0, 0);
+    CurrentLanguage().Choose(0, 0);
     std::unique_ptr<QMenu> menu(BuildButtonConfigMenu(nullptr));
     const char* const mouseItems[] = {
         "MouseBtnLeft",     "MouseBtnRight", "MouseBtnMid",    "MouseBtn4B", "MouseBtn5F",
@@ -175,19 +176,18 @@ TEST(ButtonConfigMenu, DeviceWithoutMouseFunctionsHidesTheMouseItems) {
 
 TEST(ButtonConfigMenu, ItemsCarryTheirEntryAndCaptionsFollowTheLanguage) {
     TestApp();
-    core::ChooseLanguageTable(0, 0);
+    CurrentLanguage().Choose(0, 0);
     std::unique_ptr<QMenu> menu(BuildButtonConfigMenu(nullptr));
     QAction* copy = FindButtonMenuAction(menu.get(), "Copy");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->data().toInt(), 23);
     EXPECT_EQ(copy->text(), QStringLiteral("Copy"));
     EXPECT_EQ(FindButtonMenuAction(menu.get(), "MultiMedia")->text(), QStringLiteral("Multimedia"));
-    core::ChooseLanguageTable(4, 0);
+    CurrentLanguage().Choose(4, 0);
     ApplyButtonMenuCaptions(menu.get());
-    EXPECT_EQ(copy->text(), QString::fromStdU16String(core::GetLanguageText(36))
-                                .replace(QLatin1String("&"), QLatin1String("&&")));
+    EXPECT_EQ(copy->text(), GetLanguageText(36).replace(QLatin1String("&"), QLatin1String("&&")));
     EXPECT_NE(copy->text(), QStringLiteral("Copy"));
-    core::ChooseLanguageTable(0, 0);
+    CurrentLanguage().Choose(0, 0);
 }
 
 }  // namespace

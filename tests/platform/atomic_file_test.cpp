@@ -188,50 +188,89 @@ TEST_F(AtomicFile, HostileFilesInPlaceOfASettingsFile) {
     ::umask(savedMask);
 }
 
-TEST_F(AtomicFile, ALinkToAnotherUsersFileIsNotWrittenThrough) {
+// A link is written through only when the link, its folder and its target are ours: as
+// root, another user's link would otherwise lead the write to any file of the system.
+TEST_F(AtomicFile, OnlyOurOwnLinksInOurOwnFolderAreWrittenThrough) {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to give a file to another user";
-    const fs::path theirs = dir_ / "theirs";
-    ASSERT_TRUE(plat::WriteFileAtomic(theirs, std::string_view("theirs")));
-    ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
-    const fs::path link = dir_ / "macro.kiv";
-    fs::create_symlink(theirs, link);
-    EXPECT_FALSE(plat::WriteFileAtomic(link, std::string_view("ours")));
-    EXPECT_EQ(plat::ReadTextFile(theirs).value_or("?"), "theirs");
-    EXPECT_TRUE(fs::is_symlink(link));
+        GTEST_SKIP() << "needs root to give files to another user";
+    constexpr uid_t kOther = 65534;
+    struct Case {
+        const char* name;
+        uid_t target, link, folder;
+        bool written;
+    };
+    const uid_t us = ::geteuid();
+    const Case cases[] = {
+        {"all ours", us, us, us, true},
+        {"their target", kOther, us, us, false},
+        {"their link to our file", us, kOther, us, false},
+        {"our link in their folder", us, us, kOther, false},
+        {"their link in their folder", us, kOther, kOther, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir_ / (std::string("settings-") + c.name);
+        fs::create_directories(folder);
+        const fs::path target = dir_ / (std::string("target-") + c.name);
+        ASSERT_TRUE(plat::WriteFileAtomic(target, std::string_view("theirs")));
+        ASSERT_EQ(::chown(target.c_str(), c.target, c.target), 0);
+        const fs::path link = folder / "macro.kiv";
+        fs::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.link, c.link), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folder, c.folder), 0);
+
+        EXPECT_EQ(plat::WriteFileAtomic(link, std::string_view("ours")), c.written);
+        EXPECT_EQ(plat::ReadTextFile(target).value_or("?"), c.written ? "ours" : "theirs");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);
+    }
 }
 
-TEST_F(AtomicFile, StaleTemporaryFilesOfOursAreRemovedAndNothingElse) {
+// Only the temporary files of the names the caller writes go; the user's own dot-files
+// look alike and stay.
+TEST_F(AtomicFile, StaleTemporaryFilesOfOurFilesAreRemovedAndNothingElse) {
+    const std::string own[] = {"Default2.K8", "config_main.ini", "macro.kiv"};
     struct Entry {
         const char* name;
         bool removed;
     };
     const Entry entries[] = {
-        {".Default2.K8.a1B2c3", true},   {".config_main.ini.XXXXXX", true},
-        {".Default2.K8.a1B2c", false},   {".Default2.K8.a1B2c!", false},
-        {"Default2.K8.a1B2c3", false},   {"..a1B2c3", false},
-        {".Default2.K8.a1B2c3x", false}, {".Default2.K8", false},
+        {".Default2.K8.a1B2c3", true},
+        {".config_main.ini.XXXXXX", true},
+        {".macro.kiv.000000", true},
+        {".mynotes.backup", false},
+        {".profile-export.2024ab", false},
+        {".Default3.K8.a1B2c3", false},
+        {".Default2.K8.a1B2c", false},
+        {".Default2.K8.a1B2c!", false},
+        {".Default2.K8.a1B2c3x", false},
+        {"Default2.K8.a1B2c3", false},
+        {"..a1B2c3", false},
+        {".Default2.K8", false},
+        {".Default2.K8..a1B2c3", false},
+        {".config_main.ini.bak.a1B2c3", false},
+        {".macro.kiv.a1B2-3", false},
     };
     for (const auto& e : entries)
         ASSERT_TRUE(plat::WriteFileAtomic(dir_ / e.name, std::string_view("x")));
     // Only regular files: a folder or a link with such a name stays.
-    fs::create_directory(dir_ / ".folder.Abc123");
-    fs::create_symlink(dir_ / "Default2.K8.a1B2c3", dir_ / ".link.Abc123");
+    fs::create_directory(dir_ / ".macro.kiv.Abc123");
+    fs::create_symlink(dir_ / "Default2.K8.a1B2c3", dir_ / ".Default2.K8.Abc123");
     std::size_t expected = 0;
     for (const auto& e : entries)
         expected += e.removed;
     if (::geteuid() == 0) {
-        ASSERT_TRUE(plat::WriteFileAtomic(dir_ / ".theirs.Abc123", std::string_view("x")));
-        ASSERT_EQ(::chown((dir_ / ".theirs.Abc123").c_str(), 65534, 65534), 0);
+        ASSERT_TRUE(plat::WriteFileAtomic(dir_ / ".config_main.ini.Abc123", std::string_view("x")));
+        ASSERT_EQ(::chown((dir_ / ".config_main.ini.Abc123").c_str(), 65534, 65534), 0);
     }
 
-    EXPECT_EQ(plat::RemoveStaleTempFiles(dir_), expected);
+    EXPECT_EQ(plat::RemoveStaleTempFiles(dir_, own), expected);
     for (const auto& e : entries)
         EXPECT_EQ(fs::exists(dir_ / e.name), !e.removed) << e.name;
-    EXPECT_TRUE(fs::is_directory(dir_ / ".folder.Abc123"));
-    EXPECT_TRUE(fs::is_symlink(dir_ / ".link.Abc123"));
+    EXPECT_TRUE(fs::is_directory(dir_ / ".macro.kiv.Abc123"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / ".Default2.K8.Abc123"));
     if (::geteuid() == 0) {
-        EXPECT_TRUE(fs::exists(dir_ / ".theirs.Abc123"));
+        EXPECT_TRUE(fs::exists(dir_ / ".config_main.ini.Abc123"));
     }
 }
 

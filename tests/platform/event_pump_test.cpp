@@ -96,12 +96,16 @@ TEST(TickCount, IsTheMonotonicClockCutTo32Bits) {
 
 TEST(WaitUntil, EndsAtOnceWhenTerminating) {
     TestApp();
+    bool terminating = false;  // what a process state binds
+    plat::UseTerminationFlag(&terminating);
     plat::SetTerminating(true);
+    EXPECT_TRUE(terminating);
     QElapsedTimer wall;
     wall.start();
     plat::WaitUntil([] { return false; }, 2000);
-    plat::SetTerminating(false);
+    plat::UseTerminationFlag(nullptr);
     EXPECT_LT(wall.elapsed(), 500);
+    EXPECT_FALSE(plat::IsTerminating());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/ui/event_pump.h"
@@ -90,29 +92,81 @@ TEST_F(RuntimeDir, UsesAPrivateRuntimeDirAndRefusesAnOpenOne) {
     }
 }
 
-TEST_F(RuntimeDir, TheFallbackMustBeARealPrivateFolderOfOurs) {
+// The fallback is a real private folder of ours. What holds its name otherwise (a link,
+// a file, another user's folder) is left alone and the next name is taken; every start
+// takes the same one.
+TEST_F(RuntimeDir, TheFallbackIsARealPrivateFolderOfOursAndNothingElse) {
     ::unsetenv("XDG_RUNTIME_DIR");
     const fs::path app = state_ / "harrow800";
-    fs::create_directories(app);
-    // A link in place of the folder is never followed, even to a private folder.
     const fs::path elsewhere = state_ / "elsewhere";
-    fs::create_directories(elsewhere);
-    ::chmod(elsewhere.c_str(), 0700);
-    fs::create_symlink(elsewhere, app / "run");
-    std::string why;
-    EXPECT_FALSE(plat::InstanceDir(&why).has_value());
-    EXPECT_NE(why.find("not a private folder"), std::string::npos) << why;
-    fs::remove(app / "run");
-    // An older folder of ours with wider rights is closed again.
-    fs::create_directories(app / "run");
-    ::chmod((app / "run").c_str(), 0777);
-    EXPECT_EQ(plat::InstanceDir().value_or("?"), app / "run");
-    struct stat st {};
-    ASSERT_EQ(::lstat((app / "run").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown((app / "run").c_str(), 65534, 65534), 0);
-        EXPECT_FALSE(plat::InstanceDir().has_value()) << "another user's folder";
+    constexpr uid_t kOther = 65534;
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        fs::path expected;
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"a link to a private folder",
+         [&] {
+             fs::create_directories(app);
+             fs::create_directories(elsewhere);
+             ::chmod(elsewhere.c_str(), 0700);
+             fs::create_symlink(elsewhere, app / "run");
+         },
+         app / "run.1", false},
+        {"a file",
+         [&] {
+             fs::create_directories(app);
+             std::ofstream(app / "run") << "x";
+         },
+         app / "run.1", false},
+        {"an older folder of ours, open to all",
+         [&] {
+             fs::create_directories(app / "run");
+             ::chmod((app / "run").c_str(), 0777);
+         },
+         app / "run", false},
+        {"another user's folder, open to all",
+         [&] {
+             fs::create_directories(app / "run");
+             ::chmod((app / "run").c_str(), 0777);
+             ::chown((app / "run").c_str(), kOther, kOther);
+         },
+         app / "run.1", true},
+        {"another user's folder for the program",
+         [&] {
+             fs::create_directories(app);
+             ::chmod(app.c_str(), 0777);
+             ::chown(app.c_str(), kOther, kOther);
+         },
+         state_ / "harrow800.1" / "run", true},
+        {"the first two names taken",
+         [&] {
+             fs::create_directories(app);
+             std::ofstream(app / "run") << "x";
+             fs::create_directories(app / "run.1");
+             ::chown((app / "run.1").c_str(), kOther, kOther);
+         },
+         app / "run.2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        fs::remove_all(state_);
+        fs::create_directories(state_);
+        c.plant();
+        std::string why;
+        EXPECT_EQ(plat::InstanceDir(&why).value_or("?"), c.expected) << why;
+        EXPECT_EQ(plat::InstanceDir().value_or("?"), c.expected) << "the same for every start";
+        for (const fs::path& d : {c.expected, c.expected.parent_path()}) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(d.c_str(), &st), 0) << d;
+            EXPECT_TRUE(S_ISDIR(st.st_mode)) << d;
+            EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+            EXPECT_EQ(st.st_uid, ::geteuid()) << d;
+        }
     }
     ::unsetenv("HOME");
     ::unsetenv("XDG_STATE_HOME");

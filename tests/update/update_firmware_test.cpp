@@ -50,11 +50,10 @@ struct Fixture {
         rig.FollowHotplug();
         EXPECT_EQ(rig.Connect(), 1);
         SetAppPaths(HARROW_BUILD_DATA_DIR, rig.ConfigDir());
-        core::ChooseLanguageTable(0, 0);
+        CurrentLanguage().Choose(0, 0);
         if (kind3)
             kind3Device = std::make_unique<Kind3Device>(&rig.Pointer());
     }
-    ~Fixture() { SetFirmwareFileChooser(nullptr); }
 
     QString Write(const QString& name, const std::vector<uint8_t>& bytes) {
         const QString path = QDir(dir.path()).filePath(name);
@@ -202,7 +201,7 @@ TEST(UpdateDeviceFirmware, HexLoaderWritesVerifiesAndRestartsTheDevice) {
     ASSERT_TRUE(testsupport::WaitFor([&] { return dev.PollConnection() == 1; }, 2000));
     ASSERT_TRUE(dev.IsConnected());
     SetAppPaths(HARROW_BUILD_DATA_DIR, rig.ConfigDir());
-    core::ChooseLanguageTable(0, 0);
+    CurrentLanguage().Choose(0, 0);
     testsupport::Drain();
 
     const uint16_t end = 0x8A10;
@@ -251,7 +250,7 @@ TEST(UpdateDeviceFirmware, ConfirmedFileIsWrittenAndTheMouseReturnsUpdated) {
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(message.startsWith(QStringLiteral("Are you sure to update the firmware?")));
     EXPECT_TRUE(message.endsWith(QStringLiteral("(FW: 0.30)"))) << message.toStdString();
-    EXPECT_EQ(fx.rig.Device().firmwareVersion, 0x30);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return fx.rig.Device().firmwareVersion == 0x30; }));
     EXPECT_FALSE(IsFirmwareUpdating());
     EXPECT_FALSE(IsLoaderMode());
     EXPECT_EQ(GetUpdatingDevice(), nullptr);

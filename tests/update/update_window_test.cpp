@@ -17,6 +17,7 @@
 #include "skin/skin.h"
 #include "skin/skin_button.h"
 #include "tests/k8/k8_fixture.h"
+#include "tests/support/wait_for.h"
 #include "update/update_device_firmware.h"
 
 namespace {
@@ -59,15 +60,12 @@ struct Fixture {
         rig.FollowHotplug();
         EXPECT_EQ(rig.Connect(), 1);
         SetAppPaths(data.dir.path().toStdString(), rig.ConfigDir());
-        core::ChooseLanguageTable(0, 0);
+        CurrentLanguage().Choose(0, 0);
         directory.devices.push_back(&rig.Device());
         SetDeviceDirectory(&directory);
         form.OnUpdateCount = [this](int n) { count = n; };
     }
-    ~Fixture() {
-        SetDeviceDirectory(nullptr);
-        SetFirmwareFileChooser(nullptr);
-    }
+    ~Fixture() { SetDeviceDirectory(nullptr); }
     // Runs `inside` once the window shows, then returns the window's result.
     int Open(bool fromUpdateButton, std::function<void()> inside) {
         QTimer::singleShot(0, [&, inside] {
@@ -136,9 +134,11 @@ TEST(UpdateWindow, ListTicksEnableUpdateAndTheRunUpdatesTheMouse) {
     });
     EXPECT_EQ(result, 2);
     EXPECT_EQ(state, QStringLiteral("Firmware update is successful."));
-    EXPECT_EQ(fx.rig.Device().firmwareVersion, 0x18);
     EXPECT_FALSE(IsDialogOpen());
-    // The mouse restarted: its mark is gone, the other ten keep theirs.
+    // The mouse restarts; at its return (the main window's hot-plug handling refreshes
+    // the list) its mark is gone and the other ten keep theirs.
+    EXPECT_TRUE(testsupport::WaitFor([&] { return fx.rig.Device().firmwareVersion == 0x18; }));
+    fx.form.RefreshPendingUpdates();
     EXPECT_EQ(fx.count, 10);
 }
 

@@ -1,6 +1,7 @@
 // Colour chooser: the colour field and hue bar with red/green/blue sliders on the left;
 // the standard swatches, the current colour, its hex value and the user colours on the
 // right. The extended chooser uses the same page.
+#include "core/color_choice.h"
 #include "tools/skingen/pages/common.h"
 #include "tools/skingen/pages/pages.h"
 
@@ -19,11 +20,15 @@ Page ColorChoicePage(bool extended) {
     p.Add("color_select", QRect(60, 72, 232, 200), Look::Area);
     p.Add("color_select_bar", QRect(300, 72, 28, 200), Look::Area);
     const char* parts[3] = {"red", "green", "blue"};
+    const char* letters[3] = {"R", "G", "B"};
     const int values[3] = {208, 30, 46};
     for (int k = 0; k < 3; ++k) {
         const int y = 284 + k * 30;
         const std::string n = parts[k];
-        p.Add(n, QRect(28, y, 208, 22), Look::Track).TrackAt(values[k] / 255.0);
+        AddLabel(p, std::string("Color Preview ") + letters[k] + " Caption", QRect(24, y, 22, 22),
+                 -1, 10, pal::White, 1)
+            .Literal(QString(letters[k]) + ":", 10, pal::White, 1);
+        p.Add(n, QRect(50, y, 186, 22), Look::Track).TrackAt(values[k] / 255.0);
         AddLabel(p, n + "_caption", QRect(240, y, 36, 22), -1, 9, pal::Text, 0)
             .Literal(QString::number(values[k]), 9, pal::Text, 0);
         p.Add(n + "_edit", QRect(280, y - 2, 48, 26), Look::Field)
@@ -31,17 +36,12 @@ Page ColorChoicePage(bool extended) {
     }
 
     p.Add("standard color", QRect(368, 72, 24, 24), Look::RadioDot);
-    const QColor grid[29] = {
-        {255, 0, 0},     {255, 96, 0},    {255, 160, 0},   {255, 224, 0},   {192, 255, 0},
-        {0, 255, 0},     {0, 255, 128},   {0, 255, 255},   {0, 160, 255},   {0, 64, 255},
-        {0, 0, 255},     {96, 0, 255},    {160, 0, 255},   {255, 0, 255},   {255, 0, 128},
-        {255, 255, 255}, {128, 0, 0},     {128, 64, 0},    {128, 128, 0},   {0, 128, 0},
-        {0, 128, 128},   {0, 0, 128},     {128, 0, 128},   {192, 192, 192}, {255, 128, 128},
-        {255, 200, 128}, {128, 255, 128}, {128, 200, 255}, {200, 128, 255}};
-    for (int i = 0; i < 29; ++i) {
+    for (int i = 0; i < core::kStandardSwatchCount; ++i) {
         const int r = i / 8, c = i % 8;
         std::string name = "[" + std::to_string(r) + "][" + std::to_string(c) + "]";
-        p.Add(name, QRect(400 + c * 31, 72 + r * 32, 28, 28), Look::Swatch).Fill(grid[i]);
+        const uint32_t v = core::kStandardColors[static_cast<std::size_t>(i)];
+        p.Add(name, QRect(400 + c * 31, 72 + r * 32, 28, 28), Look::Swatch)
+            .Fill(QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF));
     }
     p.Add("current color", QRect(372, 218, 120, 36), Look::Swatch).Fill(QColor(208, 30, 46));
     p.Add("rgb_edit", QRect(500, 218, 148, 36), Look::Field).Literal("D01E2E", 11, pal::White, 0);

@@ -1,0 +1,17 @@
+#pragma once
+// UI_SET_EVBIT, UI_SET_KEYBIT and the other UI_SET_*BIT requests are declared as taking
+// a pointer to an int but pass the bit itself as the argument. The kernel's uinput reads
+// it so; FUSE copies _IOC_SIZE bytes from the argument as an address and fails with
+// EFAULT before the server sees the call. This program's ioctl() therefore passes such
+// a request on a served file as a pointer to the bit, and every other call unchanged,
+// so a client's own calls reach the served uinput node. Served files are those on a
+// registered mount, or on $HARROW_TEST_DEVICE_ROOT/.nodes (for a program that preloads
+// this bridge).
+#include <sys/types.h>
+
+namespace kernelnodes {
+
+void RegisterServedMount(dev_t device);
+void ForgetServedMount(dev_t device);
+
+}  // namespace kernelnodes
