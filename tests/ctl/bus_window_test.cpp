@@ -26,7 +26,9 @@
 #include "device/pages/k8_pages.h"
 #include "dialogs/setting_dialog.h"
 #include "host/host_services.h"
+#include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
+#include "sim/k8_firmware.h"
 #include "skin/skin.h"
 #include "tests/ctl/ctl_rig.h"
 #include "tests/main_window/main_window_fixture.h"
@@ -286,6 +288,96 @@ TEST_F(CtlWindow, BadInputNamesWhatIsValid) {
     EXPECT_EQ(file->settings, before->settings) << "no refused setting reached the profile";
 }
 
+// Hears one signal of the device object on a connection of its own.
+class SignalEar : public QObject {
+    Q_OBJECT
+public:
+    std::vector<QVariantList> heard;
+    std::function<void()> onHeard;
+public Q_SLOTS:
+    void Progress(int position, int maximum) { Heard({position, maximum}); }
+    void Path(const QDBusObjectPath& path) { Heard({path.path()}); }
+    void Level(int level) { Heard({level}); }
+    void Switched(int profile, const QString& program) { Heard({profile, program}); }
+
+private:
+    void Heard(QVariantList args) {
+        heard.push_back(std::move(args));
+        if (onHeard)
+            onHeard();
+    }
+};
+
+class Listener {
+public:
+    Listener() : bus_(QDBusConnection::connectToBus(ctltest::BusAddress(), "listener")) {}
+    ~Listener() { QDBusConnection::disconnectFromBus("listener"); }
+    bool Listen(const QString& path, const char* interface, const char* signal, const char* slot) {
+        return bus_.connect(QLatin1String(kBusServiceName), path, QLatin1String(interface),
+                            QLatin1String(signal), &ear, slot);
+    }
+    bool WaitFor(std::size_t n) {
+        QTimer poll;
+        poll.start(10);
+        return plat::WaitUntil([&] { return ear.heard.size() >= n; }, 5000);
+    }
+    SignalEar ear;
+
+private:
+    QDBusConnection bus_;
+};
+
+TEST_F(CtlWindow, FirmwareUpdateShowsProgressAndRefusesChangesMeanwhile) {
+    const auto image = sim::MakeK8FirmwareImage(8192, 0x0030);
+    const auto file = rig_.Root() / "CB4L17-004-APP-ENC-V30.bin";
+    ASSERT_TRUE(plat::WriteFileAtomic(file, image));
+    Listener listener;
+    ASSERT_TRUE(listener.Listen(BusDevicePath(0), kBusDeviceInterface, "FirmwareProgress",
+                                SLOT(Progress(int, int))));
+    // Asked while the loader writes, from the progress signal's handler.
+    ctltest::CtlRun during;
+    listener.ear.onHeard = [&] {
+        if (during.exitCode != -1 || listener.ear.heard.size() < 2)
+            return;
+        during = RunCtl({"set", "rate", "2000"});
+    };
+    const ctltest::CtlRun run =
+        RunCtl({"firmware", QString::fromStdString(file.string())}, {}, 120000);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_GE(listener.ear.heard.size(), 2u) << "progress was reported";
+    const QVariantList last = listener.ear.heard.back();
+    EXPECT_EQ(last[0].toInt(), last[1].toInt()) << "the bar ends full";
+    EXPECT_EQ(during.exitCode, 2) << during.err.toStdString();
+    EXPECT_TRUE(during.err.contains(QStringLiteral("firmware"))) << during.err.toStdString();
+    // The mouse restarts with the new firmware and comes back through hot-plug.
+    QTimer poll;
+    poll.start(10);
+    ASSERT_TRUE(plat::WaitUntil([] { return GetDevice(0)->IsConnected(); }, 20000));
+    EXPECT_EQ(GetDevice(0)->firmwareVersion, 0x0030);
+    const auto memory = rig_.Memory();
+    ASSERT_FALSE(memory.empty());
+    EXPECT_NE(memory[core::K8SettingsAddress], core::kRate2000Hz);
+}
+
+TEST_F(CtlWindow, SignalsWhenTheDeviceGoesAndComesAndTheProfileSwitches) {
+    Listener listener;
+    for (const char* signal : {"DeviceAdded", "DeviceRemoved"})
+        ASSERT_TRUE(listener.Listen(QLatin1String(kBusManagerPath), kBusManagerInterface, signal,
+                                    SLOT(Path(QDBusObjectPath))));
+    ASSERT_TRUE(listener.Listen(BusDevicePath(0), kBusDeviceInterface, "ProfileSwitched",
+                                SLOT(Switched(int, QString))));
+    ASSERT_EQ(RunCtl({"profile", "3"}).exitCode, 0);
+    ASSERT_TRUE(listener.WaitFor(1));
+    EXPECT_EQ(listener.ear.heard[0], (QVariantList{3, QString()}));
+    EXPECT_EQ(TClassDeviceK8::Instance()->activeProfile, 2);
+    rig_.UnplugAll();
+    ASSERT_TRUE(listener.WaitFor(2));
+    EXPECT_EQ(listener.ear.heard[1], QVariantList{BusDevicePath(0)});
+    rig_.PlugNewPair();
+    ASSERT_TRUE(listener.WaitFor(3));
+    EXPECT_EQ(listener.ear.heard[2], QVariantList{BusDevicePath(0)});
+}
+
 TEST_F(CtlWindow, IntrospectionShowsBothInterfaces) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage call = QDBusMessage::createMethodCall(
@@ -327,3 +419,5 @@ TEST_F(CtlWindow, AnotherUserIsRefused) {
 }
 
 }  // namespace
+
+#include "bus_window_test.moc"

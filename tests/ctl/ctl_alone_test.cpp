@@ -17,7 +17,9 @@
 #include "core/k8_ids.h"
 #include "core/k8_profile.h"
 #include "core/k8_setting_ranges.h"
+#include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
+#include "sim/k8_firmware.h"
 #include "tests/ctl/ctl_rig.h"
 #include "tests/support/test_app.h"
 
@@ -145,6 +147,37 @@ TEST_F(CtlAlone, ProfileExportImportAndReset) {
     EXPECT_EQ(third->settings, core::ProfileImage::Default(2).settings);
     ASSERT_EQ(Ctl({"profile", "1"}).exitCode, 0);
     EXPECT_EQ(ReadBytes(MouseMemory())[0], core::kRate4000Hz) << "profile 1 on the mouse again";
+}
+
+TEST_F(CtlAlone, PlainOutputReadsLikeTheWindowInItsLanguage) {
+    ctltest::CtlRun run = Ctl({"show"});
+    ASSERT_EQ(run.exitCode, 0);
+    for (const char* caption : {"Report rate: ", "Backlight Effect: Streamer",
+                                "Assignment:", "  1  Left Click", "PROFILE 1: PROFILE1"})
+        EXPECT_TRUE(run.out.contains(QLatin1String(caption))) << caption << run.out.toStdString();
+    // German when the program's setting says so (config_main.ini, Language=4).
+    fs::create_directories(ConfigDir());
+    std::ofstream(ConfigDir() / "config_main.ini") << "[Setting]\nLanguage=4\n";
+    run = Ctl({"show"});
+    ASSERT_EQ(run.exitCode, 0);
+    for (const char* caption : {"Abfragerate: ", "Lichteffekt: "})
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(caption)))
+            << caption << run.out.toStdString();
+}
+
+TEST_F(CtlAlone, FirmwareFromAFileAndABadFileChangesNothing) {
+    const auto good = root_ / "CB4L17-004-APP-ENC-V30.bin";
+    ASSERT_TRUE(plat::WriteFileAtomic(good, sim::MakeK8FirmwareImage(8192, 0x0030)));
+    auto damaged = sim::MakeK8FirmwareImage(8192, 0x0031);
+    damaged.resize(5000);
+    const auto bad = root_ / "CB4L17-004-APP-ENC-V31.bin";
+    ASSERT_TRUE(plat::WriteFileAtomic(bad, damaged));
+    const ctltest::CtlRun refused = Ctl({"firmware", QString::fromStdString(bad.string())});
+    EXPECT_EQ(refused.exitCode, 1) << refused.err.toStdString();
+    const ctltest::CtlRun run = Ctl({"firmware", QString::fromStdString(good.string())});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QStringLiteral("firmware:")))
+        << "no progress line off a terminal";
 }
 
 TEST_F(CtlAlone, BadInputNamesWhatIsValid) {
