@@ -47,7 +47,7 @@ QList<QDBusObjectPath> BusManager::ListDevices() {
         return paths;
     }
     for (int i = 0; i < GetDeviceCount(); ++i) {
-        if (bus_.DevicePresent(i))
+        if (bus_.DeviceListed(i))
             paths << QDBusObjectPath(BusDevicePath(i));
     }
     return paths;
@@ -61,7 +61,7 @@ QString BusManager::Describe() {
     QJsonArray devices;
     for (int i = 0; i < GetDeviceCount(); ++i) {
         auto* k8 = dynamic_cast<TClassDeviceK8*>(GetDevice(i));
-        if (k8 == nullptr || !bus_.DevicePresent(i))
+        if (k8 == nullptr || !bus_.DeviceListed(i))
             continue;
         QJsonObject d = k8names::DescribeDevice(*k8, bus_.Battery(i), bus_.Battery(i) >= 0);
         d[QStringLiteral("path")] = BusDevicePath(i);
@@ -152,6 +152,10 @@ bool BusDevice::CallerAllowed() {
 
 bool BusDevice::MayChange() {
     TClassDeviceK8* d = Device();
+    if (d != nullptr && !bus_.DevicePresent(index_) && bus_.DeviceListed(index_))
+        return Fail(kBusErrorNoDevice,
+                    QStringLiteral("the mouse is on its wireless receiver, which takes no "
+                                   "settings; connect it with the cable"));
     if (d == nullptr || !bus_.DevicePresent(index_))
         return Fail(kBusErrorNoDevice, QStringLiteral("no mouse is connected"));
     // Nothing reaches the mouse while its firmware is written.
@@ -205,7 +209,7 @@ QString BusDevice::Show(int profile) {
     if (!CallerAllowed())
         return {};
     TClassDeviceK8* d = Device();
-    if (d == nullptr || !bus_.DevicePresent(index_)) {
+    if (d == nullptr || !bus_.DeviceListed(index_)) {
         Fail(kBusErrorNoDevice, QStringLiteral("no mouse is connected"));
         return {};
     }
@@ -451,21 +455,31 @@ bool SessionBus::SenderAllowed(const QString& sender) {
     return allowed;
 }
 
+bool SessionBus::DeviceListed(int device) const {
+    return DevicePresent(device) || Battery(device) >= 0;
+}
+
 void SessionBus::DevicesChanged() {
     for (std::size_t i = 0; i < present_.size(); ++i) {
-        const bool now = DevicePresent(static_cast<int>(i));
-        if (now == present_[i])
-            continue;
-        present_[i] = now;
-        if (!now)
+        // A rescan forgets the level: a mouse that stays on the receiver reports it again.
+        if (!DevicePresent(static_cast<int>(i)))
             battery_[i] = -1;
-        if (manager_) {
-            const QDBusObjectPath path(BusDevicePath(static_cast<int>(i)));
-            if (now)
-                Q_EMIT manager_->DeviceAdded(path);
-            else
-                Q_EMIT manager_->DeviceRemoved(path);
-        }
+        UpdateListed(static_cast<int>(i));
+    }
+}
+
+void SessionBus::UpdateListed(int device) {
+    const auto i = static_cast<std::size_t>(device);
+    const bool now = DeviceListed(device);
+    if (now == present_[i])
+        return;
+    present_[i] = now;
+    if (manager_) {
+        const QDBusObjectPath path(BusDevicePath(device));
+        if (now)
+            Q_EMIT manager_->DeviceAdded(path);
+        else
+            Q_EMIT manager_->DeviceRemoved(path);
     }
 }
 
@@ -475,6 +489,7 @@ void SessionBus::BatteryReport(int device, int level) {
     if (battery_[static_cast<std::size_t>(device)] != level) {
         battery_[static_cast<std::size_t>(device)] = level;
         Q_EMIT devices_[static_cast<std::size_t>(device)]->BatteryChanged(level);
+        UpdateListed(device);
     }
     TClassDevice* d = GetDevice(device);
     notifier_->BatteryReport(device, d ? DeviceCaptionName(d) : QString(), level);

@@ -183,7 +183,10 @@ constexpr ProgramOptions kCtl = {
     "Lists the K8 mice, shows a profile's settings and changes them: DPI stages, report rate, "
     "lighting, button functions, the active profile, profile files and the firmware. Each "
     "set, profile, import and reset takes effect at once: the mouse is written and the "
-    "profile files saved, as the window's \"Apply\" does.\n\n"
+    "profile files saved, as the window's \"Apply\" does. A change goes to the profile the "
+    "window shows (the active one while its window is closed), as a change on its pages "
+    "does. A mouse on its wireless receiver is listed with its battery level; its settings "
+    "change over the cable.\n\n"
     "Plain output uses the window's captions in its language (config_main.ini, else the "
     "system's).",
     kCtlCommands,

@@ -33,6 +33,7 @@
 #include "tests/ctl/ctl_rig.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/menu_picker.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -352,8 +353,11 @@ TEST_F(CtlWindow, FirmwareUpdateShowsProgressAndRefusesChangesMeanwhile) {
     // The mouse restarts with the new firmware and comes back through hot-plug.
     QTimer poll;
     poll.start(10);
-    ASSERT_TRUE(plat::WaitUntil([] { return GetDevice(0)->IsConnected(); }, 20000));
-    EXPECT_EQ(GetDevice(0)->firmwareVersion, 0x0030);
+    ASSERT_TRUE(plat::WaitUntil(
+        [] { return GetDevice(0)->IsConnected() && GetDevice(0)->firmwareVersion == 0x0030; },
+        20000))
+        << GetDevice(0)->firmwareVersion;
+    ASSERT_TRUE(rig_.Settle());
     const auto memory = rig_.Memory();
     ASSERT_FALSE(memory.empty());
     EXPECT_NE(memory[core::K8SettingsAddress], core::kRate2000Hz);
@@ -376,6 +380,24 @@ TEST_F(CtlWindow, SignalsWhenTheDeviceGoesAndComesAndTheProfileSwitches) {
     rig_.PlugNewPair();
     ASSERT_TRUE(listener.WaitFor(3));
     EXPECT_EQ(listener.ear.heard[2], QVariantList{BusDevicePath(0)});
+}
+
+TEST_F(CtlWindow, AMouseOnItsReceiverIsListedWithItsBatteryAndTakesNoSettings) {
+    rig_.Control("wireless");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return rig_.Bus().PluggedIds().size() == 1; }));
+    ASSERT_TRUE(rig_.Settle());
+    rig_.Control("battery 55");
+    ASSERT_TRUE(testsupport::WaitFor([&] { return rig_.Form().Bus()->Battery(0) == 55; }));
+    const ctltest::CtlRun list = RunCtl({"list", "--json"});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    const QJsonObject devices = QJsonDocument::fromJson(list.out.toUtf8()).object();
+    ASSERT_EQ(devices["devices"].toArray().size(), 1) << list.out.toStdString();
+    const QJsonObject d = devices["devices"][0].toObject();
+    EXPECT_EQ(d["connection"].toString(), QStringLiteral("wireless"));
+    EXPECT_EQ(d["battery"].toInt(), 55);
+    const ctltest::CtlRun set = RunCtl({"set", "rate", "2000"});
+    EXPECT_EQ(set.exitCode, 2);
+    EXPECT_TRUE(set.err.contains(QStringLiteral("cable"))) << set.err.toStdString();
 }
 
 TEST_F(CtlWindow, IntrospectionShowsBothInterfaces) {

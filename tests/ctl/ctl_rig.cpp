@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDBusConnection>
 #include <QStandardPaths>
 #include <QTimer>
 #include <filesystem>
@@ -40,7 +41,18 @@ public:
         if (!plat::WaitUntil([&] { return QFile::exists(socket); }, 5000))
             return;
         ::chmod(socket.toLocal8Bit().constData(), 0777);
-        address_ = QStringLiteral("unix:path=") + socket;
+        const QString address = QStringLiteral("unix:path=") + socket;
+        // The socket file comes before the daemon listens on it: a busy machine shows that.
+        const bool answers = plat::WaitUntil(
+            [&] {
+                const bool up = QDBusConnection::connectToBus(address, "probe").isConnected();
+                QDBusConnection::disconnectFromBus("probe");
+                return up;
+            },
+            5000);
+        if (!answers)
+            return;
+        address_ = address;
         qputenv("DBUS_SESSION_BUS_ADDRESS", address_.toUtf8());
     }
     void TearDown() override {
