@@ -75,12 +75,11 @@ int TForm1::ShowProfileManager(int mode, const QRect& rect) {
     }
     RefreshProfileSelect();
     SelectProfile(table.currentProfile, -1);
-    // Names and links live in the profile files: write them now, or hiding the window
-    // (which reloads the files) would drop them.
-    if (mode >= 0) {
-        device->ApplySettings(false);
-        RefreshProfileSelect();
-    }
+    // Names and links live in the profile files: they go there now, or hiding the window
+    // (which reloads the files) would drop them. The mouse and the other edits of the
+    // profiles wait for "Apply".
+    if (mode >= 0)
+        device->SaveProfileNames();
     UpdateProgramWatcher();
     return table.currentProfile;
 }

@@ -58,6 +58,9 @@ public:
     int32_t activeProfile = 0;
     int32_t appliedProfile = 0;
     int32_t shownProfile = 0;
+    // Set by a refused import: the language row of the message for the user (0 for a
+    // file that is simply not a profile, which is refused without one).
+    int32_t importRefusalRow = 0;
     char16_t linkedPaths[kProfileCount][kPathLength] = {};
     TSkin* pages[kPageCount] = {};
     int32_t currentPage = 0;
@@ -96,6 +99,9 @@ public:
     virtual char16_t* GetLaunchPath(int key, uint8_t* outKey, int profile);
     virtual char16_t* GetSendText(int key, uint8_t* outKey, int profile);
     virtual char16_t* GetProfileName(int profile, char16_t** outLinkedPath);
+    // The names and linked programs go to where the profiles are kept, by themselves:
+    // the other edits of a profile wait for "Apply". Nothing goes to the mouse.
+    virtual void SaveProfileNames() {}
     virtual int GetPageTable(const PageEntry** out);
     virtual int FindLinkedProfile(int profile, const char16_t* path);
     virtual int CreatePages(const QString& skinFolder, QWidget* owner, int left, int top);

@@ -62,6 +62,7 @@ public:
     char16_t* GetLaunchPath(int key, uint8_t* outKey, int profile) override;
     char16_t* GetSendText(int key, uint8_t* outKey, int profile) override;
     char16_t* GetProfileName(int profile, char16_t** outLinkedPath) override;
+    void SaveProfileNames() override;
     int FindLinkedProfile(int profile, const char16_t* path) override;
     bool SupportsLightSync() override { return false; }
     bool HasShiftFunction() override { return false; }

@@ -159,6 +159,24 @@ char16_t* TClassDeviceK8::GetSendText(int key, uint8_t* outKey, int profile) {
     return Profile(p).sendTexts[key].data();
 }
 
+void TClassDeviceK8::SaveProfileNames() {
+    for (int n = 0; n < core::kK8ProfileCount; ++n) {
+        if (!profileLoaded_[static_cast<std::size_t>(n)])
+            continue;
+        auto bytes = plat::ReadWholeFile(ProfileFilePath(n), core::ProfileImage::kSize + 1);
+        auto stored = bytes ? core::ProfileImage::FromFileBytes(*bytes) : std::nullopt;
+        // Without a valid file the profile in memory is what the file should hold.
+        core::ProfileImage image = stored ? *stored : Profile(n);
+        image.name = Profile(n).name;
+        image.linkedPath = Profile(n).linkedPath;
+        image.UpdateChecksum();
+        if (!plat::WriteFileAtomic(ProfileFilePath(n), image.Encode())) {
+            DebugLog(QStringLiteral("[K8] cannot write %1")
+                         .arg(QString::fromStdString(ProfileFilePath(n).string())));
+        }
+    }
+}
+
 char16_t* TClassDeviceK8::GetProfileName(int profile, char16_t** outLinkedPath) {
     const int p = ProfileArg(profile, shownProfile);
     if (p < 0) {

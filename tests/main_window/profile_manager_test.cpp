@@ -11,9 +11,12 @@
 #include <QTimer>
 #include <memory>
 
+#include "core/k8_profile.h"
+#include "device/device_k8.h"
 #include "dialogs/setting_dialog.h"
 #include "host/host_services.h"
 #include "host/shell_hook.h"
+#include "platform/system/atomic_file.h"
 #include "skin/skin.h"
 #include "skin/skin_button.h"
 #include "skin/skin_surface.h"
@@ -58,6 +61,20 @@ private:
     ProfileNameTable* caller_;
 };
 
+// A pointer press and release on a control, through the window's own mouse events.
+void PressControl(TFormEdit& e, const QString& name, Qt::MouseButton button) {
+    TSkinButton* c = FindControl(e.Page(), name);
+    ASSERT_NE(c, nullptr) << name.toStdString();
+    const QPoint at((c->HitArea.left + c->HitArea.right) / 2,
+                    (c->HitArea.top + c->HitArea.bottom) / 2);
+    // The pointer comes over the control first, as a real one does.
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), e.Image1->mapToGlobal(QPointF(at)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(e.Image1, &move);
+    QTest::mousePress(e.Image1, button, {}, at);
+    QTest::mouseRelease(e.Image1, button, {}, at);
+}
+
 class ProfileManagerDialog : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,18 +98,8 @@ protected:
         return edit_->ExecuteProfiles(QStringLiteral("skin_profile_manager.ini"), table_, 0, 0, 0,
                                       0);
     }
-    // A pointer press and release on a control, through the window's own mouse events.
     static void Press(TFormEdit& e, const QString& name, Qt::MouseButton button) {
-        TSkinButton* c = FindControl(e.Page(), name);
-        ASSERT_NE(c, nullptr) << name.toStdString();
-        const QPoint at((c->HitArea.left + c->HitArea.right) / 2,
-                        (c->HitArea.top + c->HitArea.bottom) / 2);
-        // The pointer comes over the control first, as a real one does.
-        QMouseEvent move(QEvent::MouseMove, QPointF(at), e.Image1->mapToGlobal(QPointF(at)),
-                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(e.Image1, &move);
-        QTest::mousePress(e.Image1, button, {}, at);
-        QTest::mouseRelease(e.Image1, button, {}, at);
+        PressControl(e, name, button);
     }
 
     QTemporaryDir root_;
@@ -198,6 +205,59 @@ TEST_F(ProfileManagerDialog, ImportReloadsTheTableAndAppliesIt) {
     EXPECT_EQ(host_.modes, (std::vector<int>{-1, 1}));
     EXPECT_EQ(Text(host_.applied.back().profileName[2]), QStringLiteral("Imported"));
     EXPECT_EQ(host_.applied.back().currentProfile, 2);
+}
+
+// "Profile Apply" and "Ok" commit the names and programs and show the chosen profile; the
+// mouse is not written, the active profile stays, and the profiles' other edits that no
+// "Apply" of the main window confirmed stay out of the files.
+TEST(ProfileManagerCommit, ShowsTheChosenProfileAndWritesNamesOnly) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    ASSERT_TRUE(rig.Settle());
+    auto* k8 = TClassDeviceK8::Instance();
+    ASSERT_NE(k8, nullptr);
+    ASSERT_EQ(k8->shownProfile, 0);
+    const auto memory = rig.Memory();
+    const auto ini = plat::ReadTextFile(rig.ConfigDir() / "Config_K8.ini");
+    const auto fileOf = [&](int n) {
+        auto bytes = plat::ReadWholeFile(k8->ProfileFilePath(n), 1 << 20);
+        return bytes ? core::ProfileImage::FromFileBytes(*bytes) : std::nullopt;
+    };
+    const auto stored1 = fileOf(1);
+    ASSERT_TRUE(stored1.has_value());
+    // Edits on the pages that were not applied.
+    k8->Profile(0).settings.lightBrightness ^= 1;
+    k8->Profile(1).settings.reportRate = k8->Profile(1).settings.reportRate == core::kRate2000Hz
+                                             ? core::kRate4000Hz
+                                             : core::kRate2000Hz;
+    std::vector<uint8_t> memoryAfterApply;
+    int shownAfterApply = -1;
+    QTimer::singleShot(0, [&] {
+        TFormEdit& e = rig.Edit();
+        QApplication::setActiveWindow(&e);
+        PressControl(e, QStringLiteral("Profile2"), Qt::LeftButton);
+        e.TntEditName->setText(QStringLiteral("Arena"));
+        PressControl(e, QStringLiteral("Profile Apply"), Qt::LeftButton);
+        rig.Settle();
+        memoryAfterApply = rig.Memory();
+        shownAfterApply = k8->shownProfile;
+        PressControl(e, QStringLiteral("Ok"), Qt::LeftButton);
+    });
+    QTimer::singleShot(10000, &rig.Edit(), [&] { rig.Edit().Finish(2); });
+    EXPECT_EQ(f.ShowProfileManager(0, QRect()), 1);
+    ASSERT_TRUE(rig.Settle());
+
+    EXPECT_EQ(shownAfterApply, 1);
+    EXPECT_EQ(k8->shownProfile, 1);
+    EXPECT_EQ(k8->activeProfile, 0);
+    EXPECT_TRUE(memoryAfterApply == memory) << "Apply wrote to the mouse";
+    EXPECT_TRUE(rig.Memory() == memory) << "Ok wrote to the mouse";
+    EXPECT_EQ(plat::ReadTextFile(rig.ConfigDir() / "Config_K8.ini"), ini);
+    const auto file1 = fileOf(1);
+    ASSERT_TRUE(file1.has_value());
+    EXPECT_EQ(core::TextOf(file1->name), u"Arena");
+    EXPECT_EQ(file1->settings, stored1->settings) << "an edit no Apply confirmed was saved";
+    EXPECT_EQ(fileOf(0)->settings.lightBrightness, k8->Profile(0).settings.lightBrightness ^ 1);
 }
 
 TEST_F(ProfileManagerDialog, APageThatCannotBeLoadedIsCancelled) {
