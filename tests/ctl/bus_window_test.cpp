@@ -255,6 +255,24 @@ TEST_F(CtlWindow, AChangeWhileAModalWindowIsOpenIsRefused) {
     EXPECT_EQ(RunCtl({"set", "button", "4", "Copy"}).exitCode, 0) << "once it is closed";
 }
 
+TEST_F(CtlWindow, AChangeWhileTheWindowWritesTheMouseIsRefused) {
+    rig_.Form().ShowPage(kK8PageAssignment);
+    ctltest::CtlRun run;
+    bool ran = false;
+    // Fires in the first wait of the window's own write, while the main window is locked.
+    QTimer::singleShot(0, [&] {
+        ran = true;
+        EXPECT_FALSE(IsMainFormEnabled()) << "the write has begun";
+        run = RunCtl({"set", "rate", "2000"});
+    });
+    TClassDeviceK8::Instance()->Profile(0).settings.reportRate = core::kRate4000Hz;
+    ApplyClick(rig_);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("busy"))) << run.err.toStdString();
+    EXPECT_EQ(rig_.Memory()[core::K8SettingsAddress], core::kRate4000Hz) << "the window's write";
+}
+
 TEST_F(CtlWindow, AMouseThatGoesAwayMidWriteEndsTheCallAndKeepsTheProfile) {
     rig_.Control("fault vanish 3");
     const ctltest::CtlRun run = RunCtl({"set", "button", "4", "Copy"});
