@@ -237,14 +237,7 @@ private:
         k8_->SendTickReport();
         return Written();
     }
-    CtlResult Written() {
-        if (!k8_->IsConnected())
-            return CtlResult::Fail(kExitNoDevice,
-                                   QStringLiteral("the mouse went away; the profile is saved"));
-        if (!k8_->LastWriteOk())
-            return CtlResult::Fail(kExitRefused, QStringLiteral("the mouse did not take it"));
-        return {};
-    }
+    CtlResult Written() { return FromNamed(k8names::WriteOutcome(*k8_)); }
 
     plat::SingleInstance instance_{kInstanceName, [](const QString& line) { DebugLog(line); }};
     RefusingReceiver receiver_;

@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "core/action_catalogue.h"
@@ -19,6 +20,7 @@
 #include "core/ui_text.h"
 #include "device/device_k8.h"
 #include "host/host_services.h"
+#include "platform/hid/hid_controller.h"
 #include "platform/system/xkb_key_names.h"
 
 namespace k8names {
@@ -101,7 +103,7 @@ QString KeyName(core::KeyCode code) {
     return Q(core::KeyNameFromCode(builtIn, code).name);
 }
 
-QStringList KeyNames() {
+QStringList BuiltInKeyNames() {
     QStringList names;
     for (const auto& entry : core::KeyboardKeyIndex()) {
         if (entry.scanCode != 0)
@@ -130,7 +132,7 @@ Result ParseCombo(const QString& text, core::ShortcutPage* page) {
         if (!key || haveKey) {
             return Result::Usage(
                 !key ? QStringLiteral("unknown key \"%1\"; keys: %2")
-                           .arg(part, KeyNames().join(QStringLiteral(", ")))
+                           .arg(part, BuiltInKeyNames().join(QStringLiteral(", ")))
                      : QStringLiteral("a combination has one key besides Ctrl, Shift, Alt, Win"));
         }
         haveKey = true;
@@ -427,6 +429,21 @@ Result SetButton(TClassDeviceK8& device, int profile, int button, const QString&
                        "\"combo Ctrl+Shift+F5\", \"macro NAME\", \"launch PATH\", "
                        "\"text STRING\" or \"off\"")
             .arg(trimmed, CatalogueNames().join(QStringLiteral(", "))));
+}
+
+QStringList KeyNames() {
+    return BuiltInKeyNames();
+}
+
+Result WriteOutcome(TClassDeviceK8& device) {
+    const bool gone = (!device.IsVirtual() && !device.IsConnected()) ||
+                      (device.hidDevice != nullptr && device.hidDevice->LastError() == -ENODEV);
+    if (gone)
+        return {Outcome::kNoDevice,
+                QStringLiteral("the mouse went away; the change is saved in the profile")};
+    if (!device.LastWriteOk())
+        return {Outcome::kRefused, QStringLiteral("the mouse did not take the settings")};
+    return Result::Done();
 }
 
 QStringList EffectIds() {

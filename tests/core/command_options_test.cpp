@@ -15,7 +15,8 @@ std::string RoffName(std::string s) {
 }
 
 TEST(CommandOptions, HelpAndManualPageCarryEveryRowOfTheTable) {
-    for (const core::ProgramOptions* p : {&core::HarrowOptions(), &core::SimulatorOptions()}) {
+    for (const core::ProgramOptions* p :
+         {&core::HarrowOptions(), &core::SimulatorOptions(), &core::CtlOptions()}) {
         const std::string help = core::HelpText(*p);
         const std::string man = core::ManPage(*p, "1.2.3");
         for (auto rows : {p->words, p->options}) {
