@@ -4,9 +4,7 @@
 #include <QJsonArray>
 #include <QStringList>
 
-#include "core/action_catalogue.h"
 #include "core/language_tables.h"
-#include "core/setup_modes.h"
 #include "device/k8_named_settings.h"
 #include "host/host_services.h"
 #include "k8_fixture.h"
@@ -29,12 +27,7 @@ TEST(NamedSettings, ButtonCaptionsFollowALayoutSwitch) {
     TClassDeviceK8& dev = rig.Device();
     core::MacroRecord* record = dev.GetButtonRecord(0, dev.shownProfile);
     ASSERT_NE(record, nullptr);
-    *record = core::MacroRecord{};
-    record->assignment = core::ActionEntry(core::kActionHotKey);
-    core::ShortcutPage shortcut;
-    shortcut.none = true;
-    shortcut.key.word = 0x1D;  // the key right of the left Shift: Z on us, Y on de
-    ASSERT_TRUE(core::ApplyShortcutPage(shortcut, *record));
+    ASSERT_TRUE(testsupport::AssignSingleKeyShortcut(*record, testsupport::kKeyZOrY));
     testsupport::SessionLayout layout("us");
     EXPECT_TRUE(Captions(k8names::DescribeProfile(dev, dev.shownProfile)).contains("Z"));
     layout.Switch("de");

@@ -5,18 +5,13 @@
 #include <QDir>
 #include <QMenu>
 #include <QTimer>
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 #include "components/CenterEdit.h"
 #include "controls/button_config_menu.h"
 #include "controls/hint_window.h"
 #include "controls/host_controls.h"
-#include "core/action_catalogue.h"
 #include "core/k8_profile.h"
 #include "core/language_rows.h"
-#include "core/setup_modes.h"
 #include "device/pages/k8_effect_menu.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
@@ -205,12 +200,7 @@ TEST(K8Pages, ButtonCaptionsFollowALayoutSwitch) {
     PagesRig rig;
     core::MacroRecord* record = rig.Device().GetButtonRecord(0, rig.Device().shownProfile);
     ASSERT_NE(record, nullptr);
-    *record = core::MacroRecord{};
-    record->assignment = core::ActionEntry(core::kActionHotKey);
-    core::ShortcutPage shortcut;
-    shortcut.none = true;
-    shortcut.key.word = 0x1D;  // the key right of the left Shift: Z on us, Y on de
-    ASSERT_TRUE(core::ApplyShortcutPage(shortcut, *record));
+    ASSERT_TRUE(testsupport::AssignSingleKeyShortcut(*record, testsupport::kKeyZOrY));
     testsupport::SessionLayout layout("us");
     rig.Pages().RefreshPages();
     EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Btn1")->Caption, QStringLiteral("Z"));
