@@ -167,9 +167,10 @@ public:
     CtlResult SwitchProfile(int profile) override {
         if (profile < 1 || profile > core::kK8ProfileCount)
             return CtlResult::Fail(kExitUsage, QStringLiteral("the profile must be 1-5"));
+        const uint32_t failures = Failures();
         k8_->ShowProfile(profile - 1);
         k8_->ApplySettings(false);
-        return Written();
+        return Written(failures);
     }
     CtlResult ExportProfile(int profile, const QString& file) override {
         if (profile < 1 || profile > core::kK8ProfileCount)
@@ -215,9 +216,10 @@ public:
             k8_->SaveProfiles(profile - 1);
             return {};
         }
+        const uint32_t failures = Failures();
         k8_->ShowProfile(profile - 1);
         k8_->ResetShownProfile();
-        return Written();
+        return Written(failures);
     }
     CtlResult UpdateFirmware(const QString& file,
                              const std::function<void(int, int)>& progress) override {
@@ -233,16 +235,23 @@ private:
             k8_->SaveProfiles(k8_->shownProfile);
             return {};
         }
+        const uint32_t failures = Failures();
         k8_->ApplySettings(true);
         k8_->SendTickReport();
-        return Written();
+        return Written(failures);
     }
-    CtlResult Written() {
+    uint32_t Failures() const { return k8_->hidDevice ? k8_->hidDevice->FailureCount() : 0; }
+    // With the cause when a transfer failed since `failures` was counted.
+    CtlResult Written(uint32_t failures) {
         if (!k8_->IsConnected())
             return CtlResult::Fail(kExitNoDevice,
                                    QStringLiteral("the mouse went away; the profile is saved"));
-        if (!k8_->LastWriteOk())
-            return CtlResult::Fail(kExitRefused, QStringLiteral("the mouse did not take it"));
+        if (!k8_->LastWriteOk()) {
+            QString why = QStringLiteral("the mouse did not take it");
+            if (k8_->hidDevice && k8_->hidDevice->FailureCount() != failures)
+                why += QStringLiteral(" (%1)").arg(k8_->hidDevice->LastErrorText());
+            return CtlResult::Fail(kExitRefused, why);
+        }
         return {};
     }
 

@@ -311,4 +311,18 @@ int SocketBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
     return static_cast<int>(n);
 }
 
+QString SocketBus::CallName(HidCall call) const {
+    switch (call) {
+        case HidCall::Open:
+            return QStringLiteral("OPEN request");
+        case HidCall::Write:
+            return QStringLiteral("WRITE request");
+        case HidCall::SetFeature:
+            return QStringLiteral("SET_FEATURE request");
+        case HidCall::GetFeature:
+            return QStringLiteral("GET_FEATURE request");
+    }
+    return {};
+}
+
 }  // namespace plat

@@ -33,6 +33,7 @@ public:
     int Write(uint64_t id, std::span<const uint8_t> report) override;
     int SetFeature(uint64_t id, std::span<const uint8_t> report) override;
     int GetFeature(uint64_t id, std::span<uint8_t> report) override;
+    QString CallName(HidCall call) const override;
 
     bool IsConnected() const { return connected_; }
 

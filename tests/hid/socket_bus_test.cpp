@@ -368,22 +368,38 @@ TEST_F(ServerFixture, InjectedFaultsBecomeTransferErrors) {
         sim::Fault fault;
         bool ok;
         int error;
+        const char* reason;  // of the device's error text
     };
     const Case cases[] = {
-        {{sim::Fault::Kind::Result, 0, -32}, false, -EPIPE},
-        {{sim::Fault::Kind::Delay, 300, 0}, true, 0},
-        {{sim::Fault::Kind::NoAnswer, 0, 0}, false, -ETIMEDOUT},
-        {{sim::Fault::Kind::WrongReportId, 0, 0}, true, 0},
+        {{sim::Fault::Kind::Result, 0, -32}, false, -EPIPE, "Broken pipe"},
+        {{sim::Fault::Kind::Delay, 300, 0}, true, 0, nullptr},
+        {{sim::Fault::Kind::NoAnswer, 0, 0}, false, -ETIMEDOUT, "Connection timed out"},
+        {{sim::Fault::Kind::WrongReportId, 0, 0}, true, 0, nullptr},
     };
+    QStringList messages;
+    controller->OnMessage = [&](const QString& m) { messages << m; };
     for (const auto& c : cases) {
         server.faultHook = [&](const sim::ServerRequest&) { return c.fault; };
         uint8_t get[3] = {19, 0, 0};
+        const uint32_t failures = device->FailureCount();
         EXPECT_EQ(device->GetFeature(get, 3), c.ok);
         EXPECT_EQ(device->LastError(), c.error);
+        if (c.reason != nullptr) {
+            const QString text =
+                QStringLiteral("GET_FEATURE request (report 19, 3 bytes) on %1 #%2: %3")
+                    .arg(path)
+                    .arg(handle)
+                    .arg(QLatin1String(c.reason));
+            EXPECT_EQ(device->LastErrorText(), text);
+            EXPECT_EQ(device->FailureCount(), failures + 1);
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_EQ(messages.back(), text);
+        }
         if (c.fault.kind == sim::Fault::Kind::WrongReportId) {
             EXPECT_EQ(get[0], 20);
         }
     }
+    EXPECT_EQ(messages.size(), 2);
 }
 
 TEST_F(ServerFixture, UnplugAndHangUpRemoveDevices) {
