@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <algorithm>
@@ -471,6 +473,68 @@ TEST(SocketBusProtocol, ArbitraryBytesFromThePeerAreSurvived) {
         plat::WaitUntil([&] { return !bus.IsConnected() && balanced(); }, 30);
         if (!bus.IsConnected()) {
             EXPECT_TRUE(balanced()) << round;
+        }
+    }
+}
+
+// A broken frame is like an unplug: the devices go, the bus connects again and they come
+// back as new devices, each attempt told once.
+TEST_F(ServerFixture, AProtocolErrorIsAnUnplugAndTheBusConnectsAgain) {
+    QStringList messages;
+    controller->OnMessage = [&](const QString& m) { messages << m; };
+    const uint64_t before = device->BusId();
+    server.faultHook = [](const sim::ServerRequest& r) {
+        return r.type == core::hidsocket::kSetFeature ? sim::Fault{sim::Fault::Kind::BadFrame, 0, 0}
+                                                      : sim::Fault{};
+    };
+    const uint8_t feature[2] = {32, 1};
+    EXPECT_FALSE(device->SetFeature(feature, 2));
+    server.faultHook = nullptr;
+    ASSERT_TRUE(plat::WaitUntil([&] { return !device->IsPluggedIn(); }, 1000));
+    controller->CheckIn(&device);
+    ASSERT_TRUE(plat::WaitUntil([&] { return controller->Count() == 1; }, 3000));
+    ASSERT_TRUE(controller->CheckOutByCallback(&device, [](plat::HidDevice*) { return true; }));
+    EXPECT_NE(device->BusId(), before);
+    EXPECT_TRUE(device->SetFeature(feature, 2));
+    EXPECT_EQ(messages.filter(QStringLiteral("unknown frame type 0x7f")).size(), 1)
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(messages.filter(QStringLiteral("connecting again in 250 ms (attempt 1)")).size(), 1);
+    EXPECT_EQ(messages.filter(QStringLiteral("connected again")).size(), 1);
+}
+
+// A peer that breaks every connection: the pause doubles up to its bound, and a device
+// of an earlier connection stays gone although the new one reuses its handle.
+TEST(SocketBusProtocol, ReconnectsBackOffUpToTheirBound) {
+    TestCoreApp();
+    QTemporaryDir dir;
+    const QString path = TempSocketPath(dir);
+    RawPeer peer(path);
+    int connections = 0;
+    peer.onConnect = [&] {
+        ++connections;
+        peer.Send(Cat({Frame(0x01, U16(1)), Added(7, "Mouse", VendorDescriptor())}));
+        if (connections > 1)
+            peer.Send(Frame(0x09, {1}));  // unknown type
+    };
+    plat::SocketBus bus(path, {10, 80, 60000});
+    RecordingListener listener;
+    ASSERT_TRUE(bus.Start(&listener));
+    peer.Send(Frame(0x09, {1}));
+    ASSERT_TRUE(plat::WaitUntil([&] { return connections >= 7; }, 5000));
+    QStringList pauses;
+    for (const QString& m : listener.messages) {
+        if (m.contains(QStringLiteral("connecting again")))
+            pauses << m.section(QStringLiteral(" in "), 1).section(QLatin1Char(' '), 0, 0);
+    }
+    EXPECT_GE(pauses.size(), 6);
+    EXPECT_EQ(pauses.mid(0, 6), (QStringList{"10", "20", "40", "80", "80", "80"}));
+    const uint8_t report[1] = {4};
+    EXPECT_EQ(bus.Write(7, report), -ENODEV);
+    // Each connection's device arrived and left under an id of its own.
+    std::set<uint64_t> added;
+    for (const auto& e : listener.events) {
+        if (e.kind == 'A') {
+            EXPECT_TRUE(added.insert(e.id).second) << e.id;
         }
     }
 }
