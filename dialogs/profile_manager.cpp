@@ -6,6 +6,7 @@
 
 #include "controls/host_controls.h"
 #include "core/language_rows.h"
+#include "dialogs/profile_manager_page.h"
 #include "dialogs/setting_dialog.h"
 #include "host/host_services.h"
 #include "host/shell_hook.h"
@@ -28,14 +29,6 @@ QString Text(const std::array<char16_t, N>& buffer) {
     return QString::fromUtf16(buffer.data(), static_cast<qsizetype>(end - buffer.begin()));
 }
 
-// Cleared first, cut to the room left for the terminator.
-template <std::size_t N>
-void Store(std::array<char16_t, N>& buffer, const QString& text) {
-    buffer.fill(u'\0');
-    const auto n = std::min<std::size_t>(static_cast<std::size_t>(text.size()), N - 1);
-    std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), n, buffer.begin());
-}
-
 void Button(TSkin* page, const QString& name, const QString& text) {
     SetCaptionFourColors(page, name, text, 0, 11, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x4B4B4B, fsBold,
                          false, false, false, SkinRect{});
@@ -47,93 +40,22 @@ void Label(TSkin* page, const char* name, int row, int size) {
 }
 }  // namespace
 
+ProfileManagerPage* TFormEdit::Profiles() {
+    if (profiles_ == nullptr || callerProfiles_ == nullptr) {
+        profilePage_.reset();
+        return nullptr;
+    }
+    if (!profilePage_ || !profilePage_->Over(page_, *profiles_)) {
+        profilePage_ =
+            std::make_unique<ProfileManagerPage>(page_, TntEditName, TntEditExeName, *profiles_,
+                                                 *callerProfiles_, GetProfileManagerHost());
+    }
+    return profilePage_.get();
+}
+
 void TFormEdit::ShowProfileItem(int i) {
-    if (profiles_ == nullptr || i < 0 || i >= ProfileNameTable::kProfiles)
-        return;
-    profiles_->currentProfile = i;
-    const auto n = static_cast<std::size_t>(i);
-    TntEditName->setText(Text(profiles_->profileName[n]));
-    TntEditExeName->setText(Text(profiles_->profileExePath[n]));
-    if (page_ != nullptr) {
-        SetCaption(page_, ButtonName(i), TntEditName->text());
-        for (int k = 0; k < ProfileNameTable::kProfiles; ++k)
-            SetChecked(page_, ButtonName(k), k == i);
-    }
-}
-
-void TFormEdit::ProfileStore(QLineEdit* edit) {
-    const auto n = static_cast<std::size_t>(profiles_->currentProfile);
-    if (edit == TntEditName)
-        Store(profiles_->profileName[n], edit->text());
-    else
-        Store(profiles_->profileExePath[n], edit->text());
-}
-
-void TFormEdit::ProfileEditEnter(QLineEdit* edit) {
-    ProfileStore(edit);
-    ShowProfileItem(profiles_->currentProfile);
-}
-
-// Both edits are committed (or restored) before the profile is shown again, so showing
-// it after the first does not wipe what was typed into the second.
-void TFormEdit::ProfilePress(QWidget* target, Qt::MouseButton button) {
-    const auto n = static_cast<std::size_t>(profiles_->currentProfile);
-    bool changed = false;
-    for (QLineEdit* edit : {TntEditName, TntEditExeName}) {
-        if (!edit->isVisible() || target == edit)
-            continue;
-        if (button == Qt::LeftButton) {
-            ProfileStore(edit);
-            changed = true;
-        } else if (button != Qt::RightButton) {
-            continue;
-        }
-        edit->setText(edit == TntEditName ? Text(profiles_->profileName[n])
-                                          : Text(profiles_->profileExePath[n]));
-    }
-    if (changed && page_ != nullptr)
-        SetCaption(page_, ButtonName(profiles_->currentProfile), Text(profiles_->profileName[n]));
-}
-
-void TFormEdit::ProfileApply() {
-    if (callerProfiles_ == nullptr)
-        return;
-    *callerProfiles_ = *profiles_;
-    ShowProfileManager(1, QRect());
-}
-
-void TFormEdit::ProfileClick(const QString& name) {
-    for (int i = 0; i < ProfileNameTable::kProfiles; ++i) {
-        if (name == ButtonName(i)) {
-            ShowProfileItem(i);
-            return;
-        }
-    }
-    ProfileManagerHost* host = GetProfileManagerHost();
-    if (name == QLatin1String("Profile Apply")) {
-        ProfileApply();
-    } else if (name == QLatin1String("Import")) {
-        if (host == nullptr)
-            return;
-        const int current = profiles_->currentProfile;
-        host->ImportProfile(current);
-        // The imported file brings its own name and program: take the device's table.
-        if (callerProfiles_ != nullptr) {
-            ShowProfileManager(-1, QRect());
-            *profiles_ = *callerProfiles_;
-            profiles_->currentProfile = current;
-        }
-        for (int k = 0; k < ProfileNameTable::kProfiles; ++k) {
-            if (page_ != nullptr)
-                SetCaption(page_, ButtonName(k),
-                           Text(profiles_->profileName[static_cast<std::size_t>(k)]));
-        }
-        ShowProfileItem(current);
-        ProfileApply();
-    } else if (name == QLatin1String("Export")) {
-        if (host != nullptr)
-            host->ExportProfile(profiles_->currentProfile);
-    }
+    if (ProfileManagerPage* p = Profiles())
+        p->ShowItem(i);
 }
 
 int TFormEdit::ExecuteProfiles(const QString& skinFile, ProfileNameTable& table, int left, int top,

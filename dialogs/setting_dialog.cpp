@@ -9,6 +9,7 @@
 
 #include "controls/file_choice.h"
 #include "controls/host_controls.h"
+#include "dialogs/profile_manager_page.h"
 #include "host/host_services.h"
 #include "host/process_state.h"
 #include "skin/skin.h"
@@ -70,6 +71,7 @@ TFormEdit* TFormEdit::Instance() {
 }
 
 void TFormEdit::FreePage() {
+    profilePage_.reset();
     if (page_ == nullptr)
         return;
     TSkin* page = page_;
@@ -93,8 +95,8 @@ void TFormEdit::SkinClick(TSkin*, TSkinButton* control) {
         Finish(1);
     else if (name == QLatin1String("Cancel") || name == QLatin1String("Exit"))
         Finish(2);
-    else if (profiles_ != nullptr)
-        ProfileClick(name);
+    else if (ProfileManagerPage* profiles = Profiles())
+        profiles->Click(name);
 }
 
 void TFormEdit::Browse() {
@@ -115,8 +117,8 @@ void TFormEdit::Browse() {
 }
 
 void TFormEdit::EditEnter(QLineEdit* edit) {
-    if (profiles_ != nullptr) {
-        ProfileEditEnter(edit);
+    if (ProfileManagerPage* profiles = Profiles()) {
+        profiles->Enter(edit);
         return;
     }
     if (edit == TntEditName) {
@@ -129,8 +131,8 @@ void TFormEdit::EditEnter(QLineEdit* edit) {
 }
 
 void TFormEdit::EditEscape(QLineEdit* edit) {
-    if (profiles_ != nullptr) {
-        ShowProfileItem(profiles_->currentProfile);
+    if (ProfileManagerPage* profiles = Profiles()) {
+        profiles->Escape();
         return;
     }
     edit->setText(edit == TntEditName ? storedName_ : storedValue_);
@@ -175,8 +177,8 @@ bool TFormEdit::eventFilter(QObject* watched, QEvent* event) {
         // A press elsewhere in the window commits (left) or drops (right) each visible
         // edit's text, so clicking "Ok" commits first.
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (profiles_ != nullptr) {
-            ProfilePress(target, mouse->button());
+        if (ProfileManagerPage* profiles = Profiles()) {
+            profiles->Press(target, mouse->button());
             return false;
         }
         for (QLineEdit* edit : {TntEditName, TntEditExeName}) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "host/profile_manager_host.h"
@@ -18,6 +19,8 @@ class TSkinButton;
 class TSkinSurface;
 class TClassDevice;
 class ColorPage;
+class LightSyncPage;
+class ProfileManagerPage;
 namespace core {
 struct ColorChoice;
 struct LightSyncSettings;
@@ -90,19 +93,14 @@ private:
     void Browse();
     // Shows the loaded page modally until Finish; then hides it and frees the page.
     void RunColorPage(const QString& skinFile);
-    void LightSyncClick(TSkin* page, TSkinButton* control);
-    void SendLightSyncSettings(int deviceBit);
-    void RefreshLightSync();
 
     // The profile manager's parts.
     void ShowProfileItem(int i);
-    void ProfileClick(const QString& name);
-    void ProfileApply();
-    void ProfileEditEnter(QLineEdit* edit);
-    void ProfileStore(QLineEdit* edit);
-    void ProfilePress(QWidget* target, Qt::MouseButton button);
+    // The manager's page over the working record while it runs, else null.
+    ProfileManagerPage* Profiles();
     ProfileNameTable* profiles_ = nullptr;
     ProfileNameTable* callerProfiles_ = nullptr;
+    std::unique_ptr<ProfileManagerPage> profilePage_;
 
     TSkin* page_ = nullptr;
     QPointer<QEventLoop> loop_;
@@ -111,8 +109,7 @@ private:
     QString storedName_;
     QString storedValue_;
     ColorPage* colors_ = nullptr;
-    struct LightSyncState;
-    LightSyncState* lightSync_ = nullptr;
+    LightSyncPage* lightSync_ = nullptr;
 };
 
 // Whether the program picker accepts a file: it exists and is an executable, or a

@@ -276,8 +276,7 @@ void EventEditor::OpenDelayEditor(int row) {
     const int height = list->fontMetrics().height() - 2;
     const QPoint at = list->viewport()->mapTo(
         form_, QPoint(r.left() + keyColumnLeft_, r.top() + (r.height() - height) / 2));
-    TntEditDelayTime->setGeometry(at.x(), at.y(), std::max(24, r.width() - keyColumnLeft_),
-                                  height);
+    TntEditDelayTime->setGeometry(at.x(), at.y(), std::max(24, r.width() - keyColumnLeft_), height);
     TntEditDelayTime->setText(QString::number(core::EventDelayMs(events_.Rows()[row].word)));
     list->setEnabled(false);
     TntEditDelayTime->show();

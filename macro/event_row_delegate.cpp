@@ -70,10 +70,10 @@ void EventRowDelegate::paint(QPainter* g, const QStyleOptionViewItem& option,
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     g->save();
     // Selected rows: a third of the way towards a light blue.
-    g->fillRect(
-        r, selected ? QColor((172 * 0x20 + 13944) / 256, (172 * 0x20 + 16968) / 256,
-                             (172 * 0x24 + 20160) / 256)
-                    : (index.row() % 2 ? QColor(0x26, 0x26, 0x2B) : QColor(0x20, 0x20, 0x24)));
+    g->fillRect(r, selected
+                       ? QColor((172 * 0x20 + 13944) / 256, (172 * 0x20 + 16968) / 256,
+                                (172 * 0x24 + 20160) / 256)
+                       : (index.row() % 2 ? QColor(0x26, 0x26, 0x2B) : QColor(0x20, 0x20, 0x24)));
     const auto kind = static_cast<core::EventRowKind>(index.data(kRowTagRole).toUInt() & 0xFFFF);
     auto column = [&](int i) {
         return QRect(r.left() + columns_[i].left(), r.top(), columns_[i].width(), r.height());

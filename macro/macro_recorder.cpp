@@ -23,7 +23,8 @@ core::EventRecorder::Result MacroRecorder::RecordHookKey(const plat::HookKeyEven
                                                          core::EventList& list) {
     if (!recording_)
         return {};
-    const core::HookKey key = core::KeyFromHook(names, event.virtualKey, event.scanCode, event.flags);
+    const core::HookKey key =
+        core::KeyFromHook(names, event.virtualKey, event.scanCode, event.flags);
     return recorder_.Feed(key, event.flags, event.time, options, &list, insertIndex);
 }
 
