@@ -11,6 +11,7 @@
 #include "app/instance_signal.h"
 #include "app/main_window.h"
 #include "controls/hint_window.h"
+#include "controls/modal_runner.h"
 #include "device/k8_page_table.h"
 #include "dialogs/setting_dialog.h"
 #include "host/process_state.h"
@@ -47,10 +48,10 @@ int Run(QApplication& app, const CommandLine& commandLine) {
             form1->ExitClick();
             return;
         }
+        // The start has nothing yet that a normal exit would save.
+        EndEveryModalLoop(nullptr);
         plat::SetTerminating(true);
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->close();
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
     form1 = std::make_unique<TForm1>(commandLine);
     StartupMark("main window done");

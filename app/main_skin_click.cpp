@@ -249,12 +249,19 @@ void TForm1::ImportProfile(int profile) {
                                            d->ProfileFileExtension().mid(1), QString()});
     if (file.isEmpty())
         return;
-    ImportProfileFile(profile, file);
+    // The message is for the one at the window; a script hears the refusal on the bus.
+    if (!ImportProfileFile(profile, file) && d->importRefusalRow != 0)
+        ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
+                       GetLanguageText(d->importRefusalRow), GetLanguageText(core::kRowImport),
+                       QString());
 }
 
 bool TForm1::ImportProfileFile(int profile, const QString& file) {
     TClassDevice* d = GetCurrentDevice();
-    if (d == nullptr || !QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
+    if (d == nullptr)
+        return false;
+    d->importRefusalRow = 0;
+    if (!QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
         return false;
     if (!d->TransferProfile(true, profile, file))
         return false;

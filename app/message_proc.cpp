@@ -21,8 +21,7 @@ bool TForm1::WndProc(uint32_t message, uintptr_t wParam, intptr_t lParam) {
                 return false;
             if (Guarded(lParam) && (wParam == PlainCommandCode || wParam == DeleteCommandCode)) {
                 DeleteSettingsOnExit = wParam == DeleteCommandCode;
-                ClosingForReal = 1;
-                close();
+                ExitClick();
                 return true;
             }
             return false;

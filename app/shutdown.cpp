@@ -2,6 +2,7 @@
 // destruction frees the devices and, when asked, deletes the user's settings.
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QPointer>
 
 #include "app/bus_service.h"
 #include "app/main_window.h"
@@ -10,6 +11,7 @@
 #include "controls/host_controls.h"
 #include "controls/keyboard_hook.h"
 #include "controls/menu_skin.h"
+#include "controls/modal_runner.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "dialogs/setting_dialog.h"
@@ -27,7 +29,12 @@ void TForm1::ExitClick() {
         return;
     }
     ClosingForReal = 1;
-    close();
+    // Whatever is open ends as if cancelled, and its own code after it runs first; the
+    // normal exit follows.
+    EndEveryModalLoop([self = QPointer<TForm1>(this)] {
+        if (self)
+            self->close();
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -50,7 +57,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     event->accept();
     plat::SetTerminating(true);
-    QCoreApplication::quit();
+    // Every loop ends, whatever window might still refuse to close (quit() would give up).
+    QCoreApplication::exit(0);
 }
 
 void TForm1::CloseWindows(bool mainWindow) {

@@ -3,20 +3,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include "core/language_rows.h"
 #include "core/language_tables.h"
 #include "host/host_services.h"
 
 namespace {
 
 // Rows of the window's captions.
-constexpr int kRowProfile = 86;
-constexpr int kRowReportRate = 250;
-constexpr int kRowDpi = 241;
-constexpr int kRowBacklightEffect = 110;
-constexpr int kRowSpeed = 114;
-constexpr int kRowBrightness = 111;
-constexpr int kRowAssignment = 89;
-constexpr int kRowCompoundKey = 289;
+using core::kRowAssignment;
+using core::kRowBacklightEffect;
+using core::kRowBrightness;
+using core::kRowDeviceComboKey;
+using core::kRowDpi;
+using core::kRowProfile;
+using core::kRowReportRate;
+using core::kRowSpeed;
 
 QString Row(int row) {
     return QString::fromStdU16String(CurrentLanguage().Text(row));
@@ -112,8 +113,8 @@ QString PlainShow(const QJsonObject& show) {
                    .arg(b[QStringLiteral("caption")].toString());
     }
     out += QStringLiteral("%1: %2\n")
-               .arg(Row(kRowCompoundKey), p[QStringLiteral("compound_key")].toBool()
-                                              ? QStringLiteral("on")
-                                              : QStringLiteral("off"));
+               .arg(Row(kRowDeviceComboKey), p[QStringLiteral("compound_key")].toBool()
+                                                 ? QStringLiteral("on")
+                                                 : QStringLiteral("off"));
     return out;
 }

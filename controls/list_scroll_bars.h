@@ -30,6 +30,8 @@ public:
     int HotPart() const { return hotPart_; }
     int HotState() const { return hotState_; }
     int PressedPart() const { return pressedPart_; }
+    // True while a held arrow or track keeps stepping.
+    bool Repeating() const { return repeat_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,11 +1,8 @@
 // ShowMessageBox: the skinned message window every confirmation and error uses.
-#include <QEventLoop>
-#include <QGuiApplication>
-#include <QScreen>
-
 #include "controls/dialog_owner.h"
 #include "controls/hint_window.h"
 #include "controls/host_controls.h"
+#include "controls/modal_runner.h"
 #include "core/language_rows.h"
 #include "host/host_services.h"
 #include "skin/skin.h"
@@ -16,7 +13,6 @@ using core::kRowCancel;
 using core::kRowOk;
 using core::kRowWarning;
 constexpr TColorRef kWhite = 0xFFFFFF;
-constexpr TColorRef kMaskKey = 0xFFFFFF;
 
 // Line breaks of a message as the text layout of wrapped captions takes them.
 QString WithLineSeparators(QString text) {
@@ -51,13 +47,7 @@ int TFormHint::ShowMessageBox(const QString& skinFile, const QString& message, c
         GetSkinPath(), skinFile, this, Image1,
         [this](TSkin* page, TSkinButton* control) { SkinClick(page, control); }, 0, 0, 0, 0);
     if (page_ != nullptr) {
-        QRect area = GetMainFormRect();
-        if (area.isEmpty()) {
-            if (QScreen* screen = QGuiApplication::primaryScreen())
-                area = screen->geometry();
-        }
-        PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
-                    area.top() + area.height(), true, kMaskKey);
+        PlaceModalPage(page_);
 
         const QString heading = title.isEmpty() ? GetLanguageText(kRowWarning) : title;
         SetLabel(page_, "Caption Title", heading, 16, fsBold, false);
@@ -69,19 +59,9 @@ int TFormHint::ShowMessageBox(const QString& skinFile, const QString& message, c
         SetLabel(page_, "Caption Message1", extra, 8, 0, true);
         SetButton(page_, "Ok", kRowOk);
         SetButton(page_, "Cancel", kRowCancel);
-        Repaint(page_, QString(), true);
-        Flush(page_, true);
-
-        setWindowModality(Qt::ApplicationModal);
-        show();
-        raise();
-        activateWindow();
-        DebugLog(QStringLiteral("[Hint] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
-        QEventLoop loop;
-        loop_ = &loop;
-        loop.exec();
-        loop_ = nullptr;
-        hide();
+        RunModalWindow(this, page_, loop_, [&] {
+            DebugLog(QStringLiteral("[Hint] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
+        });
         FreePage();
     }
     SetDialogOpen(false);

@@ -58,6 +58,9 @@ public:
     int32_t activeProfile = 0;
     int32_t appliedProfile = 0;
     int32_t shownProfile = 0;
+    // Set by a refused import: the language row of the message for the user (0 for a
+    // file that is simply not a profile, which is refused without one).
+    int32_t importRefusalRow = 0;
     char16_t linkedPaths[kProfileCount][kPathLength] = {};
     TSkin* pages[kPageCount] = {};
     int32_t currentPage = 0;

@@ -215,7 +215,17 @@ QString StoredFirmwareFile(TClassDevice& device) {
         return {};
     const auto path = plat::JoinRelative(GetDataPath(), device.firmwarePath.toStdString());
     const QString file = QString::fromStdString(path.string());
-    return QFileInfo(file).isFile() ? file : QString();
+    if (!QFileInfo(file).isFile())
+        return {};
+    // Every check that needs no device, before anything is offered as an update: a
+    // damaged image is never shown as one.
+    FirmwareFile checked;
+    QString problem;
+    if (!LoadFirmwareFile(device, file, checked, &problem)) {
+        DebugLog(QStringLiteral("[Update] stored firmware %1 not offered: %2").arg(file, problem));
+        return {};
+    }
+    return file;
 }
 
 bool LoadFirmwareFile(TClassDevice& device, const QString& path, FirmwareFile& out,

@@ -18,7 +18,8 @@ struct FirmwareFile {
     std::optional<core::HexImage> hex;  // kinds 3 and 4
 };
 
-// The stored image of a device in the data folder; empty when the program holds none.
+// The stored image of a device in the data folder; empty when the program holds none or
+// the one it holds fails a check of LoadFirmwareFile (logged).
 QString StoredFirmwareFile(TClassDevice& device);
 
 // Reads path (a regular file only, never blocking on a pipe) and checks it for the

@@ -1,12 +1,13 @@
 #include "device/firmware_run.h"
 
+#include "core/language_rows.h"
 #include "device/device_base.h"
 #include "device/firmware_loader.h"
 #include "host/host_services.h"
 
 namespace {
 
-constexpr int kRowDone = 230;
+using core::kRowFirmwareUpdated;
 
 // Takes the loader's status lines and progress while it runs.
 class ProgressSink final : public StatusSink {
@@ -53,7 +54,7 @@ k8names::Result RunFirmwareFile(TClassDevice& device, const QString& path,
     TSkin* previousSkin = GetStatusSkin();
     ProgressSink sink(progress);
     // The status services draw only with a target; this one is never drawn on.
-    static char target = 0;
+    char target = 0;
     SetStatusSink(&sink);
     SetStatusTarget(reinterpret_cast<TSkin*>(&target), QString(), QString());
     SetUpdatingDevice(&device);
@@ -67,7 +68,7 @@ k8names::Result RunFirmwareFile(TClassDevice& device, const QString& path,
     SetStatusSink(previousSink);
     if (previousSkin != nullptr)
         DebugLog(QStringLiteral("[Firmware] a status target was set before the update"));
-    if (status != kRowDone)
+    if (status != kRowFirmwareUpdated)
         return {k8names::Outcome::kRefused,
                 QStringLiteral("the update did not finish: %1").arg(GetLanguageText(status))};
     return k8names::Result::Done();

@@ -12,6 +12,7 @@
 #include "core/k8_profile.h"
 #include "core/k8_setting_ranges.h"
 #include "core/key_codes.h"
+#include "core/language_rows.h"
 #include "core/language_tables.h"
 #include "core/macro_store.h"
 #include "core/setup_modes.h"
@@ -23,7 +24,7 @@
 namespace k8names {
 namespace {
 
-constexpr int kRowAtLeastOneClick = 240;
+using core::kRowAtLeastOneClick;
 constexpr uint8_t kLeftClickActionId = 13;
 
 QString Q(std::u16string_view text) {

@@ -3,8 +3,11 @@
 #include <QString>
 #include <algorithm>
 
+#include "core/k8_profile_check.h"
+#include "core/language_rows.h"
 #include "core/program_match.h"
 #include "device/device_k8.h"
+#include "host/host_services.h"
 #include "platform/system/atomic_file.h"
 
 bool TClassDeviceK8::TransferProfile(bool import, int profile, const QString& path) {
@@ -17,10 +20,19 @@ bool TClassDeviceK8::TransferProfile(bool import, int profile, const QString& pa
         plat::WriteFileAtomic(file, image.Encode());
         return true;
     }
+    importRefusalRow = 0;
     auto bytes = plat::ReadWholeFile(file, core::ProfileImage::kSize + 1);
     auto loaded = bytes ? core::ProfileImage::FromFileBytes(*bytes) : std::nullopt;
     if (!loaded)
         return false;
+    // A right size and checksum do not make a profile: what Apply would write to the
+    // mouse must be values the mouse and the pages have.
+    if (const auto why = core::ImpossibleProfileValue(*loaded)) {
+        DebugLog(QStringLiteral("[K8] import of %1 refused: %2")
+                     .arg(path, QString::fromStdString(*why)));
+        importRefusalRow = core::kRowDataValidationFailed;
+        return false;
+    }
     image = *loaded;
     profileLoaded_[static_cast<std::size_t>(profile)] = true;
     RefreshPages();

@@ -1,10 +1,9 @@
 // TFormEdit::ExecuteColor: the colour chooser that device pages open for a lighting
 // colour, with the user colours of "customDefineColor.txt".
-#include <QGuiApplication>
-#include <QScreen>
 #include <memory>
 
 #include "controls/host_controls.h"
+#include "controls/modal_runner.h"
 #include "core/color_choice.h"
 #include "core/language_rows.h"
 #include "core/user_colors.h"
@@ -17,7 +16,6 @@
 #include "skin/skin_surface.h"
 
 namespace {
-constexpr TColorRef kMaskKey = 0xFFFFFF;
 using core::kRowCancel;
 using core::kRowColorTitle;
 using core::kRowOk;
@@ -31,25 +29,10 @@ void SetButton(TSkin* page, const char* name, int row) {
 }  // namespace
 
 void TFormEdit::RunColorPage(const QString& skinFile) {
-    QRect area = GetMainFormRect();
-    if (area.isEmpty()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->geometry();
-    }
-    PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
-                area.top() + area.height(), true, kMaskKey);
-    Repaint(page_, QString(), true);
-    Flush(page_, true);
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
-    DebugLog(QStringLiteral("[Edit] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
-    QEventLoop loop;
-    loop_ = &loop;
-    loop.exec();
-    loop_ = nullptr;
-    hide();
+    PlaceModalPage(page_);
+    RunModalWindow(this, page_, loop_, [&] {
+        DebugLog(QStringLiteral("[Edit] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
+    });
     HideChildControls(this);
 }
 

@@ -1,10 +1,10 @@
 // TFormEdit::ExecuteProfiles: the game-profile manager, where the five profiles get their
 // names and the programs that switch to them when they start.
-#include <QGuiApplication>
-#include <QScreen>
+#include <QApplication>
 #include <algorithm>
 
 #include "controls/host_controls.h"
+#include "controls/modal_runner.h"
 #include "core/language_rows.h"
 #include "dialogs/profile_manager_page.h"
 #include "dialogs/setting_dialog.h"
@@ -16,7 +16,6 @@
 
 namespace {
 constexpr TColorRef kWhite = 0xFFFFFF;
-constexpr TColorRef kMaskKey = 0xFFFFFF;
 constexpr int kProfileGroup = 1;
 
 QString ButtonName(int i) {
@@ -80,15 +79,7 @@ int TFormEdit::ExecuteProfiles(const QString& skinFile, ProfileNameTable& table,
     profiles_ = &working;
     callerProfiles_ = &table;
 
-    QRect area(left, top, right - left, bottom - top);
-    if (area.width() <= 0 || area.height() <= 0)
-        area = GetMainFormRect();
-    if (area.isEmpty()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->geometry();
-    }
-    PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
-                area.top() + area.height(), true, kMaskKey);
+    PlaceModalPage(page_, QRect(left, top, right - left, bottom - top));
 
     Label(page_, "Caption Title", 198, 16);
     Label(page_, "Caption Profile List", 199, 12);
@@ -116,29 +107,19 @@ int TFormEdit::ExecuteProfiles(const QString& skinFile, ProfileNameTable& table,
     PlaceControlOnSkin(page_, QStringLiteral("Gaming path to executeable"), TntEditExeName,
                        kNoColor, kNoColor, false);
     ShowProfileItem(working.currentProfile);
-    Repaint(page_, QString(), true);
-    Flush(page_, true);
-
-    setWindowModality(Qt::ApplicationModal);
     qApp->installEventFilter(this);
-    show();
-    raise();
-    activateWindow();
-    DebugLog(QStringLiteral("[Edit] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
-    if (TntEditName->isVisible()) {
-        TntEditName->setFocus();
-        TntEditName->selectAll();
-    }
-    QEventLoop loop;
-    loop_ = &loop;
-    loop.exec();
-    loop_ = nullptr;
+    RunModalWindow(this, page_, loop_, [&] {
+        DebugLog(QStringLiteral("[Edit] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
+        if (TntEditName->isVisible()) {
+            TntEditName->setFocus();
+            TntEditName->selectAll();
+        }
+    });
     qApp->removeEventFilter(this);
     profiles_ = nullptr;
     callerProfiles_ = nullptr;
     if (result_ == 1)
         table = working;
-    hide();
     HideChildControls(this);
     FreePage();
     SetShellHook(true, false);

@@ -1,9 +1,9 @@
 // TFormEdit::ExecuteText: the text-entry dialog that gives a button a program to launch
 // or a text to type.
-#include <QGuiApplication>
-#include <QScreen>
+#include <QApplication>
 
 #include "controls/host_controls.h"
+#include "controls/modal_runner.h"
 #include "core/language_rows.h"
 #include "dialogs/setting_dialog.h"
 #include "host/host_services.h"
@@ -12,7 +12,6 @@
 
 namespace {
 constexpr TColorRef kWhite = 0xFFFFFF;
-constexpr TColorRef kMaskKey = 0xFFFFFF;
 using core::kRowCancel;
 using core::kRowOk;
 
@@ -43,13 +42,7 @@ int TFormEdit::ExecuteText(const QString& skinFile, const QString* nameText,
         SetDialogOpen(false);
         return 2;
     }
-    QRect area = GetMainFormRect();
-    if (area.isEmpty()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->geometry();
-    }
-    PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
-                area.top() + area.height(), true, kMaskKey);
+    PlaceModalPage(page_);
 
     SetLabel(page_, "Caption Title", title, 16, fsBold);
     SetLabel(page_, "Hint Caption", hint, 12, 0);
@@ -67,26 +60,16 @@ int TFormEdit::ExecuteText(const QString& skinFile, const QString* nameText,
                            false);
     const bool valuePlaced = PlaceControlOnSkin(page_, QStringLiteral("Gaming path to executeable"),
                                                 TntEditExeName, kNoColor, kNoColor, false);
-    Repaint(page_, QString(), true);
-    Flush(page_, true);
-
-    setWindowModality(Qt::ApplicationModal);
     qApp->installEventFilter(this);
-    show();
-    raise();
-    activateWindow();
-    DebugLog(QStringLiteral("[Edit] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
-    QLineEdit* first = TntEditName->isVisible() ? TntEditName : TntEditExeName;
-    if (valuePlaced || first->isVisible()) {
-        first->setFocus();
-        first->selectAll();
-    }
-    QEventLoop loop;
-    loop_ = &loop;
-    loop.exec();
-    loop_ = nullptr;
+    RunModalWindow(this, page_, loop_, [&] {
+        DebugLog(QStringLiteral("[Edit] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
+        QLineEdit* first = TntEditName->isVisible() ? TntEditName : TntEditExeName;
+        if (valuePlaced || first->isVisible()) {
+            first->setFocus();
+            first->selectAll();
+        }
+    });
     qApp->removeEventFilter(this);
-    hide();
     HideChildControls(this);
     FreePage();
     SetDialogOpen(false);

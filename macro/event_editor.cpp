@@ -332,6 +332,5 @@ void EventEditor::ShowContextMenu(const QPoint& at) {
     DebugLog(QStringLiteral("[Setup] context menu at %1,%2")
                  .arg(list->mapToGlobal(at).x())
                  .arg(list->mapToGlobal(at).y()));
-    if (QAction* picked = TrackPopupMenu(TntPopupMenuMacroEdit, list->mapToGlobal(at)))
-        Q_UNUSED(picked);
+    PopupMenuAtPoint(TntPopupMenuMacroEdit, list->mapToGlobal(at));
 }

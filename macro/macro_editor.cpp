@@ -1,14 +1,13 @@
 #include "macro/macro_editor.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScreen>
 
 #include "components/CenterEdit.h"
 #include "controls/host_controls.h"
 #include "controls/keyboard_hook.h"
+#include "controls/modal_runner.h"
 #include "core/language_rows.h"
 #include "host/host_services.h"
 #include "host/process_state.h"
@@ -26,7 +25,6 @@ struct MacroEditorState {
 MacroEditorState& State() {
     return ProcessState::Current().Slot<MacroEditorState>();
 }
-constexpr TColorRef kMaskKey = 0xFFFFFF;
 using core::kRowCancel;
 using core::kRowOk;
 using core::kRowSave;
@@ -133,13 +131,7 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
         SetDialogOpen(false);
         return 2;
     }
-    QRect area = GetMainFormRect();
-    if (area.isEmpty()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            area = screen->geometry();
-    }
-    PlaceWindow(page_, area.left(), area.top(), area.left() + area.width(),
-                area.top() + area.height(), true, kMaskKey);
+    PlaceModalPage(page_);
     HideChildControls(this);
 
     SetCaptionFourColors(page_, QStringLiteral("Ok"),
@@ -165,26 +157,16 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
         BuildSmallPage();
         LoadSmallPage();
     }
-    Repaint(page_, QString(), true);
-    Flush(page_, true);
-
-    setWindowModality(Qt::ApplicationModal);
-    show();
-    raise();
-    activateWindow();
-    DebugLog(QStringLiteral("[Setup] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
-    if (mode == kSetupKeyRepeat && TntCenterEditKeyboard->isVisible())
-        TntCenterEditKeyboard->setFocus();
-    else
-        setFocus();
-    SetKeyboardHookReceiver([this](const plat::HookKeyEvent& e) { return HookKey(e); });
-    if (mode == kSetupShortcut || mode == kSetupKeyRepeat)
-        SetKeyboardHook(true);
-
-    QEventLoop loop;
-    loop_ = &loop;
-    loop.exec();
-    loop_ = nullptr;
+    RunModalWindow(this, page_, loop_, [&] {
+        DebugLog(QStringLiteral("[Setup] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
+        if (mode == kSetupKeyRepeat && TntCenterEditKeyboard->isVisible())
+            TntCenterEditKeyboard->setFocus();
+        else
+            setFocus();
+        SetKeyboardHookReceiver([this](const plat::HookKeyEvent& e) { return HookKey(e); });
+        if (mode == kSetupShortcut || mode == kSetupKeyRepeat)
+            SetKeyboardHook(true);
+    });
 
     if (result_ == 1 && macroMode && !macroPage_->Apply(editBuffer_))
         result_ = 2;
@@ -196,7 +178,6 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
         result_ = 2;
     if (result_ == 1)
         record = editBuffer_;
-    hide();
     HideChildControls(this);
     FreePage();
     SetDialogOpen(false);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "controls/host_controls.h"
+#include "controls/modal_runner.h"
 #include "core/language_rows.h"
 #include "core/ui_text.h"
 #include "device/device_base.h"
@@ -184,9 +185,7 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
             anyMarked = anyMarked || (GetDevice(i) && GetDevice(i)->updateAvailable);
         LocalMode = (fromUpdateButton && !automatic) || !anyMarked;
 
-        const QRect area = GetMainFormRect();
-        PlaceWindow(ListPage, area.left(), area.top(), area.left() + area.width(),
-                    area.top() + area.height(), true, kWhite);
+        PlaceModalPage(ListPage);
 
         Label(ListPage, QStringLiteral("Caption Title"), GetLanguageText(kRowUpdate), 0, 16);
         Buttons(ListPage, QStringLiteral("Cancel"), kRowCancel);
@@ -238,15 +237,9 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
         ShowPage(LocalMode ? ProgressPage : ListPage, false);
         if (FromUpdateButton)
             TimerInternalFwUpdateStart->start();
-        setWindowModality(Qt::ApplicationModal);
-        show();
-        raise();
-        activateWindow();
-        QEventLoop loop;
-        loop_ = &loop;
-        loop.exec();
-        loop_ = nullptr;
-        hide();
+        RunModalWindow(this, nullptr, loop_, [this] {
+            DebugLog(QStringLiteral("[Update] shown at %1,%2").arg(x()).arg(y()));
+        });
         TimerInternalFwUpdateStart->stop();
     }
     FreePages();
@@ -406,7 +399,12 @@ void TFormUpdate::Finish(int result) {
 }
 
 void TFormUpdate::closeEvent(QCloseEvent* event) {
-    // The desktop's close counts as "Cancel", but never while the loader runs.
+    // The desktop's close counts as "Cancel", but never while the loader runs; a window
+    // that does not run is closed.
+    if (!loop_) {
+        QWidget::closeEvent(event);
+        return;
+    }
     event->ignore();
     if (!Updating)
         Finish(2);

@@ -1,6 +1,7 @@
 // Any bytes as a ".K8" profile file or an imported profile: a file of the right size and
 // checksum is taken and written back byte for byte; anything else is not taken. A taken
-// profile can be prepared for the mouse and then carries a right checksum.
+// profile can be prepared for the mouse and then carries a right checksum; one whose
+// values the import check accepts is still accepted once prepared.
 #include <algorithm>
 #include <cstdlib>
 #include <span>
@@ -9,6 +10,7 @@
 #include "core/byte_order.h"
 #include "core/checksum.h"
 #include "core/k8_profile.h"
+#include "core/k8_profile_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using core::ProfileImage;
@@ -33,8 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     (void)core::TextOf(image->name);
     (void)core::TextOf(image->linkedPath);
+    const bool possible = !core::ImpossibleProfileValue(*image);
     image->PrepareForDevice();
     if (!image->ChecksumOk())
+        std::abort();
+    if (possible && core::ImpossibleProfileValue(*image))
         std::abort();
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/language_rows.h"
 #include "expected_profile.h"
 #include "k8_fixture.h"
 #include "platform/system/atomic_file.h"
@@ -106,6 +107,30 @@ TEST(K8Profiles, InvalidImportChangesNothing) {
     EXPECT_FALSE(dev.TransferProfile(true, 3, QString::fromStdString(file.string())));
     EXPECT_FALSE(dev.TransferProfile(
         true, 3, QString::fromStdString((rig.ConfigDir() / "none.K8").string())));
+    EXPECT_EQ(Bytes(dev.Profile(3)), before);
+}
+
+// A file with a right size and checksum whose values the mouse does not have is refused
+// with a message row; a file that is not a profile at all is refused without one.
+TEST(K8Profiles, AnImportOfImpossibleValuesChangesNothing) {
+    Rig rig;
+    auto& dev = rig.Device();
+    dev.LoadProfiles(-1);
+    const auto before = Bytes(dev.Profile(3));
+    core::ProfileImage odd = core::ProfileImage::Default(0);
+    odd.settings.dpiStages[2].dpiIndex = 130;  // 26200 DPI
+    odd.UpdateChecksum();
+    const auto file = rig.ConfigDir() / "odd.K8";
+    WriteFile(file, Bytes(odd));
+    EXPECT_FALSE(dev.TransferProfile(true, 3, QString::fromStdString(file.string())));
+    EXPECT_EQ(dev.importRefusalRow, core::kRowDataValidationFailed);
+    EXPECT_EQ(Bytes(dev.Profile(3)), before);
+
+    auto damaged = Bytes(core::ProfileImage::Default(0));
+    damaged[100] ^= 0xFF;
+    WriteFile(file, damaged);
+    EXPECT_FALSE(dev.TransferProfile(true, 3, QString::fromStdString(file.string())));
+    EXPECT_EQ(dev.importRefusalRow, 0);
     EXPECT_EQ(Bytes(dev.Profile(3)), before);
 }
 

@@ -8,6 +8,7 @@
 #include "core/language_tables.h"
 #include "host/host_services.h"
 #include "skin/skin_surface.h"
+#include "tests/support/skin_click.h"
 
 namespace k8pages {
 
@@ -64,14 +65,7 @@ void PagesRig::ShowPage(int k) {
 }
 
 void PagesRig::ClickControl(int page, const char* name) {
-    TSkin* p = Page(page);
-    TSkinButton* c = FindControl(p, QLatin1String(name));
-    ASSERT_NE(c, nullptr) << name;
-    const int x = (c->HitArea.left + c->HitArea.right) / 2;
-    const int y = (c->HitArea.top + c->HitArea.bottom) / 2;
-    HandleMouse(p, x, y, false, true);
-    HandleMouse(p, x, y, true, true);
-    HandleMouse(p, x, y, false, true);
+    testsupport::ClickControl(Page(page), QLatin1String(name));
 }
 
 }  // namespace k8pages

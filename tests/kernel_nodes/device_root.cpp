@@ -158,6 +158,7 @@ void DeviceRoot::Appear(Slot& s) {
     s.node = std::make_shared<HidrawNode>(
         hid, s.model, [this](const Transfer& t) { return Gate(t); },
         [this](const Transfer& t) { Done(t); });
+    nodes_[s.number] = s.node;
     server_->Add(name, s.node);
     // The name appears in one step, as a node made by udev does.
     fs::create_symlink(fs::path("../.nodes") / name, r / "dev" / name, ec);
@@ -240,6 +241,41 @@ int DeviceRoot::NodeOf(const sim::DeviceModel* model) const {
         }
     });
     return number;
+}
+
+bool DeviceRoot::HangUp(const sim::DeviceModel* model) {
+    bool found = false;
+    Run([&] {
+        if (Slot* s = Find(model); s != nullptr && s->node) {
+            s->node->Gone();
+            found = true;
+        }
+    });
+    return found;
+}
+
+int DeviceRoot::Reads(int number) const {
+    int n = 0;
+    Run([&] {
+        auto it = nodes_.find(number);
+        if (it != nodes_.end()) {
+            if (auto node = it->second.lock())
+                n = node->Reads();
+        }
+    });
+    return n;
+}
+
+int DeviceRoot::OpenFiles(int number) const {
+    int n = 0;
+    Run([&] {
+        auto it = nodes_.find(number);
+        if (it != nodes_.end()) {
+            if (auto node = it->second.lock())
+                n = node->OpenFiles();
+        }
+    });
+    return n;
 }
 
 bool DeviceRoot::Inject(const sim::DeviceModel* model, std::vector<uint8_t> report) {

@@ -69,8 +69,15 @@ public:
     // The device is pulled: its node answers as a dead one and disappears. Plug() brings
     // the same model back on a new node.
     bool Unplug(const sim::DeviceModel* model);
+    // The node dies but its names stay, as before udev has heard of the removal: only
+    // the node's own answers (POLLHUP, EIO) tell a program. Unplug() takes the names.
+    bool HangUp(const sim::DeviceModel* model);
     // The model's node number now, -1 when it has none.
     int NodeOf(const sim::DeviceModel* model) const;
+    // Descriptors the program holds open on node N, whether or not it still exists.
+    int OpenFiles(int number) const;
+    // read() calls node N has had.
+    int Reads(int number) const;
     // A report on the model's node as if the device had sent it.
     bool Inject(const sim::DeviceModel* model, std::vector<uint8_t> report);
     // A control line to every model, as harrow800-sim takes them; false when none knew it.
@@ -116,6 +123,7 @@ private:
     int nextNumber_ = 0;
     int nextPort_ = 1;
     int nextHidSerial_ = 1;
+    std::map<int, std::weak_ptr<HidrawNode>> nodes_;  // every node ever made
     std::shared_ptr<UinputNode> uinput_;
     HidrawNode::Gate gate_;
 

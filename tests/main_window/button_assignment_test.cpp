@@ -18,43 +18,20 @@
 #include "device/pages/k8_pages.h"
 #include "skin/skin.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/assignment_page.h"
 #include "tests/support/menu_picker.h"
+#include "tests/support/when.h"
 
 namespace mainwindow {
 namespace {
 
-TSkin* AssignmentPage() {
-    return GetDevice(0)->pages[kK8PageAssignment];
-}
-
-core::MacroRecord& Record(int button) {
-    auto* k8 = TClassDeviceK8::Instance();
-    return *k8->GetButtonRecord(button, k8->shownProfile);
-}
+using testsupport::AssignmentPage;
+using testsupport::Pick;
+using testsupport::Record;
+using testsupport::When;
 
 QString Caption(int button) {
     return FindControl(AssignmentPage(), QStringLiteral("Btn%1").arg(button + 1))->Caption;
-}
-
-// Runs `work` once `ready` holds, from the event loop of whatever waits meanwhile.
-void When(std::function<bool()> ready, std::function<void()> work) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work();
-    });
-    timer->start();
-}
-
-// Clicks the button on the page and picks the item of that name in the menu.
-void Pick(WindowRig& rig, int button, const char* item) {
-    testmenu::PickFromNextPopup(
-        [item](QMenu* menu) { return testmenu::FindItem(menu, QLatin1String(item)); });
-    rig.Click(AssignmentPage(), QStringLiteral("Btn%1").arg(button + 1));
 }
 
 // A key as the platform delivers it to the window that has the keyboard.
@@ -85,7 +62,7 @@ protected:
 
 TEST_F(ButtonAssignment, CopyWritesCtrlCAndApplyStoresOnlyThatKeyBlock) {
     const auto before = rig_.Memory();
-    Pick(rig_, 2, "Copy");
+    Pick(2, "Copy");
     EXPECT_EQ(Record(2).assignment, core::ActionEntry(23));
     EXPECT_EQ(Record(2).assignment.events[0], 0x0100);
     EXPECT_EQ(Record(2).assignment.events[1], 0x0006);
@@ -112,7 +89,7 @@ TEST_F(ButtonAssignment, LaunchProgramKeepsTheButtonOnEmptyTextAndShowsTheFileNa
              rig_.Edit().TntEditExeName->clear();
              rig_.Click(rig_.Edit().Page(), QStringLiteral("Ok"));
          });
-    Pick(rig_, 4, "AssignLaunch");
+    Pick(4, "AssignLaunch");
     EXPECT_EQ(Record(4), before) << "an empty text changes nothing";
 
     QString title;
@@ -122,7 +99,7 @@ TEST_F(ButtonAssignment, LaunchProgramKeepsTheButtonOnEmptyTextAndShowsTheFileNa
              rig_.Edit().TntEditExeName->setText(QStringLiteral("/usr/games/tetris"));
              rig_.Click(rig_.Edit().Page(), QStringLiteral("Ok"));
          });
-    Pick(rig_, 4, "AssignLaunch");
+    Pick(4, "AssignLaunch");
     EXPECT_EQ(title, QStringLiteral("Launch Program"));
     EXPECT_EQ(Record(4).assignment.actionId, 76);
     EXPECT_EQ(Record(4).assignment.events[0], 0x3084);
@@ -130,7 +107,7 @@ TEST_F(ButtonAssignment, LaunchProgramKeepsTheButtonOnEmptyTextAndShowsTheFileNa
 }
 
 TEST_F(ButtonAssignment, ComboKeyStartsFreshOnDoubleClickAndReopensWithItsKey) {
-    Pick(rig_, 3, "MouseBtnLDBClick");
+    Pick(3, "MouseBtnLDBClick");
     ASSERT_EQ(Record(3).assignment.actionId, 16);
 
     core::ButtonAssignment opened;
@@ -144,7 +121,7 @@ TEST_F(ButtonAssignment, ComboKeyStartsFreshOnDoubleClickAndReopensWithItsKey) {
              EXPECT_EQ(s.TntCenterEditKeyboard->text(), QStringLiteral("F5"));
              rig_.Click(s.Page(), QStringLiteral("Ok"));
          });
-    Pick(rig_, 3, "HotKey");
+    Pick(3, "HotKey");
     EXPECT_EQ(opened, core::ActionEntry(core::kActionHotKey)) << "a fresh template";
     const core::ButtonAssignment& a = Record(3).assignment;
     EXPECT_EQ(a.eventCount, 5);
@@ -162,7 +139,7 @@ TEST_F(ButtonAssignment, ComboKeyStartsFreshOnDoubleClickAndReopensWithItsKey) {
              rig_.Click(rig_.Setup().Page(), QStringLiteral("Cancel"));
          });
     const core::MacroRecord kept = Record(3);
-    Pick(rig_, 3, "HotKey");
+    Pick(3, "HotKey");
     EXPECT_EQ(shown, QStringLiteral("F5"));
     EXPECT_TRUE(ctrl);
     EXPECT_EQ(Record(3), kept) << "Cancel changes nothing";
@@ -179,7 +156,7 @@ TEST_F(ButtonAssignment, MouseRepeatWithRightButtonAndKeyRepeatCapturedAtOnce) {
              s.CenterEditRepeat->setText(QStringLiteral("3"));
              rig_.Click(s.Page(), QStringLiteral("Ok"));
          });
-    Pick(rig_, 5, "MouseBtnRepeat");
+    Pick(5, "MouseBtnRepeat");
     const core::ButtonAssignment& m = Record(5).assignment;
     EXPECT_EQ((std::array<uint16_t, 4>{m.events[0], m.events[1], m.events[2], m.events[3]}),
               (std::array<uint16_t, 4>{0x2002, 0xC0FF, 0x6002, 0xC0FF}));
@@ -191,7 +168,7 @@ TEST_F(ButtonAssignment, MouseRepeatWithRightButtonAndKeyRepeatCapturedAtOnce) {
              PressKey(&rig_.Setup(), 115);  // volume up, no click in the box first
              rig_.Click(rig_.Setup().Page(), QStringLiteral("Ok"));
          });
-    Pick(rig_, 6, "KeyboardRepeat");
+    Pick(6, "KeyboardRepeat");
     const core::ButtonAssignment& k = Record(6).assignment;
     EXPECT_EQ(k.events[0], 0x10E9);
     EXPECT_EQ(k.events[2], 0x50E9);
@@ -202,7 +179,7 @@ TEST_F(ButtonAssignment, ShortcutWithoutKeyOrModifierStoresNothing) {
     const core::MacroRecord before = Record(7);
     When([&] { return rig_.Setup().Running(); },
          [&] { rig_.Click(rig_.Setup().Page(), QStringLiteral("Ok")); });
-    Pick(rig_, 7, "HotKey");
+    Pick(7, "HotKey");
     EXPECT_EQ(Record(7), before);
 }
 
@@ -218,7 +195,7 @@ TEST(CloseWindowsTest, ClosingTheOtherWindowsCancelsAnOpenDialog) {
     f.ShowPage(kK8PageAssignment);
     const core::MacroRecord before = Record(1);
     When([&] { return rig.Setup().Running(); }, [] { CloseWindows(false); });
-    Pick(rig, 1, "MouseBtnRepeat");
+    Pick(1, "MouseBtnRepeat");
     EXPECT_EQ(Record(1), before);
     EXPECT_FALSE(rig.Setup().isVisible());
     EXPECT_TRUE(f.isVisible()) << "the main window stays";

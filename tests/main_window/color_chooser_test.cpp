@@ -23,6 +23,7 @@
 #include "skin/skin.h"
 #include "tests/device/test_device.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/skin_click.h"
 
 namespace mainwindow {
 namespace {
@@ -33,15 +34,7 @@ public:
     std::vector<core::ColorChoice> previews;
 };
 
-void ClickControl(TSkin* page, const QString& name) {
-    TSkinButton* c = FindControl(page, name);
-    ASSERT_NE(c, nullptr) << name.toStdString();
-    const int x = (c->HitArea.left + c->HitArea.right) / 2;
-    const int y = (c->HitArea.top + c->HitArea.bottom) / 2;
-    HandleMouse(page, x, y, false, true);
-    HandleMouse(page, x, y, true, true);
-    HandleMouse(page, x, y, false, true);
-}
+using testsupport::ClickControl;
 
 std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -165,6 +158,32 @@ TEST_F(ColorChooser, TheOffSlotDisablesTheColourControls) {
     });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(choice.offChosen, 1);
+}
+
+// Ctrl stores the colour into a user slot, but the off slot stands for no colour: a
+// Ctrl-click there stores nothing and leaves the choice as it was.
+TEST_F(ColorChooser, CtrlClickOnTheOffSlotLeavesTheColourAlone) {
+    core::ColorChoice choice;
+    choice.color = 0x00123456;
+    choice.hasOffSlot = 1;
+    const core::ColorChoice original = choice;
+    const int result = Run(choice, [&](TFormEdit& e) {
+        ColorPage* c = e.Colors();
+        const std::size_t before = device_.previews.size();
+        c->CtrlDown = [] { return true; };
+        ClickControl(e.Page(), QStringLiteral("UserDef9"));
+        EXPECT_EQ(c->choice, original);
+        EXPECT_NE(c->DownSlot(), core::kOffUserSlot);
+        EXPECT_EQ(device_.previews.size(), before);
+        EXPECT_TRUE(c->Field()->isEnabled()) << "the colour controls stay on";
+        c->CtrlDown = [] { return false; };
+        ClickControl(e.Page(), QStringLiteral("UserDef3"));  // a plain choice, so Ok saves
+        ClickControl(e.Page(), QStringLiteral("Ok"));
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(choice.offChosen, 0);
+    const std::string file = ReadFile(UserFile());
+    EXPECT_NE(file.find("ColorI=000000\n"), std::string::npos) << file;
 }
 
 TEST_F(ColorChooser, ADragAcrossTheFieldIsPreviewedOnceAfterItStops) {

@@ -15,6 +15,7 @@
 #include "skin/skin.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/menu_picker.h"
+#include "tests/support/skin_click.h"
 
 namespace mainwindow {
 namespace {
@@ -41,15 +42,7 @@ public:
     static inline SyncingMouse* instance = nullptr;
 };
 
-void ClickControl(TSkin* page, const QString& name) {
-    TSkinButton* c = FindControl(page, name);
-    ASSERT_NE(c, nullptr) << name.toStdString();
-    const int x = (c->HitArea.left + c->HitArea.right) / 2;
-    const int y = (c->HitArea.top + c->HitArea.bottom) / 2;
-    HandleMouse(page, x, y, false, true);
-    HandleMouse(page, x, y, true, true);
-    HandleMouse(page, x, y, false, true);
-}
+using testsupport::ClickControl;
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

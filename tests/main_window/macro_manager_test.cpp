@@ -25,33 +25,18 @@
 #include "macro/macro_manager.h"
 #include "skin/skin.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/assignment_page.h"
 #include "tests/support/menu_picker.h"
 #include "tests/support/wait_for.h"
+#include "tests/support/when.h"
 
 namespace mainwindow {
 namespace {
 
-TSkin* AssignmentPage() {
-    return GetDevice(0)->pages[kK8PageAssignment];
-}
-
-core::MacroRecord& Record(int button) {
-    auto* k8 = TClassDeviceK8::Instance();
-    return *k8->GetButtonRecord(button, k8->shownProfile);
-}
-
-void When(std::function<bool()> ready, std::function<void()> work) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [=] {
-        if (!ready())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        work();
-    });
-    timer->start();
-}
+using testsupport::AssignmentPage;
+using testsupport::Pick;
+using testsupport::Record;
+using testsupport::When;
 
 // The selector's item sits in a submenu the menu keeps hidden: it is picked as the menu
 // would pick it.
@@ -59,12 +44,6 @@ void PickHidden(int button, const char* item) {
     QAction* a = testmenu::FindItem(GetButtonConfigMenu(), QLatin1String(item));
     ASSERT_NE(a, nullptr);
     EditButtonAssignment(a, button, &core::ActionEntry(MenuItemTag(a)));
-}
-
-void Pick(WindowRig& rig, int button, const char* item) {
-    testmenu::PickFromNextPopup(
-        [item](QMenu* menu) { return testmenu::FindItem(menu, QLatin1String(item)); });
-    rig.Click(AssignmentPage(), QStringLiteral("Btn%1").arg(button + 1));
 }
 
 // A key as the platform delivers it, with its time stamp.
@@ -147,7 +126,7 @@ TEST_F(MacroManager, RecordedMacroWithAClickAndADelayReachesStoreAndKeyBlock) {
                  shown.push_back(row.word);
              Click("Ok");
          });
-    Pick(rig_, 3, "MacroManagement");
+    Pick(3, "MacroManagement");
     EXPECT_TRUE(recordingShown);
     const std::vector<uint16_t> expected{0x00E0, 0xC064, 0x0004, 0xC050, 0x4004,
                                          0xC046, 0x2001, 0x6001, 0x40E0, 0xC064};
@@ -202,7 +181,7 @@ TEST_F(MacroManager, RowCommandsAndCancelStoreNothing) {
                  afterDelete.push_back(row.word);
              Click("Cancel");
          });
-    Pick(rig_, 2, "MacroManagement");
+    Pick(2, "MacroManagement");
     EXPECT_FALSE(upAtFirst);
     EXPECT_TRUE(escapedHidden);
     EXPECT_EQ(afterMove,
@@ -249,7 +228,7 @@ TEST_F(MacroManager, InsertRunRecordsAtTheRowCancelRestoresAndADelayIsInserted) 
              delayed = words();
              Click("Cancel");
          });
-    Pick(rig_, 2, "MacroManagement");
+    Pick(2, "MacroManagement");
     EXPECT_TRUE(opened);
     EXPECT_EQ(recorded, (std::vector<uint16_t>{0x00E0, 0xC064, 0x0004, 0x0005, 0xC028, 0x4005,
                                                0xC050, 0x4004, 0xC046, 0x40E0}));
@@ -281,7 +260,7 @@ TEST_F(MacroManager, NamesAreCutAtFifteenAndATakenNameSelectsItsMacro) {
                  names.push_back(Macro().TntListBoxMacro->item(i)->text().toStdU16String());
              Click("Cancel");
          });
-    Pick(rig_, 2, "MacroManagement");
+    Pick(2, "MacroManagement");
     EXPECT_EQ(longName, QStringLiteral("AVeryLongMacroN"));
     EXPECT_EQ(takenColour, QColor(0xFF, 0x00, 0xFF));
     EXPECT_EQ(selectedAfterEnter, 0) << "Jump is selected instead of renaming";
@@ -297,7 +276,7 @@ TEST_F(MacroManager, AMouseThatReconnectsWhileTheManagerIsOpenKeepsTheEditsAndAd
              RecordCtrlA("Jump");
              Click("Ok");
          });
-    Pick(rig_, 3, "MacroManagement");
+    Pick(3, "MacroManagement");
     rig_.Click(form_->MainSkin, QStringLiteral("Apply"));
     ASSERT_TRUE(rig_.Settle());
     const std::vector<uint16_t> ctrlA = Words(Record(3).assignment);
@@ -327,7 +306,7 @@ TEST_F(MacroManager, AMouseThatReconnectsWhileTheManagerIsOpenKeepsTheEditsAndAd
                  rows.push_back(row.word);
              Click("Ok");
          });
-    Pick(rig_, 2, "MacroManagement");
+    Pick(2, "MacroManagement");
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Walk", u"[00000]"}));
     EXPECT_EQ(menuItems, 2) << "the macro menu was rebuilt";
     EXPECT_EQ(selected, u"Walk");
@@ -352,7 +331,7 @@ TEST_F(MacroManager, SelectorReturnsAtOnceWithoutMacrosAndSetsTheLoopMode) {
              RecordCtrlA("Jump");
              Click("Ok");
          });
-    Pick(rig_, 4, "MacroManagement");
+    Pick(4, "MacroManagement");
     ASSERT_EQ(Record(4).Name(), u"Jump");
 
     When([&] { return Open(); },
@@ -402,7 +381,7 @@ TEST_F(MacroManager, ExportThenImportGivesTheSameBytesAndADamagedFileChangesNoth
                  names.push_back(Macro().TntListBoxMacro->item(i)->text().toStdU16String());
              Click("Ok");
          });
-    Pick(rig_, 1, "MacroManagement");
+    Pick(1, "MacroManagement");
     EXPECT_EQ(countAfterDamaged, 2);
     EXPECT_EQ(names, (std::vector<std::u16string>{u"Jump", u"Run", u"Jump#1"}));
     const auto image = core::MacroStoreImage::Decode(FileBytes(rig_.ConfigDir() / "macro.kiv"));

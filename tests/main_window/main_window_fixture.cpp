@@ -14,6 +14,7 @@
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
+#include "tests/support/skin_click.h"
 #include "tests/support/wait_for.h"
 
 namespace fs = std::filesystem;
@@ -171,15 +172,7 @@ std::vector<uint8_t> WindowRig::Memory() {
 }
 
 void WindowRig::Click(TSkin* page, const QString& name) {
-    TSkinButton* c = FindControl(page, name);
-    ASSERT_NE(c, nullptr) << name.toStdString();
-    const int x = (c->HitArea.left + c->HitArea.right) / 2;
-    const int y = (c->HitArea.top + c->HitArea.bottom) / 2;
-    // The skin's own mouse entry, as the surface hands a press and release to it in an
-    // active window (offscreen windows never become active).
-    HandleMouse(page, x, y, false, true);
-    HandleMouse(page, x, y, true, true);
-    HandleMouse(page, x, y, false, true);
+    testsupport::ClickControl(page, name);
     testsupport::Drain();
 }
 

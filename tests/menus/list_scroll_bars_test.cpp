@@ -11,6 +11,7 @@
 #include "controls/list_scroll_bars.h"
 #include "platform/ui/event_pump.h"
 #include "tests/support/test_app.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -129,9 +130,12 @@ TEST_F(SkinnedList, HoldingTheDownArrowScrollsUntilReleased) {
     EXPECT_EQ(bar->value(), 1);
     EXPECT_EQ(bar->HotState(), 2);
     EXPECT_TRUE(plat::WaitUntil([&] { return bar->value() >= 4; }, 3000));
+    EXPECT_TRUE(bar->Repeating());
     QTest::mouseRelease(bar, Qt::LeftButton, {}, arrow);
     const int released = bar->value();
-    QTest::qWait(150);
+    // Released, the repeat ends: its timer stops, and no step comes after.
+    EXPECT_TRUE(plat::WaitUntil([&] { return !bar->Repeating(); }, 1000));
+    testsupport::Drain();
     EXPECT_EQ(bar->value(), released);
 }
 

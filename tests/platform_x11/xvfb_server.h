@@ -1,9 +1,14 @@
 #pragma once
-// A private Xvfb server for one test. The server picks a free display itself and writes
-// its number once it accepts clients (-displayfd), so two tests started at the same moment
-// never end up sharing one server, and none connects before the server is ready.
+// A private Xvfb server for one test. A display whose lock another server holds is not
+// taken, so two tests started at the same moment never share one server, and the server
+// writes its number once it accepts clients (-displayfd), so none connects too early.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -24,10 +29,54 @@ public:
 
     // Starts the server and waits (up to 10 s) until it accepts clients.
     bool Start(const QString& geometry = QStringLiteral("1024x768x24")) {
+        // A number drawn from a wide range rather than the lowest free one: a server that
+        // takes the number of one that is just ending can lose its socket file to the
+        // other's clean-up. A number in use makes the server end at once; another is drawn.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const int number = QRandomGenerator::global()->bounded(100, 30000);
+            if (StartOnce(geometry, number) && AbstractSocketAnswers())
+                return true;
+            Stop();
+        }
+        return false;
+    }
+
+    const QString& Display() const { return display_; }
+    bool Running() const { return process_.state() == QProcess::Running; }
+
+private:
+    void Stop() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(3000);
+        }
+    }
+
+    bool AbstractSocketAnswers() const {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        const QByteArray name = "/tmp/.X11-unix/X" + display_.mid(1).toLatin1();
+        // Abstract names start with a zero byte and are not terminated.
+        std::copy(name.begin(), name.end(), addr.sun_path + 1);
+        const auto len = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        const bool ok = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), len) == 0;
+        ::close(fd);
+        return ok;
+    }
+
+    // -displayfd: the server writes the number once it accepts clients. -noreset: by
+    // default the server resets when its last client leaves and refuses connections
+    // meanwhile, so a program that probes the display and then opens it could be turned
+    // away.
+    bool StartOnce(const QString& geometry, int number) {
         process_.setReadChannel(QProcess::StandardOutput);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start(QStandardPaths::findExecutable("Xvfb"),
-                       {"-displayfd", "1", "-screen", "0", geometry, "-nolisten", "tcp"});
+                       {QStringLiteral(":%1").arg(number), "-displayfd", "1", "-screen", "0",
+                        geometry, "-nolisten", "tcp", "-noreset"});
         if (!process_.waitForStarted(5000))
             return false;
         QByteArray out;
@@ -40,17 +89,13 @@ public:
             out += process_.readAllStandardOutput();
         }
         bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
-        if (!ok)
+        const int written = out.trimmed().toInt(&ok);
+        if (!ok || written != number)
             return false;
         display_ = QStringLiteral(":%1").arg(number);
         return true;
     }
 
-    const QString& Display() const { return display_; }
-    bool Running() const { return process_.state() == QProcess::Running; }
-
-private:
     QProcess process_;
     QString display_;
 };

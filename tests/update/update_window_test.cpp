@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <functional>
+#include <vector>
 
 #include "controls/hint_window.h"
 #include "core/language_tables.h"
@@ -35,14 +37,19 @@ public:
 };
 
 // A data folder with the build's skins and, when asked, a stored firmware image.
+using Damage = std::function<void(std::vector<uint8_t>&)>;
+
 struct DataFolder {
-    explicit DataFolder(bool storedImage, uint16_t version = 0x18) {
+    explicit DataFolder(bool storedImage, uint16_t version = 0x18, const Damage& damage = {}) {
         QFile::link(QStringLiteral(HARROW_BUILD_DATA_DIR "/skins"), dir.filePath("skins"));
         if (storedImage) {
             QDir(dir.path()).mkpath(QStringLiteral("Firmware/K8-CB4L17-004"));
+            auto image = sim::MakeK8FirmwareImage(4096, version);
+            if (damage)
+                damage(image);
             plat::WriteFileAtomic(
                 dir.filePath("Firmware/K8-CB4L17-004/CB4L17-004-APP-ENC-V18.bin").toStdString(),
-                sim::MakeK8FirmwareImage(4096, version));
+                image);
         }
     }
     QTemporaryDir dir;
@@ -55,8 +62,8 @@ sim::K8Options Options(uint16_t firmware) {
 }
 
 struct Fixture {
-    explicit Fixture(uint16_t mouseFirmware, bool storedImage)
-        : rig(Options(mouseFirmware)), data(storedImage) {
+    explicit Fixture(uint16_t mouseFirmware, bool storedImage, const Damage& damage = {})
+        : rig(Options(mouseFirmware)), data(storedImage, 0x18, damage) {
         rig.FollowHotplug();
         EXPECT_EQ(rig.Connect(), 1);
         SetAppPaths(data.dir.path().toStdString(), rig.ConfigDir());
@@ -94,6 +101,29 @@ TEST(UpdateWindow, PendingOnlyForAnOlderMouseAndAStoredImage) {
         EXPECT_EQ(fx.count, c.pending) << std::hex << c.mouse << " stored " << c.stored;
         EXPECT_EQ(fx.form.GetPendingUpdateText(),
                   c.pending ? QStringLiteral("\n") + DeviceUpdateLine(fx.rig.Device()) : QString());
+    }
+}
+
+// The stored image passes every check that needs no device before an update is shown as
+// waiting; a damaged one is logged and never offered.
+TEST(UpdateWindow, ADamagedStoredImageIsNeverPending) {
+    const struct {
+        const char* what;
+        Damage damage;
+    } cases[] = {
+        {"length field off by one", [](auto& b) { b[28] ^= 1; }},
+        {"a byte more than the length field", [](auto& b) { b.push_back(0); }},
+        {"cut short", [](auto& b) { b.resize(b.size() / 2); }},
+        {"shorter than a header", [](auto& b) { b.resize(20); }},
+        {"empty", [](auto& b) { b.clear(); }},
+        {"longer than 16 pages", [](auto& b) { b.resize(16 * 4096 + 1); }},
+    };
+    for (const auto& c : cases) {
+        Fixture fx(0x10, true, c.damage);
+        EXPECT_TRUE(fx.form.RefreshPendingUpdates());
+        EXPECT_EQ(fx.count, 0) << c.what;
+        EXPECT_EQ(fx.rig.Device().updateAvailable, 0) << c.what;
+        EXPECT_EQ(fx.form.GetPendingUpdateText(), QString()) << c.what;
     }
 }
 

@@ -1,0 +1,131 @@
+#include "controls/modal_runner.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEventLoop>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "host/host_services.h"
+#include "host/process_state.h"
+#include "platform/ui/event_pump.h"
+#include "skin/skin.h"
+
+namespace {
+
+constexpr TColorRef kMaskKey = 0xFFFFFF;
+// How often an ending exit looks again whether every modal window has gone.
+constexpr int kRecheckMs = 10;
+// A window that will not go (a modal one not of ours) holds the exit up no longer than
+// this: the exit then ends every loop itself.
+constexpr uint32_t kGiveUpMs = 500;
+// More nested popup menus than any menu of ours has.
+constexpr int kMaxPopupDepth = 16;
+
+struct ModalLoops {
+    std::vector<QEventLoop*> open;  // innermost last
+    bool ending = false;
+    uint32_t endingSince = 0;
+    std::function<void()> then;
+    std::unique_ptr<QTimer> recheck;
+};
+
+ModalLoops& Loops() {
+    return ProcessState::Current().Slot<ModalLoops>();
+}
+
+void CloseEveryModal(ModalLoops& loops) {
+    for (QEventLoop* loop : loops.open)
+        loop->quit();
+    for (int i = 0; i < kMaxPopupDepth; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr)
+            break;
+        popup->close();
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(w); dialog != nullptr && dialog->isVisible())
+            dialog->reject();
+    }
+}
+
+void RunThen(ModalLoops& loops) {
+    if (loops.recheck)
+        loops.recheck->stop();
+    loops.ending = false;
+    std::function<void()> then = std::move(loops.then);
+    loops.then = nullptr;
+    if (then)
+        then();
+}
+
+}  // namespace
+
+void PlaceModalPage(TSkin* page, const QRect& area) {
+    QRect r = area;
+    if (r.width() <= 0 || r.height() <= 0)
+        r = GetMainFormRect();
+    if (r.isEmpty()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            r = screen->geometry();
+    }
+    PlaceWindow(page, r.left(), r.top(), r.left() + r.width(), r.top() + r.height(), true,
+                kMaskKey);
+}
+
+bool RunModalWindow(QWidget* window, TSkin* page, QPointer<QEventLoop>& loop,
+                    const std::function<void()>& shown) {
+    if (window == nullptr || Loops().ending || plat::IsTerminating())
+        return false;
+    if (page != nullptr) {
+        Repaint(page, QString(), true);
+        Flush(page, true);
+    }
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (shown)
+        shown();
+    QEventLoop local;
+    loop = &local;
+    Loops().open.push_back(&local);
+    local.exec();
+    auto& open = Loops().open;
+    open.erase(std::remove(open.begin(), open.end(), &local), open.end());
+    loop = nullptr;
+    window->hide();
+    return !Loops().ending && !plat::IsTerminating();
+}
+
+void EndEveryModalLoop(std::function<void()> then) {
+    ModalLoops& loops = Loops();
+    loops.ending = true;
+    loops.endingSince = plat::TickCount();
+    loops.then = std::move(then);
+    CloseEveryModal(loops);
+    if (!AnyModalOpen()) {
+        RunThen(loops);
+        return;
+    }
+    if (!loops.recheck) {
+        loops.recheck = std::make_unique<QTimer>();
+        loops.recheck->setInterval(kRecheckMs);
+        QObject::connect(loops.recheck.get(), &QTimer::timeout, [] {
+            ModalLoops& l = Loops();
+            CloseEveryModal(l);
+            if (!AnyModalOpen() || plat::TickCount() - l.endingSince >= kGiveUpMs)
+                RunThen(l);
+        });
+    }
+    loops.recheck->start();
+}
+
+bool AnyModalOpen() {
+    return !Loops().open.empty() || QApplication::activeModalWidget() != nullptr ||
+           QApplication::activePopupWidget() != nullptr;
+}

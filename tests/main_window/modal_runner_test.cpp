@@ -1,0 +1,92 @@
+// The modal runner's end of the program: nested windows, a Qt dialog inside them; what
+// runs after the request, and in which order.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "controls/modal_runner.h"
+#include "host/process_state.h"
+#include "tests/support/test_app.h"
+
+namespace {
+
+// Ends whatever loop is stuck after a few seconds, so a fault fails here and now.
+class Watchdog {
+public:
+    Watchdog() {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            fired = true;
+            EndEveryModalLoop(nullptr);
+        });
+        timer_.start(5000);
+    }
+    bool fired = false;
+
+private:
+    QTimer timer_;
+};
+
+TEST(ModalRunner, EndingCancelsEveryLevelAndThenRunsAfterTheirOwnCode) {
+    TestApp();
+    ScopedProcessState state;
+    Watchdog watchdog;
+    std::vector<std::string> order;
+    QWidget outer, inner;
+    QPointer<QEventLoop> outerLoop, innerLoop;
+    bool innerAgain = true;
+
+    const bool outerRan = RunModalWindow(&outer, nullptr, outerLoop, [&] {
+        QTimer::singleShot(0, [&] {
+            const bool innerRan = RunModalWindow(&inner, nullptr, innerLoop, [&] {
+                QTimer::singleShot(0, [&] {
+                    QDialog dialog;
+                    QTimer::singleShot(0, [&] {
+                        EXPECT_TRUE(AnyModalOpen());
+                        EndEveryModalLoop([&] { order.push_back("then"); });
+                        order.push_back("asked");
+                    });
+                    order.push_back(dialog.exec() == QDialog::Rejected ? "dialog cancelled"
+                                                                       : "dialog accepted");
+                });
+            });
+            order.push_back(innerRan ? "inner confirmed" : "inner cancelled");
+            EXPECT_FALSE(inner.isVisible());
+            // Nothing new opens while the program ends.
+            QPointer<QEventLoop> again;
+            innerAgain = RunModalWindow(&inner, nullptr, again);
+        });
+    });
+    order.push_back(outerRan ? "outer confirmed" : "outer cancelled");
+    // Back in the caller's loop, the request's own work follows.
+    QEventLoop caller;
+    QTimer::singleShot(200, &caller, &QEventLoop::quit);
+    caller.exec();
+
+    EXPECT_FALSE(watchdog.fired);
+    EXPECT_FALSE(innerAgain);
+    EXPECT_FALSE(AnyModalOpen());
+    const std::vector<std::string> expected{"asked", "dialog cancelled", "inner cancelled",
+                                            "outer cancelled", "then"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST(ModalRunner, WithNothingOpenTheEndRunsAtOnce) {
+    TestApp();
+    ScopedProcessState state;
+    bool ran = false;
+    EndEveryModalLoop([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    // The next run of the program's windows is not held up by it.
+    QWidget w;
+    QPointer<QEventLoop> loop;
+    QTimer::singleShot(0, [&] { loop->quit(); });
+    EXPECT_TRUE(RunModalWindow(&w, nullptr, loop));
+}
+
+}  // namespace
