@@ -69,7 +69,8 @@ void LightSyncPage::Setup() {
 const core::LightSyncSettings& LightSyncPage::Settings() {
     settings_.color = colors_.choice.color;
     for (int j = 0; j < core::kShownUserColorCount; ++j)
-        settings_.syncColors[static_cast<std::size_t>(j)] = static_cast<uint32_t>(colors_.users.Raw(j));
+        settings_.syncColors[static_cast<std::size_t>(j)] =
+            static_cast<uint32_t>(colors_.users.Raw(j));
     return settings_;
 }
 

@@ -110,7 +110,8 @@ bool ProfileManagerPage::Click(const QString& control) {
         working_ = caller_;
         working_.currentProfile = current;
         for (int k = 0; k < ProfileNameTable::kProfiles && page_ != nullptr; ++k)
-            SetCaption(page_, ButtonName(k), Text(working_.profileName[static_cast<std::size_t>(k)]));
+            SetCaption(page_, ButtonName(k),
+                       Text(working_.profileName[static_cast<std::size_t>(k)]));
         ShowItem(current);
         Apply();
     } else if (control == QLatin1String("Export")) {
