@@ -3,10 +3,16 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "controls/host_controls.h"
+#include "core/language_rows.h"
+#include "host/host_services.h"
 #include "skin/skin.h"
 #include "skin/skin_button.h"
 
 namespace {
+
+constexpr TColorRef kWhite = 0xFFFFFF;
+constexpr int kProfileGroup = 1;
 
 QString ButtonName(int i) {
     return QStringLiteral("Profile%1").arg(i + 1);
@@ -26,7 +32,45 @@ void Put(std::array<char16_t, N>& buffer, const QString& text) {
     std::copy_n(reinterpret_cast<const char16_t*>(text.utf16()), n, buffer.begin());
 }
 
+void Button(TSkin* page, const QString& name, const QString& text) {
+    SetCaptionFourColors(page, name, text, 0, 11, 0x808080, 0xC0C0C0, 0xFFFFFF, 0x4B4B4B, fsBold,
+                         false, false, false, SkinRect{});
+}
+
+void Label(TSkin* page, const char* name, int row, int size) {
+    SetCaptionUniform(page, QLatin1String(name), GetLanguageText(row), 0, size, kWhite, fsBold,
+                      true, true, false, SkinRect{});
+}
+
 }  // namespace
+
+void ProfileManagerPage::Setup() {
+    Label(page_, "Caption Title", 198, 16);
+    Label(page_, "Caption Profile List", 199, 12);
+    Label(page_, "Caption Profile Item", 200, 12);
+    Label(page_, "Caption Profile Name", 201, 10);
+    Label(page_, "Caption Hint Profile Name", 201, 8);
+    Label(page_, "Caption Profile Path", 202, 10);
+    Button(page_, QStringLiteral("Ok"), GetLanguageText(core::kRowOk));
+    Button(page_, QStringLiteral("Cancel"), GetLanguageText(core::kRowCancel));
+    Button(page_, QStringLiteral("Profile Apply"), GetLanguageText(core::kRowApply));
+    for (int i = 0; i < ProfileNameTable::kProfiles; ++i) {
+        const QString name = ButtonName(i);
+        const QString label = name + QStringLiteral("_1");
+        MakeCheckBox(page_, name, kProfileGroup, false);
+        Button(page_, name, Text(working_.profileName[static_cast<std::size_t>(i)]));
+        SetCaptionFourColors(
+            page_, label, GetLanguageText(core::kRowProfile) + QString::number(i + 1), 0, 10,
+            0x808080, 0xC0C0C0, 0xFFFFFF, 0x4B4B4B, 0, false, false, false, SkinRect{});
+        LinkControls(page_, name, label, true, true, false);
+    }
+    SetCaption(page_, QStringLiteral("Profile name"), QString());
+    SetCaption(page_, QStringLiteral("Gaming path to executeable"), QString());
+    PlaceControlOnSkin(page_, QStringLiteral("Profile name"), name_, kNoColor, kNoColor, false);
+    PlaceControlOnSkin(page_, QStringLiteral("Gaming path to executeable"), path_, kNoColor,
+                       kNoColor, false);
+    ShowItem(working_.currentProfile);
+}
 
 ProfileManagerPage::ProfileManagerPage(TSkin* page, QLineEdit* name, QLineEdit* path,
                                        ProfileNameTable& working, ProfileNameTable& caller,
@@ -60,8 +104,18 @@ void ProfileManagerPage::Enter(QLineEdit* edit) {
     ShowItem(working_.currentProfile);
 }
 
-void ProfileManagerPage::Escape() {
+void ProfileManagerPage::Escape(QLineEdit*) {
     ShowItem(working_.currentProfile);
+}
+
+EditPage::KeyAction ProfileManagerPage::Key(QLineEdit* edit, int key) {
+    if (key == Qt::Key_Escape)
+        Escape(edit);
+    else if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        Enter(edit);
+    else
+        return KeyAction::None;
+    return KeyAction::Handled;
 }
 
 // Both edits are committed (or restored) before the profile is shown again, so showing

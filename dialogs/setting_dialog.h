@@ -1,7 +1,8 @@
 #pragma once
 // The setting dialogs: a borderless modal window whose face is a skin page, with the
-// window's own edits laid over named skin controls. This holds the text-entry dialog
-// (launch a program, send a string); it stays hidden until asked for.
+// window's own edits laid over named skin controls. It runs the text-entry dialog (launch
+// a program, send a string), the profile manager, the colour chooser and the light-sync
+// dialog, each on a page class of its own; it stays hidden until asked for.
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <span>
 
 #include "host/profile_manager_host.h"
@@ -20,6 +20,7 @@ class TSkinSurface;
 class TClassDevice;
 class ColorPage;
 class LightSyncPage;
+class EditPage;
 class ProfileManagerPage;
 namespace core {
 struct ColorChoice;
@@ -45,7 +46,7 @@ public:
     int ExecuteProfiles(const QString& skinFile, ProfileNameTable& table, int left, int top,
                         int right, int bottom);
     // The manager's working record while it runs (null otherwise).
-    const ProfileNameTable* WorkingProfiles() const { return profiles_; }
+    const ProfileNameTable* WorkingProfiles() const;
 
     TSkin* Page() const { return page_; }
     bool Running() const { return loop_ != nullptr; }
@@ -88,26 +89,17 @@ protected:
 private:
     void SkinClick(TSkin* page, TSkinButton* control);
     void FreePage();
-    void EditEnter(QLineEdit* edit);
-    void EditEscape(QLineEdit* edit);
     void Browse();
     // Shows the loaded page modally until Finish; then hides it and frees the page.
     void RunColorPage(const QString& skinFile);
 
-    // The profile manager's parts.
-    void ShowProfileItem(int i);
-    // The manager's page over the working record while it runs, else null.
-    ProfileManagerPage* Profiles();
-    ProfileNameTable* profiles_ = nullptr;
-    ProfileNameTable* callerProfiles_ = nullptr;
-    std::unique_ptr<ProfileManagerPage> profilePage_;
+    // The page of the running text-entry or profile dialog: what the edits do.
+    EditPage* edits_ = nullptr;
+    ProfileManagerPage* profiles_ = nullptr;
 
     TSkin* page_ = nullptr;
     QPointer<QEventLoop> loop_;
     int result_ = 2;
-    // What Enter last stored for each edit (Escape goes back to it).
-    QString storedName_;
-    QString storedValue_;
     ColorPage* colors_ = nullptr;
     LightSyncPage* lightSync_ = nullptr;
 };
