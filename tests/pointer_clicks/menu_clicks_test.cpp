@@ -82,18 +82,18 @@ TEST(MenuClicks, ButtonMenusHaveOneRowHeightAndFontAndLeaveTheirButtonFree) {
         NoteNextMenu(&look, &seen);
         const QPoint centre = PagePoint(page, button->Rect);
         ClickAt(centre);
-        ASSERT_TRUE(WaitFor([&] { return seen && QApplication::activePopupWidget() == nullptr; },
-                            5000))
+        ASSERT_TRUE(
+            WaitFor([&] { return seen && QApplication::activePopupWidget() == nullptr; }, 5000))
             << "button " << n;
-        const QRect r = button->Rect.Width() > 0
-                            ? QRect(page->Image->mapToGlobal(QPoint(button->Rect.left,
-                                                                    button->Rect.top)),
-                                    QSize(button->Rect.Width(), button->Rect.Height()))
-                            : QRect();
+        const QRect r =
+            button->Rect.Width() > 0
+                ? QRect(page->Image->mapToGlobal(QPoint(button->Rect.left, button->Rect.top)),
+                        QSize(button->Rect.Width(), button->Rect.Height()))
+                : QRect();
         EXPECT_FALSE(look.geometry.intersects(r))
-            << "the menu of button " << n << " at " << look.geometry.x() << ","
-            << look.geometry.y() << " " << look.geometry.width() << "x"
-            << look.geometry.height() << " covers it at " << r.x() << "," << r.y();
+            << "the menu of button " << n << " at " << look.geometry.x() << "," << look.geometry.y()
+            << " " << look.geometry.width() << "x" << look.geometry.height() << " covers it at "
+            << r.x() << "," << r.y();
         ASSERT_GT(look.rowHeights.size(), 1u);
         for (std::size_t i = 0; i < look.rowHeights.size(); ++i) {
             EXPECT_EQ(look.rowHeights[i], look.rowHeights[0]) << "button " << n << " row " << i;
