@@ -49,6 +49,8 @@ void AnswerNextFileDialog(Seen* seen, const QString& file, int tries = 200) {
             return;
         }
         dialog->selectFile(file);
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(file);
         static_cast<QDialog*>(dialog)->accept();
     });
 }
