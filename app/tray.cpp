@@ -179,7 +179,11 @@ void TForm1::RunLightSyncDialog() {
         return;
     LightSync.working = LightSync.saved;
     auto record = LightSync.WorkingRecord();
-    if (formEdit_->ExecuteLightSync(QStringLiteral("skin_synchronize.ini"), record) == 1) {
+    // No automatic profile switch while the dialog is open.
+    SetShellHook(false, false);
+    const int result = formEdit_->ExecuteLightSync(QStringLiteral("skin_synchronize.ini"), record);
+    SetShellHook(true, false);
+    if (result == 1) {
         LightSync.SetWorkingRecord(record);
         LightSync.saved = LightSync.working;
         SaveLightSyncData();
