@@ -736,7 +736,9 @@ TEST_F(WholeProgram, GameProfileLinkedByPointerClicksSwitchesWhenTheGameStarts) 
     };
     ClickAt(control("Profile2"));
     typeInto("Profile name", QStringLiteral("Arena"));
-    typeInto("Gaming path to executeable", gameA);
+    // Linked in other letter case than the program runs from: the match ignores case.
+    const QString linked = Path("GAME-A");
+    typeInto("Gaming path to executeable", linked);
     // Back to profile 1 (the typed path is committed by this press), then OK.
     ClickAt(control("Profile1"));
     // The watcher restarts for the new link; a window made while it restarts is not seen,
@@ -760,7 +762,7 @@ TEST_F(WholeProgram, GameProfileLinkedByPointerClicksSwitchesWhenTheGameStarts) 
     const QByteArray bytes(reinterpret_cast<const char*>(file->data()),
                            static_cast<qsizetype>(file->size()));
     EXPECT_TRUE(bytes.contains(Utf16Bytes(QStringLiteral("Arena"))));
-    EXPECT_TRUE(bytes.contains(Utf16Bytes(gameA)));
+    EXPECT_TRUE(bytes.contains(Utf16Bytes(linked)));
     // Profile 1 took the mouse's own settings when it connected; the others differ.
     const int baseRate = mouseRate();
     ASSERT_NE(baseRate, core::kRate2000Hz);
