@@ -482,7 +482,11 @@ TEST_F(WholeProgram, StartWithTheDesktopIsToggledFromTheTrayMenu) {
     ASSERT_TRUE(clickMenuItem()) << "the tray menu did not open";
     ASSERT_TRUE(Poll([&] { return std::filesystem::exists(entry); }, 5000));
     const std::string text = plat::ReadTextFile(entry).value_or("");
-    EXPECT_NE(text.find("Exec=" + kProgram.toStdString() + " Hide\n"), std::string::npos) << text;
+    // The program runs with a settings folder of its own: the start at login keeps it.
+    EXPECT_NE(text.find("Exec=" + kProgram.toStdString() + " --config-dir " +
+                        Path("config").toStdString() + " Hide\n"),
+              std::string::npos)
+        << text;
 
     // The menu closed with the click; the next one shows the item checked, and clicking
     // it again takes the entry away.
