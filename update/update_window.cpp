@@ -12,6 +12,7 @@
 #include "device/device_base.h"
 #include "device/firmware_loader.h"
 #include "host/host_services.h"
+#include "host/shell_hook.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
 #include "skin/skin_button.h"
@@ -167,6 +168,8 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
     SetDialogOpen(true);
     setProperty("tag", automatic ? 1 : 0);
     HideChildControls(this);
+    // No automatic profile switch while the window may be updating the mouse.
+    SetShellHook(false, false);
     ProgressShowing = false;
     result_ = 2;
     setFont(QFont(GetMainFontName()));
@@ -241,6 +244,7 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
         TimerInternalFwUpdateStart->stop();
     }
     FreePages();
+    SetShellHook(true, false);
     SetDialogOpen(false);
     return result_;
 }
