@@ -1,15 +1,16 @@
 // The receiver's battery report and a firmware update, through the served nodes.
 #include <QDBusArgument>
-#include <QFileInfo>
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <filesystem>
 
 #include "core/k8_ids.h"
+#include "core/loader_reports.h"
 #include "platform/system/atomic_file.h"
 #include "sim/k8_firmware.h"
 #include "tests/kernel_paths/kernel_program.h"
@@ -63,15 +64,16 @@ protected:
         if (daemon.isEmpty())
             GTEST_SKIP() << "dbus-daemon is needed";
         address_ = QStringLiteral("unix:path=") + Path(QStringLiteral("bus"));
-        bus_.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                            QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address_});
+        bus_.start(daemon,
+                   {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                    QStringLiteral("--nopidfile"), QStringLiteral("--address=") + address_});
         ASSERT_TRUE(bus_.waitForStarted(5000));
         ASSERT_TRUE(Poll([&] { return QFileInfo::exists(Path(QStringLiteral("bus"))); }, 5000));
         connection_ = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(address_, QStringLiteral("kernel-paths-bus")));
         ASSERT_TRUE(connection_->isConnected());
-        ASSERT_TRUE(connection_->registerObject(QStringLiteral("/StatusNotifierWatcher"),
-                                                &watcher_, QDBusConnection::ExportAllContents));
+        ASSERT_TRUE(connection_->registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher_,
+                                                QDBusConnection::ExportAllContents));
         ASSERT_TRUE(connection_->registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
         extraEnv_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address_);
         extraEnv_.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QString());
@@ -99,7 +101,8 @@ protected:
         QDBusReply<QDBusVariant> tip =
             properties.call(QStringLiteral("Get"), QStringLiteral("org.kde.StatusNotifierItem"),
                             QStringLiteral("ToolTip"));
-        return tip.isValid() ? ToolTipText(tip.value().variant().value<QDBusArgument>()) : QString();
+        return tip.isValid() ? ToolTipText(tip.value().variant().value<QDBusArgument>())
+                             : QString();
     }
 
     QProcess bus_;
@@ -181,17 +184,24 @@ TEST_F(KernelProgram, FirmwareUpdateOfKindFiveOverTheNodes) {
 
     ASSERT_TRUE(WaitForLog(QStringLiteral("[Loader] Firmware update is successful."), 30000))
         << Log().toStdString();
-    EXPECT_TRUE(Log().contains(QStringLiteral("[Loader] device back with firmware 0.30")))
-        << Log().toStdString();
     // The image went in loader reports of 263 bytes, and the mouse came back elsewhere.
     const auto log = root_->Transfers();
     const auto loader = std::count_if(log.begin(), log.end(), [&](const Transfer& t) {
         return t.node == mouse && t.kind == 'S' && t.ReportId() == core::K8LoaderReportId &&
-               t.size == core::K8LoaderReportLength && t.result == 263;
+               t.size == core::kKind5LoaderReportSize && t.result == 263;
     });
     EXPECT_GE(loader, 16384 / 256) << Show(Protocol(log, mouse));
-    const int back = MouseNode();
-    EXPECT_GT(back, mouse);
+    int back = -1;
+    EXPECT_TRUE(Poll(
+        [&] {
+            back = MouseNode();
+            return back > mouse;
+        },
+        10000))
+        << "the mouse did not come back on a new node";
+    uint16_t version = 0;
+    root_->Run([&] { version = k8_->Mouse()->Identity().versionNumber; });
+    EXPECT_EQ(version, 0x0030);
     EXPECT_EQ(CheckInitialRead(WaitForProtocol(back, kInitialReadTransfers)), "");
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
