@@ -151,7 +151,7 @@ void DeviceRoot::Appear(Slot& s) {
     HidrawIdentity hid;
     hid.number = s.number;
     hid.vendorId = id.vendorId;
-    hid.productId = id.productId;
+    hid.productId = s.options.rawInfoProductId.value_or(id.productId);
     hid.name = id.productName;
     hid.phys = sys.Phys();
     hid.descriptor = id.reportDescriptor;

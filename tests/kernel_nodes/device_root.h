@@ -46,6 +46,9 @@ struct NodeOptions {
     std::optional<std::vector<uint8_t>> sysfsDescriptor;
     // ROOT/dev/hidrawN is a plain empty file, not a served node: not a hidraw device.
     bool plainFile = false;
+    // What HIDIOCGRAWINFO answers for the product, when not the model's (another device
+    // has taken the node's name).
+    std::optional<uint16_t> rawInfoProductId;
 };
 
 class DeviceRoot {
