@@ -314,8 +314,11 @@ void BusDevice::ImportProfile(int profile, const QString& file, bool apply) {
     }
     if (!bus_.Form().ImportProfileFile(profile - 1, file)) {
         Fail(kBusErrorUsage,
-             QStringLiteral("%1 is not a profile file of this mouse (43456 bytes, its checksum)")
-                 .arg(file));
+             Device() != nullptr && Device()->importRefusalRow != 0
+                 ? QStringLiteral("%1 holds settings this mouse does not have").arg(file)
+                 : QStringLiteral("%1 is not a profile file of this mouse (43456 bytes, its "
+                                  "checksum)")
+                       .arg(file));
         return;
     }
     TClassDeviceK8& d = *Device();

@@ -314,31 +314,62 @@ QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide) {
 }
 
 namespace {
-QAction* TrackAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rightSide) {
-    if (menu == nullptr || skin == nullptr || control == nullptr)
-        return nullptr;
-    const QPoint at = PopupMenuPosition(skin, control, rightSide);
-    const int width = control->Rect.Width();
+
+// One row height and one font for every level of a skinned menu.
+constexpr int kMenuRowHeight = 19;
+
+void SetRowHeightOfTree(QMenu* menu, int height) {
+    for (QAction* a : menu->actions()) {
+        if (QMenu* sub = a->menu()) {
+            SetMenuItemMetrics(sub, 0, height);
+            SetRowHeightOfTree(sub, height);
+        }
+    }
+}
+
+QAction* TrackInSkinLook(QMenu* menu, const QPoint& at, const QRect& avoid, int minWidth) {
     menu->setFont(MainFont(11, false));
     SkinMenu(menu);
-    // Every item at least as wide as the control less 19 pixels and 19 pixels high.
-    SetMenuItemMetrics(menu, width - 19, 19);
-    MouseLeave(skin);
-    SetMenuMinWidth(width);
+    // Every item at least as wide as the control less 19 pixels and 19 pixels high, in
+    // the submenus as high as in the first level.
+    SetMenuItemMetrics(menu, minWidth > 0 ? minWidth - 19 : 0, kMenuRowHeight);
+    SetRowHeightOfTree(menu, kMenuRowHeight);
+    SetMenuMinWidth(minWidth);
     if (menu != Controls().languageMenu || !Controls().languageFont)
         SetMenuItemFontCallback([](QAction*, QFont& font) { font = MainFont(11, false); });
     else
         SetMenuItemFontCallback(Controls().languageFont);
     SetPopupMenuActive(1);
     QPointer<QMenu> guard(menu);
-    QAction* picked = TrackPopupMenu(menu, at);
+    QAction* picked = TrackPopupMenu(menu, at, avoid);
     SetPopupMenuActive(0);
     SetMenuItemFontCallback(nullptr);
-    if (guard)
+    if (guard) {
         SetMenuItemMetrics(menu, 0, 0);
+        SetRowHeightOfTree(menu, 0);
+    }
     return picked;
 }
+
+QAction* TrackAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rightSide) {
+    if (menu == nullptr || skin == nullptr || control == nullptr)
+        return nullptr;
+    const QPoint at = PopupMenuPosition(skin, control, rightSide);
+    const SkinRect& r = control->Rect;
+    QRect avoid(r.left, r.top, r.Width(), r.Height());
+    if (skin->Image)
+        avoid.moveTopLeft(skin->Image->mapToGlobal(avoid.topLeft()));
+    MouseLeave(skin);
+    return TrackInSkinLook(menu, at, avoid, r.Width());
+}
+
 }  // namespace
+
+QAction* PopupMenuAtPoint(QMenu* menu, const QPoint& at) {
+    if (menu == nullptr)
+        return nullptr;
+    return TrackInSkinLook(menu, at, QRect(), 0);
+}
 
 void PopupMenuAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rightSide) {
     TrackAtControl(menu, skin, control, rightSide);

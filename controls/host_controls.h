@@ -71,6 +71,9 @@ int MenuItemTag(const QAction* item);
 void PopupMenuAtControl(QMenu* menu, TSkin* skin, TSkinButton* control, bool rightSide);
 void PopupMenuWithCallback(QMenu* menu, TSkin* skin, TSkinButton* control,
                            const MenuPickCallback& onPick, bool rightSide);
+// A menu that belongs to no skin control (a list's context menu) at a global point, in
+// the same rows and font as the menus at controls; the picked item or null.
+QAction* PopupMenuAtPoint(QMenu* menu, const QPoint& at);
 // Where PopupMenuAtControl opens the menu, in global coordinates.
 QPoint PopupMenuPosition(TSkin* skin, TSkinButton* control, bool rightSide);
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QMenu>
@@ -489,7 +490,38 @@ void SkinMenu(QMenu* menu) {
     }
 }
 
-QAction* TrackPopupMenu(QMenu* menu, const QPoint& at) {
+namespace {
+
+// Where a menu of this size opens at `at` without covering `avoid`: below (at `at`),
+// above, right of, or left of the rectangle, the first that fits the screen.
+QPoint PlaceBeside(const QSize& size, const QPoint& at, const QRect& avoid) {
+    const QScreen* screen = QGuiApplication::screenAt(at);
+    if (screen == nullptr)
+        screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || avoid.isEmpty())
+        return at;
+    const QRect area = screen->availableGeometry();
+    const auto fits = [&](const QPoint& p) { return area.contains(QRect(p, size)); };
+    const int x =
+        std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+    const int y =
+        std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height()));
+    const QPoint candidates[] = {
+        {x, at.y()},
+        {x, avoid.top() - size.height()},
+        {avoid.right() + 1, y},
+        {avoid.left() - size.width(), y},
+    };
+    for (const QPoint& p : candidates) {
+        if (fits(p))
+            return p;
+    }
+    return at;
+}
+
+}  // namespace
+
+QAction* TrackPopupMenu(QMenu* menu, const QPoint& at, const QRect& avoid) {
     if (menu == nullptr)
         return nullptr;
     MenuSkinState& s = SkinState();
@@ -504,7 +536,7 @@ QAction* TrackPopupMenu(QMenu* menu, const QPoint& at) {
     if (s.minWidth > 0)
         menu->setProperty(kMinItemWidthProperty, std::max(oldMin, s.minWidth - 2 * kFrame));
     RemeasureMenu(menu);
-    QAction* picked = menu->exec(at);
+    QAction* picked = menu->exec(PlaceBeside(menu->sizeHint(), at, avoid));
     if (guard) {
         menu->setProperty(kMinItemWidthProperty, oldMin);
         RemeasureMenu(menu);

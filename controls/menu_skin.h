@@ -6,6 +6,7 @@
 // apply to all of them.
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -51,8 +52,11 @@ void SkinMenu(QMenu* menu);
 void SetMenuItemMetrics(QMenu* menu, int minItemWidth, int itemHeight);
 // Lays a menu's items out again after a change of their texts' measure.
 void RemeasureMenu(QMenu* menu);
-// Shows a menu modally at a global point and returns the picked item (null: none).
-QAction* TrackPopupMenu(QMenu* menu, const QPoint& at);
+// Shows a menu modally at a global point and returns the picked item (null: none). With
+// an avoid rectangle (the control the menu belongs to) the menu opens at the point when it
+// fits on the screen there, else above the rectangle, else beside it, never over it while
+// there is room.
+QAction* TrackPopupMenu(QMenu* menu, const QPoint& at, const QRect& avoid = QRect());
 
 // The pixel steps of the background, for tests: a box blur of radius 5 and the mix of
 // two pictures by alpha (0..256, 256 the picture alone).

@@ -50,7 +50,8 @@ constexpr ProgramOptions kHarrow = {
     "With HARROW_DEBUG=1 in the environment the debug log is copied to stderr.",
     kHarrowWords,
     kHarrowOptionRows,
-    "Options take their value as the next argument or after '='. Other arguments are "
+    "Options take their value, a file or folder name that may not be empty, as the next "
+    "argument or after '='. Other arguments are "
     "ignored.",
     kHarrowFiles,
     kHarrowSeeAlso,

@@ -87,6 +87,7 @@ HidController::~HidController() {
     OnDeviceData = nullptr;
     OnMessage = nullptr;
     bus_.reset();
+    byId_.clear();
     devices_.clear();
     graveyard_.clear();
 }
@@ -102,20 +103,32 @@ bool HidController::Enumerate() {
 }
 
 HidDevice* HidController::Find(uint64_t id) const {
-    for (const auto& d : devices_) {
-        if (d->id_ == id)
-            return d.get();
-    }
-    return nullptr;
+    const auto it = byId_.find(id);
+    return it != byId_.end() ? it->second : nullptr;
 }
 
 std::vector<HidDevice*> HidController::Devices() const {
     std::vector<HidDevice*> list;
-    for (const auto& d : devices_) {
+    list.reserve(devices_.size());
+    for (const auto& [arrival, d] : devices_) {
         if (d->pluggedIn_)
             list.push_back(d.get());
     }
     return list;
+}
+
+void HidController::NoteChange() {
+    if (enumerating_ || changePosted_)
+        return;
+    changePosted_ = true;
+    QMetaObject::invokeMethod(
+        &context_,
+        [this] {
+            changePosted_ = false;
+            if (OnDeviceChange)
+                OnDeviceChange();
+        },
+        Qt::QueuedConnection);
 }
 
 int HidController::OpenFor(HidDevice* device, bool write) {
@@ -143,12 +156,20 @@ void HidController::CloseIfUnused(HidDevice* device) {
 bool HidController::CheckOutByCallback(HidDevice** slot, const CheckOutCallback& callback) {
     if (slot == nullptr || !callback)
         return false;
-    // By id, so that a device leaving while a callback runs is skipped safely.
-    std::vector<uint64_t> ids;
-    for (const auto& d : devices_)
-        ids.push_back(d->id_);
-    for (uint64_t id : ids) {
-        HidDevice* d = Find(id);
+    // A callback may run the event loop, and a device may leave meanwhile: once any was
+    // forgotten, each is looked up again by id before it is touched.
+    struct Entry {
+        uint64_t id;
+        HidDevice* device;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(devices_.size());
+    for (const auto& [arrival, d] : devices_)
+        entries.push_back({d->id_, d.get()});
+    const uint64_t forgotten = forgotten_;
+    for (const Entry& e : entries) {
+        const uint64_t id = e.id;
+        HidDevice* d = forgotten_ == forgotten ? e.device : Find(id);
         if (d == nullptr || !d->pluggedIn_ || d->checkedOut_)
             continue;
         if (!callback(d))
@@ -187,16 +208,16 @@ void HidController::CheckIn(HidDevice** slot) {
 }
 
 void HidController::Forget(HidDevice* device) {
-    for (auto it = devices_.begin(); it != devices_.end(); ++it) {
-        if (it->get() == device) {
-            graveyard_.push_back(std::move(*it));
-            devices_.erase(it);
-            if (graveyard_.size() == 1) {
-                QMetaObject::invokeMethod(
-                    &context_, [this] { graveyard_.clear(); }, Qt::QueuedConnection);
-            }
-            return;
-        }
+    const auto it = devices_.find(device->arrival_);
+    if (it == devices_.end() || it->second.get() != device)
+        return;
+    byId_.erase(device->id_);
+    ++forgotten_;
+    graveyard_.push_back(std::move(it->second));
+    devices_.erase(it);
+    if (graveyard_.size() == 1) {
+        QMetaObject::invokeMethod(
+            &context_, [this] { graveyard_.clear(); }, Qt::QueuedConnection);
     }
 }
 
@@ -230,9 +251,11 @@ void HidController::StopListening(int token) {
 void HidController::BusDeviceAdded(uint64_t id, const HidBusDeviceInfo& info) {
     if (Find(id) != nullptr)
         return;
-    devices_.push_back(std::unique_ptr<HidDevice>(new HidDevice(this, id, info)));
-    if (!enumerating_ && OnDeviceChange)
-        OnDeviceChange();
+    auto device = std::unique_ptr<HidDevice>(new HidDevice(this, id, info));
+    device->arrival_ = ++arrivals_;
+    byId_[id] = device.get();
+    devices_.emplace(device->arrival_, std::move(device));
+    NoteChange();
 }
 
 void HidController::BusDeviceRemoved(uint64_t id) {
@@ -255,8 +278,7 @@ void HidController::BusDeviceRemoved(uint64_t id) {
     // stays valid and sees IsPluggedIn() false.
     if (!d->checkedOut_)
         Forget(d);
-    if (!enumerating_ && OnDeviceChange)
-        OnDeviceChange();
+    NoteChange();
 }
 
 void HidController::BusInputReport(uint64_t id, std::span<const uint8_t> report) {

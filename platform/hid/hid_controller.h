@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/hid_descriptor.h"
@@ -77,6 +78,7 @@ private:
 
     HidController* owner_;
     uint64_t id_;
+    uint64_t arrival_ = 0;
     HidBusDeviceInfo info_;
     core::HidDescriptorInfo descriptor_;
     HidCaps caps_;
@@ -137,6 +139,9 @@ private:
     void BusMessage(const QString& text) override;
 
     HidDevice* Find(uint64_t id) const;
+    // One device-change event for all changes until the event loop runs again: a bus
+    // announcing many devices at once costs one scan, not one per device.
+    void NoteChange();
     // 0, or the bus's negative errno.
     int OpenFor(HidDevice* device, bool write);
     void CloseIfUnused(HidDevice* device);
@@ -148,7 +153,11 @@ private:
     };
 
     std::unique_ptr<HidBus> bus_;
-    std::vector<std::unique_ptr<HidDevice>> devices_;
+    // By arrival, and by bus id for lookups: every scan stays linear in the devices.
+    std::map<uint64_t, std::unique_ptr<HidDevice>> devices_;
+    std::unordered_map<uint64_t, HidDevice*> byId_;
+    uint64_t arrivals_ = 0;
+    uint64_t forgotten_ = 0;  // devices forgotten so far
     // Gone devices are freed from the event loop, never under a caller that still holds
     // the pointer in the same call chain.
     std::vector<std::unique_ptr<HidDevice>> graveyard_;
@@ -157,6 +166,7 @@ private:
     int nextToken_ = 1;
     bool started_ = false;
     bool enumerating_ = false;
+    bool changePosted_ = false;
 };
 
 enum class HidBackendKind { Hidraw, Socket, Simulator };

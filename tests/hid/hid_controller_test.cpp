@@ -5,6 +5,7 @@
 #include "platform/hid/simulator_bus.h"
 #include "tests/support/echo_model.h"
 #include "tests/support/test_core_app.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(Fixture, NoDataForDevicesNotCheckedOut) {
 TEST_F(Fixture, CheckOutSkipsRefusedAndTakenDevices) {
     auto second = std::make_shared<EchoModel>(0x1D57, 0x38D5);
     bus->Plug(second);
-    plat::WaitUntil([&] { return controller->Count() == 2; }, 1000);
+    plat::WaitUntil([&] { return controller->Count() == 2 && changes > 0; }, 1000);
     EXPECT_EQ(changes, 1);
     plat::HidDevice* a = CheckOutMouse();
     plat::HidDevice* b = CheckOutMouse();
@@ -151,6 +152,24 @@ TEST_F(Fixture, ListenerGetsWholeReportsOfAnyDevice) {
     mouse->Emit({6, 1, 0, 2, 0, 31, 0x85});
     plat::ProcessMessages();  // the bus posts each report
     EXPECT_EQ(heard.size(), 1u);
+}
+
+// Devices announced together make one change event; the list keeps arrival order
+// through removals in the middle.
+TEST_F(Fixture, ArrivalsTogetherRaiseOneChangeAndKeepTheirOrder) {
+    std::vector<uint64_t> ids{mouseId};
+    for (int i = 0; i < 200; ++i)
+        ids.push_back(bus->Plug(std::make_shared<EchoModel>(0x1234, static_cast<uint16_t>(i))));
+    ASSERT_TRUE(plat::WaitUntil([&] { return changes > 0; }, 1000));
+    testsupport::Drain(3);
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(controller->Count(), 201);
+    for (std::size_t i = 1; i < ids.size(); i += 2)
+        bus->Unplug(ids[i]);
+    ASSERT_TRUE(plat::WaitUntil([&] { return controller->Count() == 101; }, 1000));
+    const auto devices = controller->Devices();
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        EXPECT_EQ(devices[i]->BusId(), ids[2 * i]) << i;
 }
 
 TEST(HidControllerDescriptor, UnparsableDescriptorLeavesCapsEmpty) {

@@ -388,7 +388,7 @@ TEST_F(ServerFixture, InjectedFaultsBecomeTransferErrors) {
 
 TEST_F(ServerFixture, UnplugAndHangUpRemoveDevices) {
     server.Unplug(handle);
-    plat::WaitUntil([&] { return !device->IsPluggedIn(); }, 1000);
+    plat::WaitUntil([&] { return !device->IsPluggedIn() && changes > 0; }, 1000);
     EXPECT_FALSE(device->IsPluggedIn());
     EXPECT_EQ(changes, 1);
     controller->CheckIn(&device);

@@ -184,6 +184,9 @@ TEST_F(KernelProgram, FirmwareUpdateOfKindFiveOverTheNodes) {
 
     ASSERT_TRUE(WaitForLog(QStringLiteral("[Loader] Firmware update is successful."), 30000))
         << Log().toStdString();
+    // Success shows once the reset is sent; the mouse then comes back through hot-plug.
+    EXPECT_TRUE(WaitForLog(QStringLiteral("connected, firmware 0.30"), 10000))
+        << Log().toStdString();
     // The image went in loader reports of 263 bytes, and the mouse came back elsewhere.
     const auto log = root_->Transfers();
     const auto loader = std::count_if(log.begin(), log.end(), [&](const Transfer& t) {

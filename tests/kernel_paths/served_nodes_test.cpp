@@ -260,8 +260,11 @@ TEST_F(ServedNodes, AnotherProgramReachesUinputThroughThePreloadedBridge) {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HARROW_TEST_DEVICE_ROOT"), dir_.path());
-        if (preload)
+        if (preload) {
             env.insert(QStringLiteral("LD_PRELOAD"), bridge);
+            // A sanitized build's client would refuse a library loaded before its runtime.
+            env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+        }
         p.setProcessEnvironment(env);
         p.start(client, {node});
         p.waitForFinished(10000);

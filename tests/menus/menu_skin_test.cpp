@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "controls/button_config_menu.h"
+#include "controls/host_controls.h"
 #include "controls/menu_skin.h"
 #include "core/language_tables.h"
 #include "host/host_services.h"
@@ -132,6 +133,32 @@ TEST_F(MenuSkin, MinimumWidthAndTrackingCallbackHoldForOneMenu) {
     TrackPopupMenu(&menu, QPoint(0, 0));
     EXPECT_LT(width, 200) << "the next menu has no minimum";
     SetMenuTrackingCallback(nullptr);
+}
+
+// A list's context menu (no skin control) gets the rows and the font of the menus at
+// controls, in its submenus too, whatever font its window gave it.
+TEST_F(MenuSkin, AContextMenuHasOneRowHeightAndFontInEveryLevel) {
+    QMenu menu;
+    QFont big = menu.font();
+    big.setPointSize(20);
+    menu.setFont(big);
+    QAction* top = menu.addAction(QStringLiteral("Delete"));
+    QMenu* sub = menu.addMenu(QStringLiteral("Insert"));
+    sub->addAction(QStringLiteral("Left"));
+    int topHeight = 0, subHeight = 0;
+    QFont topFont, subFont;
+    testmenu::PickFromNextPopup([&](QMenu* m) -> QAction* {
+        topHeight = m->actionGeometry(top).height();
+        topFont = top->font();
+        subFont = sub->actions().front()->font();
+        subHeight = sub->sizeHint().height();
+        return nullptr;
+    });
+    PopupMenuAtPoint(&menu, QPoint(10, 10));
+    EXPECT_EQ(topHeight, 19);
+    EXPECT_EQ(topFont, subFont);
+    EXPECT_LT(topFont.pointSize(), 20);
+    EXPECT_LE(subHeight, 19 + 2 * 3) << "one row of 19 in the frame";
 }
 
 TEST(MenuPixels, BoxBlurAveragesTheClippedSquare) {
