@@ -27,6 +27,13 @@ QString DeviceRoot::Unavailable() {
             .arg(QString::fromLocal8Bit(std::strerror(errno)));
     }
     ::close(fd);
+    // Only root mounts by itself; anyone else goes through the setuid helper.
+    if (::geteuid() != 0 && ::access("/usr/bin/fusermount3", X_OK) != 0 &&
+        ::access("/bin/fusermount3", X_OK) != 0) {
+        return QStringLiteral(
+            "fusermount3 (Debian fuse3) is missing: only root could mount the "
+            "served nodes");
+    }
     return {};
 }
 
