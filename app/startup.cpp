@@ -22,6 +22,7 @@
 #include "platform/system/atomic_file.h"
 #include "platform/system/paths.h"
 #include "platform/system/single_instance.h"
+#include "platform/ui/dark_palette.h"
 #include "platform/ui/event_pump.h"
 #include "skin/language_notice.h"
 #include "skin/skin_prefetch.h"
@@ -59,6 +60,9 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
       services_(std::move(services)) {
     setObjectName(QStringLiteral("TForm1"));
     hide();
+    // What Qt draws itself (selections in the edits, its dialogs and boxes) in the skins'
+    // dark colours, not in the desktop's light ones.
+    plat::UseDarkSkinPaletteEverywhere();
 
     TimerDevChange = new QTimer(this);
     // Intervals with a meaning never fire early (coarse timers may, by up to 5 %).

@@ -111,3 +111,27 @@ INSTANTIATE_TEST_SUITE_P(LatinLanguages, CaptionFit,
 
 }  // namespace
 }  // namespace mainwindow
+namespace mainwindow {
+namespace {
+
+// The version line of the demo mode, with the simulated mouse and with none at all (the
+// longest: "(Virtual Device)"), shows whole.
+TEST(CaptionFitDemo, TheVersionLineFitsWithAndWithoutAMouse) {
+    for (const bool mouse : {true, false}) {
+        WindowRig rig({QStringLiteral("Demo")});
+        if (!mouse)
+            rig.WithoutMouse();
+        TForm1& f = rig.Start();
+        TSkinButton* c = FindControl(f.MainSkin, QStringLiteral("SW/FW Version"));
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->Caption.startsWith(QStringLiteral("DEMO-SW: "))) << c->Caption.toStdString();
+        if (!mouse) {
+            EXPECT_TRUE(c->Caption.endsWith(QStringLiteral("FW: (Virtual Device)")))
+                << c->Caption.toStdString();
+        }
+        EXPECT_EQ(Misfit(f.MainSkin, *c), "") << (mouse ? "with" : "without") << " a mouse";
+    }
+}
+
+}  // namespace
+}  // namespace mainwindow
