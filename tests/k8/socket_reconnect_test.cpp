@@ -28,7 +28,9 @@ TEST(K8SocketReconnect, AProtocolErrorLosesTheMouseUntilTheBusConnectsAgain) {
     ASSERT_TRUE(broken);
     EXPECT_TRUE(plat::WaitUntil([&] { return !dev.IsConnected(); }, 2000));
     EXPECT_TRUE(plat::WaitUntil(
-        [&] { return dev.IsConnected() && dev.settingsLoaded && dev.connectionCount > connections; },
+        [&] {
+            return dev.IsConnected() && dev.settingsLoaded && dev.connectionCount > connections;
+        },
         5000));
 }
 

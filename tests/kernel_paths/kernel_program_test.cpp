@@ -247,12 +247,12 @@ TEST_F(KernelProgram, AFailingIoctlIsNamedAndTheReadIsTriedAgain) {
         return std::nullopt;
     });
     StartProgram();
-    EXPECT_TRUE(WaitForLog(
-        QStringLiteral("HIDIOCGFEATURE(261) on %1/dev/hidraw%2 failed: Input/output error")
-            .arg(Root())
-            .arg(mouse),
-        5000))
-        << Log().toStdString();
+    const QString named = QStringLiteral(
+                              "ioctl HIDIOCGFEATURE (report 66, 261 bytes) on %1/dev/hidraw%2: "
+                              "Input/output error")
+                              .arg(Root())
+                              .arg(mouse);
+    EXPECT_TRUE(WaitForLog(named, 5000)) << Log().toStdString();
     // Each failed attempt names its failure once; the one after them reads the mouse.
     std::vector<Transfer> p;
     ASSERT_TRUE(Poll(
@@ -267,7 +267,7 @@ TEST_F(KernelProgram, AFailingIoctlIsNamedAndTheReadIsTriedAgain) {
         },
         15000))
         << Show(p) << Log().toStdString();
-    EXPECT_EQ(Log().count(QStringLiteral("failed: Input/output error")), 3) << Log().toStdString();
+    EXPECT_EQ(Log().count(named), 3) << Log().toStdString();
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
