@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ui/event_pump.h"
+
 namespace plat {
 
 HidDevice::HidDevice(HidController* owner, uint64_t id, const HidBusDeviceInfo& info)
@@ -171,6 +173,12 @@ void HidController::NoteChange() {
 int HidController::OpenFor(HidDevice* device, bool write) {
     if (device->opened_ && (device->openedForWrite_ || !write))
         return 0;
+    // A program on its way out opens nothing more: on a bus that stopped answering each
+    // open would cost its time-out.
+    if (IsTerminating()) {
+        device->lastError_ = -EINTR;
+        return -EINTR;
+    }
     const int r = bus_->Open(device->id_, write);
     if (r < 0) {
         device->Failed(HidCall::Open,
@@ -218,7 +226,7 @@ bool HidController::CheckOutByCallback(HidDevice** slot, const CheckOutCallback&
         if (const int r = OpenFor(d, true); r < 0) {
             // A bus that let one open go unanswered would make every further one wait
             // as long: the others get their turn at the next check-out.
-            if (r == -ETIMEDOUT)
+            if (r == -ETIMEDOUT || r == -EINTR)
                 return false;
             continue;
         }

@@ -165,6 +165,12 @@ bool SocketBus::HandleFrame(uint8_t type, std::vector<uint8_t> payload) {
         Fail(QStringLiteral("frame type 0x%1 too short").arg(type, 2, 16, QLatin1Char('0')));
         return false;
     }
+    // Frames wait while a request does; a peer that sends them faster than a stalled run
+    // of requests lets them out would grow the queue without end.
+    if (queue_.size() >= kMaxQueuedFrames) {
+        Fail(QStringLiteral("more than %1 frames waiting to be handled").arg(kMaxQueuedFrames));
+        return false;
+    }
     Enqueue(QueuedFrame{type, std::move(payload)});
     return true;
 }

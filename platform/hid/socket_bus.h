@@ -35,6 +35,8 @@ public:
     // sends anything again: a peer that has stopped answering costs one full timeout,
     // not one per request.
     static constexpr uint32_t kStalledReplyTimeoutMs = 100;
+    // Frames kept for delivery at most; more is a peer flooding the client.
+    static constexpr std::size_t kMaxQueuedFrames = 65536;
     using Retry = SocketBusRetry;
     explicit SocketBus(QString path, Retry retry = Retry{});
     ~SocketBus() override;

@@ -102,7 +102,7 @@ TEST_F(AutoSwitch, NothingSwitchesWhenItMustNot) {
         WhileOpen([&] { rig_.Form().RunLightSyncDialog(); }, inside,
                   [&] { testsupport::ClickControl(rig_.Edit().Page(), QStringLiteral("Cancel")); });
     };
-    const auto bracket = [](std::function<void()> enter, std::function<void()> leave) {
+    const auto bracket = [](const std::function<void()>& enter, const std::function<void()>& leave) {
         return [enter, leave](const std::function<void()>& inside) {
             enter();
             inside();
