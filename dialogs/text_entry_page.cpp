@@ -38,10 +38,9 @@ bool TextEntryPage::Setup(const QString* nameText, const QString& valueText, con
     SetCaption(page_, QStringLiteral("Profile name"), QString());
     SetCaption(page_, QStringLiteral("Gaming path to executeable"), QString());
     if (nameText != nullptr)
-        PlaceControlOnSkin(page_, QStringLiteral("Profile name"), name_, kNoColor, kNoColor,
-                           false);
-    return PlaceControlOnSkin(page_, QStringLiteral("Gaming path to executeable"), value_,
-                              kNoColor, kNoColor, false);
+        PlaceControlOnSkin(page_, QStringLiteral("Profile name"), name_, kNoColor, kNoColor, false);
+    return PlaceControlOnSkin(page_, QStringLiteral("Gaming path to executeable"), value_, kNoColor,
+                              kNoColor, false);
 }
 
 const QString& TextEntryPage::Stored(const QLineEdit* edit) const {
