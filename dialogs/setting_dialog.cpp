@@ -196,7 +196,7 @@ QString BrowseForProgramFile(QWidget* parent, const QString& start) {
         FileKind::Program, false,    QStringLiteral("Programs (*);;EXE (*.exe)"), start,
         QString(),         QString()};
     for (;;) {
-        const QString file = ChooseFile(parent, choice);
+        QString file = ChooseFile(parent, choice);
         if (file.isEmpty() || IsLaunchableProgram(file))
             return file;
     }

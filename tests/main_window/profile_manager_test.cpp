@@ -158,7 +158,7 @@ TEST_F(ProfileManagerDialog, EditRules) {
         // "browser" stores the chosen program for the current profile, by the path its
         // process will show: a link's target.
         const QString game = root_.filePath(QStringLiteral("arena-bin"));
-        const QString link = root_.filePath(QStringLiteral("arena"));
+        QString link = root_.filePath(QStringLiteral("arena"));
         QFile(game).open(QIODevice::WriteOnly);
         QFile::link(game, link);
         e.BrowseForProgram = [&](const QString&) { return link; };

@@ -66,6 +66,7 @@ std::vector<std::u16string> StoredNames(const fs::path& config) {
 
 std::vector<std::u16string> ListNames(TMacroPage& m) {
     std::vector<std::u16string> names;
+    names.reserve(static_cast<std::size_t>(m.TntListBoxMacro->count()));
     for (int i = 0; i < m.TntListBoxMacro->count(); ++i)
         names.push_back(m.TntListBoxMacro->item(i)->text().toStdU16String());
     return names;
