@@ -30,21 +30,11 @@ void TFormEdit::SetLightSyncDevices(int availableMask, bool send) {
 int TFormEdit::ExecuteLightSync(const QString& skinFile, std::span<uint8_t, 50> settings) {
     if (loop_)
         return 2;
-    SetDialogOpen(true);
-    HideChildControls(this);
-    FreePage();
-    result_ = 2;
-    page_ = CreateSkinPage(
-        GetSkinPath(), skinFile, this, Image1,
-        [this](TSkin* page, TSkinButton* control) {
+    if (!OpenFrame(skinFile, [this](TSkin* page, TSkinButton* control) {
             if (lightSync_ == nullptr || !lightSync_->Click(control))
                 SkinClick(page, control);
-        },
-        0, 0, 0, 0);
-    if (page_ == nullptr) {
-        SetDialogOpen(false);
+        }))
         return 2;
-    }
     LightSyncPage page(
         page_, this,
         core::LightSyncSettings::Decode(settings.first<core::LightSyncSettings::kSize>()),
@@ -73,9 +63,5 @@ int TFormEdit::ExecuteLightSync(const QString& skinFile, std::span<uint8_t, 50> 
     }
     colors_ = nullptr;
     lightSync_ = nullptr;
-    FreePage();
-    SetDialogOpen(false);
-    if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
-        owner->activateWindow();
-    return result_;
+    return CloseFrame();
 }

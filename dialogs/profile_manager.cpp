@@ -17,17 +17,11 @@ int TFormEdit::ExecuteProfiles(const QString& skinFile, ProfileNameTable& table,
                                int right, int bottom) {
     if (loop_)
         return 2;
-    SetDialogOpen(true);
+    // No profile switches while the links are being edited.
     SetShellHook(false, false);
-    HideChildControls(this);
-    FreePage();
-    result_ = 2;
-    page_ = CreateSkinPage(
-        GetSkinPath(), skinFile, this, Image1,
-        [this](TSkin* page, TSkinButton* control) { SkinClick(page, control); }, 0, 0, 0, 0);
-    if (page_ == nullptr) {
+    if (!OpenFrame(skinFile,
+                   [this](TSkin* page, TSkinButton* control) { SkinClick(page, control); })) {
         SetShellHook(true, false);
-        SetDialogOpen(false);
         return 2;
     }
     ProfileNameTable working = table;
@@ -51,11 +45,6 @@ int TFormEdit::ExecuteProfiles(const QString& skinFile, ProfileNameTable& table,
     edits_ = nullptr;
     if (result_ == 1)
         table = working;
-    HideChildControls(this);
-    FreePage();
     SetShellHook(true, false);
-    SetDialogOpen(false);
-    if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
-        owner->activateWindow();
-    return result_;
+    return CloseFrame();
 }

@@ -71,6 +71,29 @@ TFormEdit* TFormEdit::Instance() {
     return State().instance;
 }
 
+bool TFormEdit::OpenFrame(const QString& skinFile,
+                          std::function<void(TSkin*, TSkinButton*)> click) {
+    SetDialogOpen(true);
+    HideChildControls(this);
+    FreePage();
+    result_ = 2;
+    page_ = CreateSkinPage(GetSkinPath(), skinFile, this, Image1, std::move(click), 0, 0, 0, 0);
+    if (page_ != nullptr)
+        return true;
+    SetDialogOpen(false);
+    return false;
+}
+
+int TFormEdit::CloseFrame() {
+    HideChildControls(this);
+    FreePage();
+    SetDialogOpen(false);
+    // Without a window manager nothing is active once a modal window goes.
+    if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
+        owner->activateWindow();
+    return result_;
+}
+
 void TFormEdit::FreePage() {
     if (page_ == nullptr)
         return;

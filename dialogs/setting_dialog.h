@@ -88,6 +88,11 @@ protected:
 
 private:
     void SkinClick(TSkin* page, TSkinButton* control);
+    // The frame every dialog shares: a dialog is marked open and its page loaded with its
+    // click handler (false, and the mark taken back, when the page cannot be loaded); at
+    // the end the page goes, the mark is taken back and the owner gets the focus again.
+    bool OpenFrame(const QString& skinFile, std::function<void(TSkin*, TSkinButton*)> click);
+    int CloseFrame();
     void FreePage();
     void Browse();
     // Shows the loaded page modally until Finish; then hides it and frees the page.

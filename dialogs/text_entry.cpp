@@ -15,17 +15,9 @@ int TFormEdit::ExecuteText(const QString& skinFile, const QString* nameText,
                            const QString& hint1) {
     if (loop_)
         return 2;
-    SetDialogOpen(true);
-    HideChildControls(this);
-    FreePage();
-    result_ = 2;
-    page_ = CreateSkinPage(
-        GetSkinPath(), skinFile, this, Image1,
-        [this](TSkin* page, TSkinButton* control) { SkinClick(page, control); }, 0, 0, 0, 0);
-    if (page_ == nullptr) {
-        SetDialogOpen(false);
+    if (!OpenFrame(skinFile,
+                   [this](TSkin* page, TSkinButton* control) { SkinClick(page, control); }))
         return 2;
-    }
     PlaceModalPage(page_);
 
     TextEntryPage page(page_, TntEditName, TntEditExeName);
@@ -42,11 +34,5 @@ int TFormEdit::ExecuteText(const QString& skinFile, const QString* nameText,
     });
     qApp->removeEventFilter(this);
     edits_ = nullptr;
-    HideChildControls(this);
-    FreePage();
-    SetDialogOpen(false);
-    // Without a window manager nothing is active once a modal window goes.
-    if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
-        owner->activateWindow();
-    return result_;
+    return CloseFrame();
 }
