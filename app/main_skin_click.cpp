@@ -249,20 +249,22 @@ void TForm1::ImportProfile(int profile) {
                                            d->ProfileFileExtension().mid(1), QString()});
     if (file.isEmpty())
         return;
-    ImportProfileFile(profile, file);
+    // The message is for the one at the window; a script hears the refusal on the bus.
+    if (!ImportProfileFile(profile, file) && d->importRefusalRow != 0)
+        ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
+                       GetLanguageText(d->importRefusalRow), GetLanguageText(core::kRowImport),
+                       QString());
 }
 
 bool TForm1::ImportProfileFile(int profile, const QString& file) {
     TClassDevice* d = GetCurrentDevice();
-    if (d == nullptr || !QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
+    if (d == nullptr)
         return false;
-    if (!d->TransferProfile(true, profile, file)) {
-        if (d->importRefusalRow != 0)
-            ShowMessageBox(QStringLiteral("skin_message_hint.ini"),
-                           GetLanguageText(d->importRefusalRow), GetLanguageText(core::kRowImport),
-                           QString());
+    d->importRefusalRow = 0;
+    if (!QFileInfo(file).isFile() || !AllDevicesTakeFile(file))
         return false;
-    }
+    if (!d->TransferProfile(true, profile, file))
+        return false;
     // The imported buttons' macros join the macro store under their own names.
     if (macroStore_) {
         for (int k = 0; core::MacroRecord* record = d->GetButtonRecord(k, profile); ++k) {

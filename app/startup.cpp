@@ -24,6 +24,7 @@
 #include "platform/system/single_instance.h"
 #include "platform/ui/dark_palette.h"
 #include "platform/ui/event_pump.h"
+#include "skin/language_notice.h"
 #include "skin/skin_prefetch.h"
 #include "update/update_window.h"
 
@@ -240,8 +241,7 @@ void TForm1::LoadLanguageSettingAndChooseTable() {
 void TForm1::StartRunning() {
     if (plat::IsTerminating() || !Constructed)
         return;
-    ApplyLanguageFonts();
-    ApplyLanguageTexts();
+    AnnounceLanguageChange(this);
     StartupMark("language fonts and texts");
     if (CoolTrayIcon1())
         CoolTrayIcon1()->SetMenu(TntPopupMenuTrayIcon);

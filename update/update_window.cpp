@@ -74,11 +74,6 @@ public:
     }
 };
 
-SkinStatusSink& StatusSinkInstance() {
-    static SkinStatusSink sink;
-    return sink;
-}
-
 }  // namespace
 
 QString DeviceUpdateLine(TClassDevice& d) {
@@ -110,12 +105,15 @@ TFormUpdate::TFormUpdate(QWidget* parent)
                      [this] { InternalFwUpdateStart(); });
     for (int& r : RowDevice)
         r = -1;
-    SetStatusSink(&StatusSinkInstance());
+    statusSink_ = std::make_unique<SkinStatusSink>();
+    SetStatusSink(statusSink_.get());
     hide();
 }
 
 TFormUpdate::~TFormUpdate() {
     FreePages();
+    if (GetStatusSink() == statusSink_.get())
+        SetStatusSink(nullptr);
 }
 
 bool TFormUpdate::RefreshPendingUpdates() {

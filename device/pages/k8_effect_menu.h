@@ -4,8 +4,6 @@
 
 #include "core/k8_light_effects.h"
 
-#include "core/k8_settings_block.h"
-
 class QMenu;
 
 using core::kK8EffectCount;

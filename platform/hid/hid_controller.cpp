@@ -28,13 +28,43 @@ bool HidDevice::HasValueCap(HidReportType type, uint8_t reportId) const {
     return r != nullptr && r->hasValue;
 }
 
-bool HidDevice::ReadyFor(const void* buffer, uint32_t size) {
-    if (!pluggedIn_ || !checkedOut_ || !opened_) {
-        lastError_ = pluggedIn_ ? -EBADF : -ENODEV;
+void HidDevice::Succeeded() {
+    lastError_ = 0;
+    reportedError_.clear();
+}
+
+void HidDevice::Failed(HidCall call, const QString& what, int error, const QString& detail) {
+    lastError_ = error;
+    ++failures_;
+    lastErrorText_ = QStringLiteral("%1 (%2) on %3: %4")
+                         .arg(owner_->bus_->CallName(call), what, info_.location,
+                              QString::fromLocal8Bit(std::strerror(-error)));
+    if (!detail.isEmpty())
+        lastErrorText_ += QStringLiteral(", ") + detail;
+    if (lastErrorText_ != reportedError_) {
+        reportedError_ = lastErrorText_;
+        if (owner_->OnMessage)
+            owner_->OnMessage(lastErrorText_);
+    }
+}
+
+void HidDevice::TransferFailed(HidCall call, const void* buffer, uint32_t size, int error,
+                               const QString& detail) {
+    const int id = buffer != nullptr && size > 0 ? *static_cast<const uint8_t*>(buffer) : -1;
+    Failed(call, QStringLiteral("report %1, %2 bytes").arg(id).arg(size), error, detail);
+}
+
+bool HidDevice::ReadyFor(HidCall call, const void* buffer, uint32_t size) {
+    if (!pluggedIn_) {
+        TransferFailed(call, buffer, size, -ENODEV, QStringLiteral("the device is gone"));
+        return false;
+    }
+    if (!checkedOut_ || !opened_) {
+        TransferFailed(call, buffer, size, -EBADF, QStringLiteral("the device is not open"));
         return false;
     }
     if (buffer == nullptr || size == 0) {
-        lastError_ = -EINVAL;
+        TransferFailed(call, buffer, size, -EINVAL, QStringLiteral("no report"));
         return false;
     }
     return true;
@@ -42,40 +72,47 @@ bool HidDevice::ReadyFor(const void* buffer, uint32_t size) {
 
 bool HidDevice::WriteFile(const void* buffer, uint32_t bytesToWrite, uint32_t& bytesWritten) {
     bytesWritten = 0;
-    if (!ReadyFor(buffer, bytesToWrite))
+    if (!ReadyFor(HidCall::Write, buffer, bytesToWrite))
         return false;
     const int r = owner_->bus_->Write(id_, {static_cast<const uint8_t*>(buffer), bytesToWrite});
     if (r < 0) {
-        lastError_ = r;
+        TransferFailed(HidCall::Write, buffer, bytesToWrite, r);
         return false;
     }
     bytesWritten = static_cast<uint32_t>(r);
-    lastError_ = bytesWritten == bytesToWrite ? 0 : -EIO;
-    return lastError_ == 0;
+    if (bytesWritten != bytesToWrite) {
+        TransferFailed(HidCall::Write, buffer, bytesToWrite, -EIO,
+                       QStringLiteral("%1 bytes written").arg(bytesWritten));
+        return false;
+    }
+    Succeeded();
+    return true;
 }
 
 bool HidDevice::GetFeature(void* buffer, uint32_t size) {
-    if (!ReadyFor(buffer, size))
+    if (!ReadyFor(HidCall::GetFeature, buffer, size))
         return false;
     const int r = owner_->bus_->GetFeature(id_, {static_cast<uint8_t*>(buffer), size});
     if (r <= 0) {
-        lastError_ = r < 0 ? r : -EIO;
+        TransferFailed(HidCall::GetFeature, buffer, size, r < 0 ? r : -EIO,
+                       r < 0 ? QString() : QStringLiteral("no bytes returned"));
         return false;
     }
-    lastError_ = 0;
+    Succeeded();
     return true;
 }
 
 bool HidDevice::SetFeature(const void* buffer, uint32_t size) {
-    if (!ReadyFor(buffer, size))
+    if (!ReadyFor(HidCall::SetFeature, buffer, size))
         return false;
     const int r = owner_->bus_->SetFeature(id_, {static_cast<const uint8_t*>(buffer), size});
-    if (r < 0) {
-        lastError_ = r;
+    if (r < 0 || static_cast<uint32_t>(r) != size) {
+        TransferFailed(HidCall::SetFeature, buffer, size, r < 0 ? r : -EIO,
+                       r < 0 ? QString() : QStringLiteral("%1 bytes transferred").arg(r));
         return false;
     }
-    lastError_ = static_cast<uint32_t>(r) == size ? 0 : -EIO;
-    return lastError_ == 0;
+    Succeeded();
+    return true;
 }
 
 HidController::HidController(std::unique_ptr<HidBus> bus) : bus_(std::move(bus)) {}
@@ -87,6 +124,7 @@ HidController::~HidController() {
     OnDeviceData = nullptr;
     OnMessage = nullptr;
     bus_.reset();
+    byId_.clear();
     devices_.clear();
     graveyard_.clear();
 }
@@ -102,20 +140,32 @@ bool HidController::Enumerate() {
 }
 
 HidDevice* HidController::Find(uint64_t id) const {
-    for (const auto& d : devices_) {
-        if (d->id_ == id)
-            return d.get();
-    }
-    return nullptr;
+    const auto it = byId_.find(id);
+    return it != byId_.end() ? it->second : nullptr;
 }
 
 std::vector<HidDevice*> HidController::Devices() const {
     std::vector<HidDevice*> list;
-    for (const auto& d : devices_) {
+    list.reserve(devices_.size());
+    for (const auto& [arrival, d] : devices_) {
         if (d->pluggedIn_)
             list.push_back(d.get());
     }
     return list;
+}
+
+void HidController::NoteChange() {
+    if (enumerating_ || changePosted_)
+        return;
+    changePosted_ = true;
+    QMetaObject::invokeMethod(
+        &context_,
+        [this] {
+            changePosted_ = false;
+            if (OnDeviceChange)
+                OnDeviceChange();
+        },
+        Qt::QueuedConnection);
 }
 
 int HidController::OpenFor(HidDevice* device, bool write) {
@@ -123,7 +173,8 @@ int HidController::OpenFor(HidDevice* device, bool write) {
         return 0;
     const int r = bus_->Open(device->id_, write);
     if (r < 0) {
-        device->lastError_ = r;
+        device->Failed(HidCall::Open,
+                       write ? QStringLiteral("for writing") : QStringLiteral("for reading"), r);
         return r;
     }
     device->opened_ = true;
@@ -143,12 +194,20 @@ void HidController::CloseIfUnused(HidDevice* device) {
 bool HidController::CheckOutByCallback(HidDevice** slot, const CheckOutCallback& callback) {
     if (slot == nullptr || !callback)
         return false;
-    // By id, so that a device leaving while a callback runs is skipped safely.
-    std::vector<uint64_t> ids;
-    for (const auto& d : devices_)
-        ids.push_back(d->id_);
-    for (uint64_t id : ids) {
-        HidDevice* d = Find(id);
+    // A callback may run the event loop, and a device may leave meanwhile: once any was
+    // forgotten, each is looked up again by id before it is touched.
+    struct Entry {
+        uint64_t id;
+        HidDevice* device;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(devices_.size());
+    for (const auto& [arrival, d] : devices_)
+        entries.push_back({d->id_, d.get()});
+    const uint64_t forgotten = forgotten_;
+    for (const Entry& e : entries) {
+        const uint64_t id = e.id;
+        HidDevice* d = forgotten_ == forgotten ? e.device : Find(id);
         if (d == nullptr || !d->pluggedIn_ || d->checkedOut_)
             continue;
         if (!callback(d))
@@ -187,16 +246,16 @@ void HidController::CheckIn(HidDevice** slot) {
 }
 
 void HidController::Forget(HidDevice* device) {
-    for (auto it = devices_.begin(); it != devices_.end(); ++it) {
-        if (it->get() == device) {
-            graveyard_.push_back(std::move(*it));
-            devices_.erase(it);
-            if (graveyard_.size() == 1) {
-                QMetaObject::invokeMethod(
-                    &context_, [this] { graveyard_.clear(); }, Qt::QueuedConnection);
-            }
-            return;
-        }
+    const auto it = devices_.find(device->arrival_);
+    if (it == devices_.end() || it->second.get() != device)
+        return;
+    byId_.erase(device->id_);
+    ++forgotten_;
+    graveyard_.push_back(std::move(it->second));
+    devices_.erase(it);
+    if (graveyard_.size() == 1) {
+        QMetaObject::invokeMethod(
+            &context_, [this] { graveyard_.clear(); }, Qt::QueuedConnection);
     }
 }
 
@@ -230,9 +289,11 @@ void HidController::StopListening(int token) {
 void HidController::BusDeviceAdded(uint64_t id, const HidBusDeviceInfo& info) {
     if (Find(id) != nullptr)
         return;
-    devices_.push_back(std::unique_ptr<HidDevice>(new HidDevice(this, id, info)));
-    if (!enumerating_ && OnDeviceChange)
-        OnDeviceChange();
+    auto device = std::unique_ptr<HidDevice>(new HidDevice(this, id, info));
+    device->arrival_ = ++arrivals_;
+    byId_[id] = device.get();
+    devices_.emplace(device->arrival_, std::move(device));
+    NoteChange();
 }
 
 void HidController::BusDeviceRemoved(uint64_t id) {
@@ -255,8 +316,7 @@ void HidController::BusDeviceRemoved(uint64_t id) {
     // stays valid and sees IsPluggedIn() false.
     if (!d->checkedOut_)
         Forget(d);
-    if (!enumerating_ && OnDeviceChange)
-        OnDeviceChange();
+    NoteChange();
 }
 
 void HidController::BusInputReport(uint64_t id, std::span<const uint8_t> report) {

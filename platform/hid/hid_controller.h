@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "core/hid_descriptor.h"
@@ -64,19 +65,32 @@ public:
     bool WriteFile(const void* buffer, uint32_t bytesToWrite, uint32_t& bytesWritten);
     bool GetFeature(void* buffer, uint32_t size);
     bool SetFeature(const void* buffer, uint32_t size);
-    // Negative errno of the last failed transfer, 0 after a success.
+    // Negative errno of the last failed transfer or open, 0 after a success.
     int LastError() const { return lastError_; }
+    // The last failure with its call, report and the system's reason, such as
+    // "ioctl HIDIOCSFEATURE (report 65, 261 bytes) on /dev/hidraw3: Broken pipe". It stays
+    // after later successes, so that an operation of many transfers can say why it
+    // failed; FailureCount tells whether a failure came since a caller last looked. A
+    // text differing from the last one told goes to the controller's messages.
+    const QString& LastErrorText() const { return lastErrorText_; }
+    uint32_t FailureCount() const { return failures_; }
 
     uint64_t BusId() const { return id_; }
 
 private:
-    // The device can take a transfer of this buffer; sets lastError_ when not.
-    bool ReadyFor(const void* buffer, uint32_t size);
+    // The device can take a transfer of this buffer; records the failure when not.
+    bool ReadyFor(HidCall call, const void* buffer, uint32_t size);
+    void Succeeded();
+    // `what` names the report or the open mode; `detail` says more than errno can.
+    void Failed(HidCall call, const QString& what, int error, const QString& detail = {});
+    void TransferFailed(HidCall call, const void* buffer, uint32_t size, int error,
+                        const QString& detail = {});
     friend class HidController;
     HidDevice(HidController* owner, uint64_t id, const HidBusDeviceInfo& info);
 
     HidController* owner_;
     uint64_t id_;
+    uint64_t arrival_ = 0;
     HidBusDeviceInfo info_;
     core::HidDescriptorInfo descriptor_;
     HidCaps caps_;
@@ -87,6 +101,9 @@ private:
     bool openedForWrite_ = false;
     int listeners_ = 0;
     int lastError_ = 0;
+    QString lastErrorText_;
+    uint32_t failures_ = 0;
+    QString reportedError_;  // the last text told, until a transfer works
 };
 
 class HidController final : private HidBusListener {
@@ -137,6 +154,9 @@ private:
     void BusMessage(const QString& text) override;
 
     HidDevice* Find(uint64_t id) const;
+    // One device-change event for all changes until the event loop runs again: a bus
+    // announcing many devices at once costs one scan, not one per device.
+    void NoteChange();
     // 0, or the bus's negative errno.
     int OpenFor(HidDevice* device, bool write);
     void CloseIfUnused(HidDevice* device);
@@ -148,7 +168,11 @@ private:
     };
 
     std::unique_ptr<HidBus> bus_;
-    std::vector<std::unique_ptr<HidDevice>> devices_;
+    // By arrival, and by bus id for lookups: every scan stays linear in the devices.
+    std::map<uint64_t, std::unique_ptr<HidDevice>> devices_;
+    std::unordered_map<uint64_t, HidDevice*> byId_;
+    uint64_t arrivals_ = 0;
+    uint64_t forgotten_ = 0;  // devices forgotten so far
     // Gone devices are freed from the event loop, never under a caller that still holds
     // the pointer in the same call chain.
     std::vector<std::unique_ptr<HidDevice>> graveyard_;
@@ -157,6 +181,7 @@ private:
     int nextToken_ = 1;
     bool started_ = false;
     bool enumerating_ = false;
+    bool changePosted_ = false;
 };
 
 enum class HidBackendKind { Hidraw, Socket, Simulator };

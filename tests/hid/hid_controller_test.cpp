@@ -5,6 +5,7 @@
 #include "platform/hid/simulator_bus.h"
 #include "tests/support/echo_model.h"
 #include "tests/support/test_core_app.h"
+#include "tests/support/wait_for.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ TEST_F(Fixture, NoDataForDevicesNotCheckedOut) {
 TEST_F(Fixture, CheckOutSkipsRefusedAndTakenDevices) {
     auto second = std::make_shared<EchoModel>(0x1D57, 0x38D5);
     bus->Plug(second);
-    plat::WaitUntil([&] { return controller->Count() == 2; }, 1000);
+    plat::WaitUntil([&] { return controller->Count() == 2 && changes > 0; }, 1000);
     EXPECT_EQ(changes, 1);
     plat::HidDevice* a = CheckOutMouse();
     plat::HidDevice* b = CheckOutMouse();
@@ -135,6 +136,48 @@ TEST_F(Fixture, FeatureTransfersAndShortWrites) {
     EXPECT_EQ(written, 10u);
 }
 
+// The device keeps its last failure as a text with the call and the reason, and tells
+// each new failure once: a run of equal failures is one message until a transfer works.
+TEST_F(Fixture, FailuresKeepTheirCauseAndAreToldOnce) {
+    QStringList messages;
+    controller->OnMessage = [&](const QString& m) { messages << m; };
+    plat::HidDevice* d = CheckOutMouse();
+    ASSERT_NE(d, nullptr);
+    std::vector<uint8_t> report(64, 0);
+    report[0] = 4;
+    uint32_t written = 0;
+    mouse->writeResult = 10;
+    EXPECT_FALSE(d->WriteFile(report.data(), 64, written));
+    EXPECT_FALSE(d->WriteFile(report.data(), 64, written));
+    const QString text = QStringLiteral(
+                             "write (report 4, 64 bytes) on simulated device %1: "
+                             "Input/output error, 10 bytes written")
+                             .arg(mouseId);
+    EXPECT_EQ(d->LastError(), -EIO);
+    EXPECT_EQ(d->LastErrorText(), text);
+    EXPECT_EQ(d->FailureCount(), 2u);
+    EXPECT_EQ(messages, QStringList{text});
+
+    // A success clears the error but keeps the text; the next failure is told again.
+    mouse->writeResult = 0;
+    EXPECT_TRUE(d->WriteFile(report.data(), 64, written));
+    EXPECT_EQ(d->LastError(), 0);
+    EXPECT_EQ(d->LastErrorText(), text);
+    mouse->writeResult = 10;
+    EXPECT_FALSE(d->WriteFile(report.data(), 64, written));
+    EXPECT_EQ(messages.size(), 2);
+
+    bus->Unplug(mouseId);
+    plat::WaitUntil([&] { return !d->IsPluggedIn(); }, 1000);
+    uint8_t feature[2] = {64, 0};
+    EXPECT_FALSE(d->GetFeature(feature, 2));
+    EXPECT_EQ(d->LastErrorText(),
+              QStringLiteral("get feature (report 64, 2 bytes) on simulated device %1: No such "
+                             "device, the device is gone")
+                  .arg(mouseId));
+    controller->CheckIn(&d);
+}
+
 TEST_F(Fixture, ListenerGetsWholeReportsOfAnyDevice) {
     plat::HidDevice* d = controller->Devices()[0];
     std::vector<std::vector<uint8_t>> heard;
@@ -151,6 +194,24 @@ TEST_F(Fixture, ListenerGetsWholeReportsOfAnyDevice) {
     mouse->Emit({6, 1, 0, 2, 0, 31, 0x85});
     plat::ProcessMessages();  // the bus posts each report
     EXPECT_EQ(heard.size(), 1u);
+}
+
+// Devices announced together make one change event; the list keeps arrival order
+// through removals in the middle.
+TEST_F(Fixture, ArrivalsTogetherRaiseOneChangeAndKeepTheirOrder) {
+    std::vector<uint64_t> ids{mouseId};
+    for (int i = 0; i < 200; ++i)
+        ids.push_back(bus->Plug(std::make_shared<EchoModel>(0x1234, static_cast<uint16_t>(i))));
+    ASSERT_TRUE(plat::WaitUntil([&] { return changes > 0; }, 1000));
+    testsupport::Drain(3);
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(controller->Count(), 201);
+    for (std::size_t i = 1; i < ids.size(); i += 2)
+        bus->Unplug(ids[i]);
+    ASSERT_TRUE(plat::WaitUntil([&] { return controller->Count() == 101; }, 1000));
+    const auto devices = controller->Devices();
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        EXPECT_EQ(devices[i]->BusId(), ids[2 * i]) << i;
 }
 
 TEST(HidControllerDescriptor, UnparsableDescriptorLeavesCapsEmpty) {

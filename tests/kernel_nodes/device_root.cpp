@@ -27,6 +27,13 @@ QString DeviceRoot::Unavailable() {
             .arg(QString::fromLocal8Bit(std::strerror(errno)));
     }
     ::close(fd);
+    // Only root mounts by itself; anyone else goes through the setuid helper.
+    if (::geteuid() != 0 && ::access("/usr/bin/fusermount3", X_OK) != 0 &&
+        ::access("/bin/fusermount3", X_OK) != 0) {
+        return QStringLiteral(
+            "fusermount3 (Debian fuse3) is missing: only root could mount the "
+            "served nodes");
+    }
     return {};
 }
 
@@ -151,13 +158,14 @@ void DeviceRoot::Appear(Slot& s) {
     HidrawIdentity hid;
     hid.number = s.number;
     hid.vendorId = id.vendorId;
-    hid.productId = id.productId;
+    hid.productId = s.options.rawInfoProductId.value_or(id.productId);
     hid.name = id.productName;
     hid.phys = sys.Phys();
     hid.descriptor = id.reportDescriptor;
     s.node = std::make_shared<HidrawNode>(
         hid, s.model, [this](const Transfer& t) { return Gate(t); },
         [this](const Transfer& t) { Done(t); });
+    nodes_[s.number] = s.node;
     server_->Add(name, s.node);
     // The name appears in one step, as a node made by udev does.
     fs::create_symlink(fs::path("../.nodes") / name, r / "dev" / name, ec);
@@ -203,7 +211,7 @@ int DeviceRoot::Plug(std::shared_ptr<sim::DeviceModel> model, NodeOptions option
             slots_.push_back(std::move(fresh));
             s = &slots_.back();
             const sim::DeviceModel* raw = model.get();
-            model->SetInputSink([this, raw](std::vector<uint8_t> report) {
+            model->SetInputSink([this, raw](const std::vector<uint8_t>& report) {
                 if (Slot* slot = Find(raw); slot != nullptr && slot->node)
                     slot->node->Input(report);
             });
@@ -240,6 +248,41 @@ int DeviceRoot::NodeOf(const sim::DeviceModel* model) const {
         }
     });
     return number;
+}
+
+bool DeviceRoot::HangUp(const sim::DeviceModel* model) {
+    bool found = false;
+    Run([&] {
+        if (Slot* s = Find(model); s != nullptr && s->node) {
+            s->node->Gone();
+            found = true;
+        }
+    });
+    return found;
+}
+
+int DeviceRoot::Reads(int number) const {
+    int n = 0;
+    Run([&] {
+        auto it = nodes_.find(number);
+        if (it != nodes_.end()) {
+            if (auto node = it->second.lock())
+                n = node->Reads();
+        }
+    });
+    return n;
+}
+
+int DeviceRoot::OpenFiles(int number) const {
+    int n = 0;
+    Run([&] {
+        auto it = nodes_.find(number);
+        if (it != nodes_.end()) {
+            if (auto node = it->second.lock())
+                n = node->OpenFiles();
+        }
+    });
+    return n;
 }
 
 bool DeviceRoot::Inject(const sim::DeviceModel* model, std::vector<uint8_t> report) {

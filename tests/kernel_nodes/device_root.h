@@ -15,7 +15,9 @@
 //
 // Uinput recording: AddUinput(), let the client under test open ROOT/dev/uinput, then
 // UinputDevices() lists each device made so far (its bits, setup, whether created and
-// destroyed, and the input_event records written while it existed), oldest first.
+// destroyed, and the input_event records written while it existed), oldest first. The
+// UI_SET_*BIT calls need the bridge of uinput_bridge.h: linked into this process, or
+// preloaded into a program under test.
 #include <sys/types.h>
 
 #include <QString>
@@ -46,6 +48,9 @@ struct NodeOptions {
     std::optional<std::vector<uint8_t>> sysfsDescriptor;
     // ROOT/dev/hidrawN is a plain empty file, not a served node: not a hidraw device.
     bool plainFile = false;
+    // What HIDIOCGRAWINFO answers for the product, when not the model's (another device
+    // has taken the node's name).
+    std::optional<uint16_t> rawInfoProductId;
 };
 
 class DeviceRoot {
@@ -69,8 +74,15 @@ public:
     // The device is pulled: its node answers as a dead one and disappears. Plug() brings
     // the same model back on a new node.
     bool Unplug(const sim::DeviceModel* model);
+    // The node dies but its names stay, as before udev has heard of the removal: only
+    // the node's own answers (POLLHUP, EIO) tell a program. Unplug() takes the names.
+    bool HangUp(const sim::DeviceModel* model);
     // The model's node number now, -1 when it has none.
     int NodeOf(const sim::DeviceModel* model) const;
+    // Descriptors the program holds open on node N, whether or not it still exists.
+    int OpenFiles(int number) const;
+    // read() calls node N has had.
+    int Reads(int number) const;
     // A report on the model's node as if the device had sent it.
     bool Inject(const sim::DeviceModel* model, std::vector<uint8_t> report);
     // A control line to every model, as harrow800-sim takes them; false when none knew it.
@@ -116,6 +128,7 @@ private:
     int nextNumber_ = 0;
     int nextPort_ = 1;
     int nextHidSerial_ = 1;
+    std::map<int, std::weak_ptr<HidrawNode>> nodes_;  // every node ever made
     std::shared_ptr<UinputNode> uinput_;
     HidrawNode::Gate gate_;
 

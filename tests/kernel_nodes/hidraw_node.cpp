@@ -123,6 +123,7 @@ void HidrawNode::Interrupted(fuse_req_t req, void* data) {
 }
 
 void HidrawNode::Read(fuse_req_t req, uint64_t fh, std::size_t size, int flags) {
+    ++reads_;
     auto it = files_.find(fh);
     if (it == files_.end()) {
         fuse_reply_err(req, EBADF);

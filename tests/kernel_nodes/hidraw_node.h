@@ -61,6 +61,8 @@ public:
     // The device is unplugged: the node answers as a dead one from now on.
     void Gone();
     int OpenFiles() const { return static_cast<int>(files_.size()); }
+    // read() calls so far, answered or not.
+    int Reads() const { return reads_; }
 
     int Open(uint64_t fh, int flags) override;
     void Release(uint64_t fh) override;
@@ -92,6 +94,7 @@ private:
     Gate gate_;
     Done done_;
     bool exists_ = true;
+    int reads_ = 0;
     std::map<uint64_t, OpenFile> files_;
 };
 

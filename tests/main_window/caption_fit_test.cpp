@@ -14,6 +14,7 @@
 #include "device/device_base.h"
 #include "device/pages/k8_pages.h"
 #include "host/host_services.h"
+#include "skin/language_notice.h"
 #include "skin/skin.h"
 #include "skin/skin_caption.h"
 #include "tests/main_window/main_window_fixture.h"
@@ -51,8 +52,7 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageFits) {
     // session gets it by following the system language).
     CurrentLanguage().SetOffered(language, true);
     CurrentLanguage().Choose(-1, language);
-    f.ApplyLanguageFonts();
-    f.ApplyLanguageTexts();
+    AnnounceLanguageChange(&f);
     ASSERT_EQ(CurrentLanguage().Current(), language);
     TClassDevice* d = GetDevice(0);
     std::vector<std::string> misfits;

@@ -15,6 +15,7 @@
 #include "controls/hint_window.h"
 #include "controls/host_controls.h"
 #include "core/k8_profile.h"
+#include "core/language_rows.h"
 #include "core/language_tables.h"
 #include "device/device_base.h"
 #include "platform/system/atomic_file.h"
@@ -93,19 +94,24 @@ TEST(ProfileExchange, ADamagedImportChangesNothing) {
 // Random bytes with a right checksum pass for a profile file by size and checksum; the
 // values in them are not the mouse's, so the import is refused with a message and Apply
 // then writes nothing.
-TEST(ProfileExchange, AnImportOfImpossibleValuesIsRefusedWithAMessage) {
-    WindowRig rig;
-    TForm1& f = rig.Start();
-    TClassDevice* d = GetDevice(0);
-    ASSERT_NE(d, nullptr);
+// Random bytes sealed with a right checksum: a profile file by size and checksum alone.
+void WriteRandomProfileFile(const fs::path& file) {
     std::mt19937 random(43456);
     std::array<uint8_t, core::ProfileImage::kSize> bytes{};
     for (uint8_t& b : bytes)
         b = static_cast<uint8_t>(random());
     core::ProfileImage image = core::ProfileImage::Decode(bytes);
     image.UpdateChecksum();
-    const fs::path file = rig.Root() / "random.K8";
     ASSERT_TRUE(plat::WriteFileAtomic(file, image.Encode()));
+}
+
+TEST(ProfileExchange, AnImportOfImpossibleValuesIsRefusedWithAMessage) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    TClassDevice* d = GetDevice(0);
+    ASSERT_NE(d, nullptr);
+    const fs::path file = rig.Root() / "random.K8";
+    WriteRandomProfileFile(file);
     const auto profileBefore = plat::ReadWholeFile(rig.ConfigDir() / core::ProfileFileName(0));
     const auto memoryBefore = rig.Memory();
 
@@ -143,6 +149,29 @@ TEST(ProfileExchange, AnImportOfImpossibleValuesIsRefusedWithAMessage) {
     ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.Memory(), memoryBefore);
     EXPECT_EQ(plat::ReadWholeFile(rig.ConfigDir() / core::ProfileFileName(0)), profileBefore);
+}
+
+// The import a script asks for over the session bus refuses the same file without a
+// window: nobody may be at the desktop to close one.
+TEST(ProfileExchange, AScriptedImportOfImpossibleValuesOpensNoWindow) {
+    WindowRig rig;
+    TForm1& f = rig.Start();
+    const fs::path file = rig.Root() / "random.K8";
+    WriteRandomProfileFile(file);
+    bool shown = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        TFormHint* hint = TFormHint::Instance();
+        if (hint != nullptr && hint->isVisible() && hint->Page() != nullptr) {
+            shown = true;
+            Click(hint->Page(), QStringLiteral("Ok"));
+        }
+    });
+    watch.start(5);
+    EXPECT_FALSE(f.ImportProfileFile(0, QString::fromStdString(file.string())));
+    watch.stop();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(GetDevice(0)->importRefusalRow, core::kRowDataValidationFailed);
 }
 
 // Without a desktop dialog Qt's own shows: in the skins' dark look, in the session's

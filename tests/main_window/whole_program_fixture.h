@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -89,6 +90,8 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Path("run"));
         env.insert(QStringLiteral("HARROW_DEBUG"), QStringLiteral("1"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        for (auto it = envOverrides_.cbegin(); it != envOverrides_.cend(); ++it)
+            env.insert(it.key(), it.value());
         return env;
     }
 
@@ -216,6 +219,8 @@ protected:
     }
 
     QByteArray log_;
+    // Variables the program gets on top of the usual ones.
+    QMap<QString, QString> envOverrides_;
 
     QTemporaryDir dir_;
     QString xdotool_, display_;
