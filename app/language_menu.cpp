@@ -205,7 +205,7 @@ void TForm1::ApplyLanguageTexts() {
     const qsizetype dash = code.indexOf(QLatin1Char('-'));
     code = dash < 0 ? code.toLower()
                     : code.left(dash).toLower() + QLatin1Char('_') + code.mid(dash + 1);
-    if (!plat::LoadToolkitTranslations(code))
+    if (!plat::LoadToolkitTranslations(code, this))
         DebugLog(QStringLiteral("[Unit1] no Qt translations for %1").arg(code));
     if (Config != nullptr)
         Config->setText(GetLanguageText(core::kRowConfiguration));

@@ -15,6 +15,7 @@
 
 #include "dialogs/setting_dialog.h"
 #include "platform/ui/dark_palette.h"
+#include "platform/ui/file_dialogs.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace mainwindow {
@@ -114,6 +115,21 @@ TEST_F(FileDialogLook, EditsBoxesAndQtsOwnBoxesUseTheDarkPalette) {
         << "selected text in light-theme blue";
     QMessageBox box;  // as the file dialogs make for "File not found"
     EXPECT_EQ(box.palette().color(QPalette::Window), dark.color(QPalette::Window));
+}
+
+// Qt's texts in the language of one program end with it: the next program of the same
+// process starts in English.
+TEST(ToolkitTranslations, EndWithTheProgramThatLoadedThem) {
+    TestApp();
+    const QString english = QCoreApplication::translate("QPlatformTheme", "Cancel");
+    {
+        WindowRig rig;
+        TForm1& f = rig.Start();
+        if (!plat::LoadToolkitTranslations(QStringLiteral("de"), &f))
+            GTEST_SKIP() << "no German translations of Qt installed";
+        EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), english);
+    }
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), english);
 }
 
 }  // namespace
