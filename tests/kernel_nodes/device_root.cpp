@@ -211,7 +211,7 @@ int DeviceRoot::Plug(std::shared_ptr<sim::DeviceModel> model, NodeOptions option
             slots_.push_back(std::move(fresh));
             s = &slots_.back();
             const sim::DeviceModel* raw = model.get();
-            model->SetInputSink([this, raw](std::vector<uint8_t> report) {
+            model->SetInputSink([this, raw](const std::vector<uint8_t>& report) {
                 if (Slot* slot = Find(raw); slot != nullptr && slot->node)
                     slot->node->Input(report);
             });

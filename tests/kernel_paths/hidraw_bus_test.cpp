@@ -123,12 +123,9 @@ TEST_F(HidrawBusOnNodes, FeatureReportsAndOutputReportsKeepTheirSizes) {
     EXPECT_EQ(log[0].size, 5u);
     EXPECT_EQ(log[1].size, 261u);
     EXPECT_EQ(log[2].size, 64u);
-    // A stall is the device's answer, told once however often it comes.
+    // A stall is the device's answer, passed on as the kernel gives it; the device object
+    // names it (its last-error text).
     EXPECT_EQ(bus_->SetFeature(mouse, std::vector<uint8_t>{0x77, 0}), -EPIPE);
-    EXPECT_EQ(bus_->SetFeature(mouse, std::vector<uint8_t>{0x77, 0}), -EPIPE);
-    ASSERT_EQ(rec_.messages.size(), 1);
-    EXPECT_TRUE(rec_.messages[0].startsWith(QStringLiteral("HIDIOCSFEATURE(2) on ")))
-        << rec_.messages[0].toStdString();
 }
 
 TEST_F(HidrawBusOnNodes, HotPlugInTheDevFolderReachesTheListener) {

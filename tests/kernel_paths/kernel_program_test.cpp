@@ -248,11 +248,12 @@ TEST_F(KernelProgram, AFailingIoctlIsNamedAndTheReadIsTriedAgain) {
         return std::nullopt;
     });
     StartProgram();
-    EXPECT_TRUE(WaitForLog(
-        QStringLiteral("HIDIOCGFEATURE(261) on %1/dev/hidraw%2 failed: Input/output error")
-            .arg(Root())
-            .arg(mouse),
-        5000))
+    EXPECT_TRUE(
+        WaitForLog(QStringLiteral("ioctl HIDIOCGFEATURE (report 66, 261 bytes) on %1/dev/hidraw%2: "
+                                  "Input/output error")
+                       .arg(Root())
+                       .arg(mouse),
+                   5000))
         << Log().toStdString();
     // Each failed attempt names its failure once; the one after them reads the mouse.
     std::vector<Transfer> p;
@@ -270,7 +271,11 @@ TEST_F(KernelProgram, AFailingIoctlIsNamedAndTheReadIsTriedAgain) {
         },
         15000))
         << Show(p) << Log().toStdString();
-    EXPECT_EQ(Log().count(QStringLiteral("failed: Input/output error")), 2) << Log().toStdString();
+    EXPECT_EQ(Log().count(QStringLiteral("261 bytes) on %1/dev/hidraw%2: Input/output error")
+                              .arg(Root())
+                              .arg(mouse)),
+              2)
+        << Log().toStdString();
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 
