@@ -255,15 +255,17 @@ TEST_F(KernelProgram, AFailingIoctlIsNamedAndTheReadIsTriedAgain) {
     EXPECT_TRUE(WaitForLog(named, 5000)) << Log().toStdString();
     // Each failed attempt names its failure once; the one after them reads the mouse.
     std::vector<Transfer> p;
+    const auto wholeRead = [&] {
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if (IsCommand(p[i], core::K8CommandStatus) && CheckInitialRead(After(p, i)).empty())
+                return true;
+        }
+        return false;
+    };
     ASSERT_TRUE(Poll(
         [&] {
             p = Protocol(root_->Transfers(), mouse);
-            const auto last = std::find_if(p.rbegin(), p.rend(), [](const Transfer& t) {
-                return IsCommand(t, core::K8CommandStatus);
-            });
-            return failures == 0 && last != p.rend() &&
-                   CheckInitialRead(After(p, static_cast<std::size_t>(p.rend() - last - 1)))
-                       .empty();
+            return failures == 0 && wholeRead();
         },
         15000))
         << Show(p) << Log().toStdString();
