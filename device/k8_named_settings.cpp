@@ -141,14 +141,6 @@ Result ParseCombo(const QString& text, core::ShortcutPage* page) {
     return Result::Done();
 }
 
-const core::SystemKeyNames& SessionKeyNames() {
-    static const std::unique_ptr<core::SystemKeyNames> names = plat::MakeSessionKeyNames();
-    static const core::NoSystemKeyNames none;
-    if (names)
-        return *names;
-    return none;
-}
-
 std::u16string BufferText(const core::ProfileText& text) {
     return core::TextOf(text);
 }
@@ -507,6 +499,8 @@ QJsonObject DescribeProfile(TClassDeviceK8& device, int profile) {
     light[QStringLiteral("brightness")] = sb.lightBrightness;
     out[QStringLiteral("light")] = light;
     QJsonArray buttons;
+    // The session's layout as it is now: the user may have switched it since the last call.
+    const std::unique_ptr<core::SystemKeyNames> keyNames = plat::MakeSessionKeyNames();
     for (int number = 1; number <= core::kK8ButtonCount; ++number) {
         const int key = static_cast<int>(
             std::find(core::kK8ButtonOrder.begin(), core::kK8ButtonOrder.end(), number) -
@@ -515,7 +509,7 @@ QJsonObject DescribeProfile(TClassDeviceK8& device, int profile) {
             core::GetAssignmentCaption(&image.records[static_cast<std::size_t>(key)],
                                        BufferText(image.launchPaths[static_cast<std::size_t>(key)]),
                                        BufferText(image.sendTexts[static_cast<std::size_t>(key)]),
-                                       SessionKeyNames(), CurrentLanguage());
+                                       *keyNames, CurrentLanguage());
         buttons.append(QJsonObject{
             {QStringLiteral("button"), number},
             {QStringLiteral("function"), FunctionOf(image, key)},

@@ -151,8 +151,9 @@ std::string InstanceFileName(std::string_view name) {
 
 namespace {
 
-// A folder of ours made where only we can make things; an older one with wider rights is
-// closed, anything else in its place is refused.
+// A folder of ours made where only we can make things. An older one that others could
+// only look into is closed; one that others could write into may hold what they put there
+// (a lock file we cannot take, a socket) and is refused, as is anything else in its place.
 bool MakePrivateDir(const std::filesystem::path& dir, std::string* why) {
     if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         if (why)
@@ -161,8 +162,14 @@ bool MakePrivateDir(const std::filesystem::path& dir, std::string* why) {
     }
     struct stat st {};
     if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-        (st.st_mode & 077) != 0)
+        (st.st_mode & 077) != 0) {
+        if ((st.st_mode & 022) != 0) {
+            if (why)
+                *why = dir.string() + ": open to others";
+            return false;
+        }
         ::chmod(dir.c_str(), 0700);
+    }
     return TrustedDir(dir, why);
 }
 
@@ -217,7 +224,7 @@ std::optional<std::filesystem::path> InstanceDir(std::string* why, std::size_t f
     std::filesystem::create_directories(*state, ec);
     std::string ownReason;
     const auto app = PrivateDirIn(*state, "harrow800", &ownReason);
-    const auto own = app ? PrivateDirIn(*app, ownName, &ownReason) : std::nullopt;
+    auto own = app ? PrivateDirIn(*app, ownName, &ownReason) : std::nullopt;
     if (own) {
         if (own->string().size() + 1 + kShortSocketNameLength < sizeof(sockaddr_un::sun_path))
             return own;
@@ -229,7 +236,7 @@ std::optional<std::filesystem::path> InstanceDir(std::string* why, std::size_t f
 }
 
 std::string SocketFileName(const std::filesystem::path& dir, const std::string& fileName) {
-    const std::string full = fileName + ".socket";
+    std::string full = fileName + ".socket";
     if (dir.string().size() + 1 + full.size() < sizeof(sockaddr_un::sun_path))
         return full;
     return "i" + HexHash(fileName) + ".socket";

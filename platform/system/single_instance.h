@@ -43,8 +43,9 @@ std::string InstanceFileName(std::string_view name);
 // $XDG_RUNTIME_DIR when it is absolute, ours and closed to others, and short enough for
 // a socket path with a file name of fileNameLength characters; else a 0700 folder of our
 // own in the user's state folder ($XDG_STATE_HOME/harrow800/run, or run-HASH for a
-// runtime folder that is only too long). Where another user took one of those names, or
-// something other than a folder of ours holds it, the next of NAME.1 ... NAME.7 is used.
+// runtime folder that is only too long). Where another user took one of those names,
+// others could write into it, or something other than a folder of ours holds it, the next
+// of NAME.1 ... NAME.7 is used.
 // Nothing when neither can be trusted.
 std::optional<std::filesystem::path> InstanceDir(std::string* why = nullptr,
                                                  std::size_t fileNameLength = 0);

@@ -423,6 +423,20 @@ TEST_F(Instance, AFallbackFolderAnotherUserMadeIsPassedOver) {
     EXPECT_TRUE(StillRunning(first, 300));
 }
 
+// With no folder to guard the instance in, the program still runs, and still removes what
+// a killed write left in its settings folder.
+TEST_F(Instance, AnUnguardedStartStillCleansUp) {
+    MakeSettingsFiles();
+    ASSERT_TRUE(plat::WriteFileAtomic(config_ / ".Default1.K8.aZ09xY", std::string_view("half")));
+    env_.remove("XDG_RUNTIME_DIR");
+    env_.remove("XDG_STATE_HOME");
+    env_.remove("HOME");
+    QProcess* first = StartFirst();
+    EXPECT_TRUE(Log(first).contains("no private folder for the instance lock"))
+        << Log(first).toStdString();
+    EXPECT_FALSE(fs::exists(config_ / ".Default1.K8.aZ09xY"));
+}
+
 // The client side of the next test, run as another user.
 TEST(InstanceClient, DISABLED_SendCloseTo) {
     const char* path = std::getenv("HARROW_TEST_SOCKET");

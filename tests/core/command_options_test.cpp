@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string RoffName(std::string s) {
+std::string RoffName(const std::string& s) {
     std::string out;
     for (char c : s)
         out += c == '-' ? std::string("\\-") : std::string(1, c);

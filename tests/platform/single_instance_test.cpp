@@ -121,12 +121,24 @@ TEST_F(RuntimeDir, TheFallbackIsARealPrivateFolderOfOursAndNothingElse) {
              std::ofstream(app / "run") << "x";
          },
          app / "run.1", false},
-        {"an older folder of ours, open to all",
+        {"an older folder of ours that others could look into",
+         [&] {
+             fs::create_directories(app / "run");
+             ::chmod((app / "run").c_str(), 0755);
+         },
+         app / "run", false},
+        {"an older folder of ours that others could write into",
          [&] {
              fs::create_directories(app / "run");
              ::chmod((app / "run").c_str(), 0777);
          },
-         app / "run", false},
+         app / "run.1", false},
+        {"the program's folder open to all",
+         [&] {
+             fs::create_directories(app);
+             ::chmod(app.c_str(), 0777);
+         },
+         state_ / "harrow800.1" / "run", false},
         {"another user's folder, open to all",
          [&] {
              fs::create_directories(app / "run");
