@@ -136,6 +136,34 @@ QStringList BusDevice::LinkedPrograms() const {
     return programs;
 }
 
+void BusDevice::AnnounceChangedProperties(QDBusConnection& connection) {
+    const QVariantMap now{
+        {QStringLiteral("Name"), Name()},
+        {QStringLiteral("Connection"), Connection()},
+        {QStringLiteral("Battery"), Battery()},
+        {QStringLiteral("FirmwareVersion"), FirmwareVersion()},
+        {QStringLiteral("UpdateWaiting"), UpdateWaiting()},
+        {QStringLiteral("ActiveProfile"), ActiveProfile()},
+        {QStringLiteral("ShownProfile"), ShownProfile()},
+        {QStringLiteral("ProfileNames"), ProfileNames()},
+        {QStringLiteral("LinkedPrograms"), LinkedPrograms()},
+    };
+    QVariantMap changed;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        if (announced_.value(it.key()) != it.value())
+            changed.insert(it.key(), it.value());
+    }
+    const bool first = announced_.isEmpty();
+    announced_ = now;
+    if (first || changed.isEmpty() || !connection.isConnected())
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        BusDevicePath(index_), QStringLiteral("org.freedesktop.DBus.Properties"),
+        QStringLiteral("PropertiesChanged"));
+    signal << QLatin1String(kBusDeviceInterface) << changed << QStringList();
+    connection.send(signal);
+}
+
 bool BusDevice::Fail(const char* name, const QString& text) {
     if (calledFromDBus())
         sendErrorReply(QLatin1String(name), text);
@@ -203,6 +231,7 @@ void BusDevice::Change(const std::function<k8names::Result(TClassDeviceK8&, int)
     } else {
         d.SendPreview(false, false, true);
     }
+    AnnounceChangedProperties(bus_.Connection());
 }
 
 QString BusDevice::Show(int profile) {
@@ -333,6 +362,7 @@ void BusDevice::ImportProfile(int profile, const QString& file, bool apply) {
     } else {
         d.SaveProfiles(profile - 1);
     }
+    AnnounceChangedProperties(bus_.Connection());
 }
 
 void BusDevice::ResetProfile(int profile, bool apply) {
@@ -349,11 +379,13 @@ void BusDevice::ResetProfile(int profile, bool apply) {
         d.ResetShownProfile();
         bus_.Form().RefreshProfileSelect();
         Written(d);
+        AnnounceChangedProperties(bus_.Connection());
         return;
     }
     d.DefaultProfile(profile - 1);
     d.RefreshPages();
     d.RefreshDpiPage();
+    AnnounceChangedProperties(bus_.Connection());
 }
 
 void BusDevice::Apply() {
@@ -469,6 +501,12 @@ void SessionBus::DevicesChanged() {
             battery_[i] = -1;
         UpdateListed(static_cast<int>(i));
     }
+    AnnounceProperties();
+}
+
+void SessionBus::AnnounceProperties() {
+    for (const auto& device : devices_)
+        device->AnnounceChangedProperties(connection_);
 }
 
 void SessionBus::UpdateListed(int device) {
@@ -493,6 +531,7 @@ void SessionBus::BatteryReport(int device, int level) {
         battery_[static_cast<std::size_t>(device)] = level;
         Q_EMIT devices_[static_cast<std::size_t>(device)]->BatteryChanged(level);
         UpdateListed(device);
+        AnnounceProperties();
     }
     TClassDevice* d = GetDevice(device);
     notifier_->BatteryReport(device, d ? DeviceCaptionName(d) : QString(), level);
@@ -514,6 +553,7 @@ void SessionBus::ActiveProfileChanged(int device, int profile) {
     }
     if (device >= 0 && device < static_cast<int>(devices_.size()))
         Q_EMIT devices_[static_cast<std::size_t>(device)]->ProfileSwitched(profile + 1, program);
+    AnnounceProperties();
     auto* k8 = dynamic_cast<TClassDeviceK8*>(GetDevice(device));
     if (!program.isEmpty() && k8 != nullptr) {
         const std::u16string path = program.toStdU16String();

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -101,6 +102,9 @@ Q_SIGNALS:
 
 private:
     friend class SessionBus;
+    // Sends PropertiesChanged for the properties that differ from the last time.
+    void AnnounceChangedProperties(QDBusConnection& connection);
+    QVariantMap announced_;
     TClassDeviceK8* Device() const;
     // The checks every call makes; false after an error reply was sent.
     bool CallerAllowed();
@@ -150,6 +154,7 @@ public:
 
 private:
     void UpdateListed(int device);
+    void AnnounceProperties();
 
     TForm1& form_;
     QDBusConnection connection_;

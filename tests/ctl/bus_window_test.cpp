@@ -295,7 +295,10 @@ TEST_F(CtlWindow, AWriteTheMouseRefusesExitsWithThree) {
 TEST_F(CtlWindow, BadInputNamesWhatIsValid) {
     const auto before = ProfileFile(rig_, 0);
     ASSERT_TRUE(before);
-    for (const ctltest::BadInput& bad : ctltest::BadInputs()) {
+    std::vector<ctltest::BadInput> all = ctltest::BadInputs();
+    for (const auto& step : ctltest::LeftClickSteps())
+        all.push_back(step);
+    for (const ctltest::BadInput& bad : all) {
         const ctltest::CtlRun run = RunCtl(bad.args);
         EXPECT_EQ(run.exitCode, bad.exitCode) << bad.args.join(' ').toStdString();
         EXPECT_TRUE(run.err.contains(bad.message))
@@ -318,6 +321,9 @@ public Q_SLOTS:
     void Path(const QDBusObjectPath& path) { Heard({path.path()}); }
     void Level(int level) { Heard({level}); }
     void Switched(int profile, const QString& program) { Heard({profile, program}); }
+    void Properties(const QString& interface, const QVariantMap& changed, const QStringList&) {
+        Heard({interface, changed});
+    }
 
 private:
     void Heard(QVariantList args) {
@@ -401,6 +407,10 @@ TEST_F(CtlWindow, SignalsWhenTheDeviceGoesAndComesAndTheProfileSwitches) {
 }
 
 TEST_F(CtlWindow, AMouseOnItsReceiverIsListedWithItsBatteryAndTakesNoSettings) {
+    Listener listener;
+    ASSERT_TRUE(listener.Listen(BusDevicePath(0), "org.freedesktop.DBus.Properties",
+                                "PropertiesChanged",
+                                SLOT(Properties(QString, QVariantMap, QStringList))));
     rig_.Control("wireless");
     ASSERT_TRUE(testsupport::WaitFor([&] { return rig_.Bus().PluggedIds().size() == 1; }));
     ASSERT_TRUE(rig_.Settle());
@@ -416,6 +426,13 @@ TEST_F(CtlWindow, AMouseOnItsReceiverIsListedWithItsBatteryAndTakesNoSettings) {
     const ctltest::CtlRun set = RunCtl({"set", "rate", "2000"});
     EXPECT_EQ(set.exitCode, 2);
     EXPECT_TRUE(set.err.contains(QStringLiteral("cable"))) << set.err.toStdString();
+    // Property watchers heard the connection change and the level.
+    bool heardLevel = false;
+    for (const QVariantList& args : listener.ear.heard) {
+        const QVariantMap changed = args.value(1).toMap();
+        heardLevel = heardLevel || changed.value(QStringLiteral("Battery")).toInt() == 55;
+    }
+    EXPECT_TRUE(heardLevel) << listener.ear.heard.size();
 }
 
 TEST_F(CtlWindow, IntrospectionShowsBothInterfaces) {

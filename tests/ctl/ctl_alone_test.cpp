@@ -118,17 +118,20 @@ TEST_F(CtlAlone, SetWritesTheMouseAndTheProfileFile) {
     EXPECT_EQ(profile["dpi_stages"][2]["color"].toString(), QStringLiteral("123456"));
 }
 
-TEST_F(CtlAlone, ButtonFunctionsReadBackInTheFormTheyAreSetIn) {
-    const QStringList functions = {
-        "key F5", "combo Ctrl+Shift+F5", "text hello world", "launch /usr/bin/true", "off",
-        "VolInc"};
-    for (const QString& function : functions) {
-        ASSERT_EQ(Ctl({"set", "button", "6", function}).exitCode, 0) << function.toStdString();
-        const ctltest::CtlRun show = Ctl({"show", "--json"});
-        const QJsonObject p = Parsed(show)["profile"].toObject();
-        EXPECT_EQ(p["buttons"][5]["function"].toString(), function);
-    }
+// Each its own test: a standalone run reads the mouse first, and the runs add up.
+class CtlAloneFunction : public CtlAlone, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CtlAloneFunction, ReadsBackInTheFormItIsSetIn) {
+    const QString function = QString::fromUtf8(GetParam());
+    ASSERT_EQ(Ctl({"set", "button", "6", function}).exitCode, 0) << function.toStdString();
+    const ctltest::CtlRun show = Ctl({"show", "--json"});
+    const QJsonObject p = Parsed(show)["profile"].toObject();
+    EXPECT_EQ(p["buttons"][5]["function"].toString(), function);
 }
+
+INSTANTIATE_TEST_SUITE_P(Functions, CtlAloneFunction,
+                         ::testing::Values("key F5", "combo Ctrl+Shift+F5", "text hello world",
+                                           "launch /usr/bin/true", "off", "VolInc"));
 
 TEST_F(CtlAlone, ProfileExportImportAndReset) {
     ASSERT_EQ(Ctl({"set", "rate", "4000"}).exitCode, 0);
@@ -180,12 +183,24 @@ TEST_F(CtlAlone, FirmwareFromAFileAndABadFileChangesNothing) {
         << "no progress line off a terminal";
 }
 
-TEST_F(CtlAlone, BadInputNamesWhatIsValid) {
-    for (const ctltest::BadInput& bad : ctltest::BadInputs()) {
-        const ctltest::CtlRun run = Ctl(bad.args);
-        EXPECT_EQ(run.exitCode, bad.exitCode) << bad.args.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(bad.message))
-            << bad.args.join(' ').toStdString() << ": " << run.err.toStdString();
+class CtlAloneBadInput : public CtlAlone, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(CtlAloneBadInput, NamesWhatIsValid) {
+    const ctltest::BadInput& bad = ctltest::BadInputs().at(GetParam());
+    const ctltest::CtlRun run = Ctl(bad.args);
+    EXPECT_EQ(run.exitCode, bad.exitCode) << bad.args.join(' ').toStdString();
+    EXPECT_TRUE(run.err.contains(bad.message))
+        << bad.args.join(' ').toStdString() << ": " << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CtlAloneBadInput,
+                         ::testing::Range<std::size_t>(0, ctltest::BadInputs().size()));
+
+TEST_F(CtlAlone, SomeOtherButtonAlwaysKeepsTheLeftClick) {
+    for (const ctltest::BadInput& step : ctltest::LeftClickSteps()) {
+        const ctltest::CtlRun run = Ctl(step.args);
+        EXPECT_EQ(run.exitCode, step.exitCode) << step.args.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(step.message)) << run.err.toStdString();
     }
 }
 
@@ -202,12 +217,21 @@ TEST_F(CtlAlone, AWindowStartedMeanwhileIsRefusedWithAMessage) {
     ASSERT_TRUE(ctl.waitForStarted(5000));
     QTimer poll;
     poll.start(10);
-    plat::WaitUntil([] { return false; }, 700);
+    // It serves the instance socket once it holds the lock.
+    const auto serving = [&] {
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(root_, ec)) {
+            if (entry.path().extension() == ".socket")
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(plat::WaitUntil(serving, 5000));
     QProcess window;
     window.setProcessEnvironment(env);
     window.start(ctltest::ProgramPath(), {"--hid-socket", socket});
     ASSERT_TRUE(window.waitForStarted(5000));
-    ASSERT_TRUE(plat::WaitUntil([&] { return window.state() == QProcess::NotRunning; }, 3000))
+    ASSERT_TRUE(plat::WaitUntil([&] { return window.state() == QProcess::NotRunning; }, 10000))
         << "the window did not give way";
     EXPECT_TRUE(QString::fromLocal8Bit(window.readAllStandardError())
                     .contains(QStringLiteral("harrow800ctl is using the mouse")));

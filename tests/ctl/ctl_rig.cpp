@@ -103,9 +103,6 @@ const std::vector<BadInput>& BadInputs() {
         {{"set", "button", "4", "macro", "Nothing"}, 1, "no macro \"Nothing\""},
         // Some other button always keeps "Left Click", as on the page.
         {{"set", "button", "1", "Copy"}, 1, "AT LEAST ONE BUTTON MUST BE \"CLICK\""},
-        {{"set", "button", "2", "MouseBtnLeft"}, 0, ""},
-        {{"set", "button", "1", "Copy"}, 0, ""},
-        {{"set", "button", "2", "Copy"}, 1, "AT LEAST ONE BUTTON MUST BE \"CLICK\""},
         {{"set", "volume", "3"}, 1, "set takes dpi"},
         {{"profile", "6"}, 1, "profile must be 1-5"},
         {{"show", "--profile", "0"}, 1, "--profile takes 1-5"},
@@ -115,6 +112,17 @@ const std::vector<BadInput>& BadInputs() {
         {{"show", "--profile"}, 1, "--profile needs a value"},
     };
     return kBad;
+}
+
+const std::vector<BadInput>& LeftClickSteps() {
+    static const std::vector<BadInput> kSteps = {
+        {{"set", "button", "2", "MouseBtnLeft"}, 0, ""},
+        {{"set", "button", "1", "Copy"}, 0, ""},
+        {{"set", "button", "2", "Copy"}, 1, "AT LEAST ONE BUTTON MUST BE \"CLICK\""},
+        {{"set", "button", "1", "MouseBtnLeft"}, 0, ""},
+        {{"set", "button", "2", "Copy"}, 0, ""},
+    };
+    return kSteps;
 }
 
 CtlRun RunCtl(const QStringList& args, const QStringList& environment, int timeoutMs) {

@@ -29,7 +29,10 @@ struct BadInput {
     int exitCode;
     QString message;
 };
+// Each on a fresh profile.
 const std::vector<BadInput>& BadInputs();
+// One after the other: the rule that another button keeps "Left Click".
+const std::vector<BadInput>& LeftClickSteps();
 QString ProgramPath();
 
 }  // namespace ctltest
