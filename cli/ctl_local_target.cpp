@@ -167,9 +167,10 @@ public:
     CtlResult SwitchProfile(int profile) override {
         if (profile < 1 || profile > core::kK8ProfileCount)
             return CtlResult::Fail(kExitUsage, QStringLiteral("the profile must be 1-5"));
+        const uint32_t failures = Failures();
         k8_->ShowProfile(profile - 1);
         k8_->ApplySettings(false);
-        return Written();
+        return Written(failures);
     }
     CtlResult ExportProfile(int profile, const QString& file) override {
         if (profile < 1 || profile > core::kK8ProfileCount)
@@ -215,9 +216,10 @@ public:
             k8_->SaveProfiles(profile - 1);
             return {};
         }
+        const uint32_t failures = Failures();
         k8_->ShowProfile(profile - 1);
         k8_->ResetShownProfile();
-        return Written();
+        return Written(failures);
     }
     CtlResult UpdateFirmware(const QString& file,
                              const std::function<void(int, int)>& progress) override {
@@ -233,17 +235,19 @@ private:
             k8_->SaveProfiles(k8_->shownProfile);
             return {};
         }
+        const uint32_t failures = Failures();
         k8_->ApplySettings(true);
         k8_->SendTickReport();
-        return Written();
+        return Written(failures);
     }
-    CtlResult Written() {
-        if (!k8_->IsConnected())
-            return CtlResult::Fail(kExitNoDevice,
-                                   QStringLiteral("the mouse went away; the profile is saved"));
-        if (!k8_->LastWriteOk())
-            return CtlResult::Fail(kExitRefused, QStringLiteral("the mouse did not take it"));
-        return {};
+    uint32_t Failures() const { return k8_->hidDevice ? k8_->hidDevice->FailureCount() : 0; }
+    // With the cause when a transfer failed since `failures` was counted.
+    CtlResult Written(uint32_t failures) {
+        k8names::Result r = k8names::WriteOutcome(*k8_);
+        if (r.outcome == k8names::Outcome::kRefused && k8_->hidDevice &&
+            k8_->hidDevice->FailureCount() != failures)
+            r.message += QStringLiteral(" (%1)").arg(k8_->hidDevice->LastErrorText());
+        return FromNamed(r);
     }
 
     plat::SingleInstance instance_{kInstanceName, [](const QString& line) { DebugLog(line); }};

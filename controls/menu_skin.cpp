@@ -55,6 +55,11 @@ struct MenuSkinState {
     // Level backgrounds of the open menu windows (at most kMaxLevels).
     QHash<const QWidget*, QImage> levels;
     std::vector<QPointer<QMenu>> skinned;
+    // The skinned menus' style and their show/hide watcher, made on first use. Menus hold
+    // the style through a guarded pointer, so one that outlives the state falls back to
+    // the application's style.
+    std::unique_ptr<QProxyStyle> menuStyle;
+    std::unique_ptr<QObject> watcher;
 };
 
 MenuSkinState& SkinState() {
@@ -242,9 +247,11 @@ public:
     }
 };
 
-SkinMenuStyle* Style() {
-    static SkinMenuStyle* style = new SkinMenuStyle;
-    return style;
+QProxyStyle* Style() {
+    MenuSkinState& s = SkinState();
+    if (!s.menuStyle)
+        s.menuStyle = std::make_unique<SkinMenuStyle>();
+    return s.menuStyle.get();
 }
 
 // Composes a menu window's level background when the style asks for one: the back
@@ -314,9 +321,11 @@ public:
     }
 };
 
-MenuWatcher* Watcher() {
-    static MenuWatcher* watcher = new MenuWatcher;
-    return watcher;
+QObject* Watcher() {
+    MenuSkinState& s = SkinState();
+    if (!s.watcher)
+        s.watcher = std::make_unique<MenuWatcher>();
+    return s.watcher.get();
 }
 
 void ApplyFonts(QMenu* menu) {

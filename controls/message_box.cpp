@@ -5,6 +5,7 @@
 #include "controls/modal_runner.h"
 #include "core/language_rows.h"
 #include "host/host_services.h"
+#include "skin/language_notice.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 
@@ -59,6 +60,14 @@ int TFormHint::ShowMessageBox(const QString& skinFile, const QString& message, c
         SetLabel(page_, "Caption Message1", extra, 8, 0, true);
         SetButton(page_, "Ok", kRowOk);
         SetButton(page_, "Cancel", kRowCancel);
+        // The message comes in the caller's words; the buttons follow a language change.
+        SetPageTexts(
+            page_,
+            [](TSkin* p) {
+                SetCaption(p, QStringLiteral("Ok"), GetLanguageText(kRowOk));
+                SetCaption(p, QStringLiteral("Cancel"), GetLanguageText(kRowCancel));
+            },
+            false);
         RunModalWindow(this, page_, loop_, [&] {
             DebugLog(QStringLiteral("[Hint] shown %1 at %2,%3").arg(skinFile).arg(x()).arg(y()));
         });

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -26,8 +27,13 @@ constexpr uint32_t kGiveUpMs = 500;
 // More nested popup menus than any menu of ours has.
 constexpr int kMaxPopupDepth = 16;
 
+struct OpenLoop {
+    QEventLoop* loop = nullptr;
+    QPointer<QWidget> window;
+};
+
 struct ModalLoops {
-    std::vector<QEventLoop*> open;  // innermost last
+    std::vector<OpenLoop> open;  // innermost last
     bool ending = false;
     uint32_t endingSince = 0;
     std::function<void()> then;
@@ -39,8 +45,13 @@ ModalLoops& Loops() {
 }
 
 void CloseEveryModal(ModalLoops& loops) {
-    for (QEventLoop* loop : loops.open)
-        loop->quit();
+    // Hidden at once, not when their loops return: code that runs on in them (after a
+    // file dialog, say) then has no window to bring back or wait for.
+    for (const OpenLoop& open : loops.open) {
+        open.loop->quit();
+        if (open.window)
+            open.window->hide();
+    }
     for (int i = 0; i < kMaxPopupDepth; ++i) {
         QWidget* popup = QApplication::activePopupWidget();
         if (popup == nullptr)
@@ -93,10 +104,12 @@ bool RunModalWindow(QWidget* window, TSkin* page, QPointer<QEventLoop>& loop,
         shown();
     QEventLoop local;
     loop = &local;
-    Loops().open.push_back(&local);
+    Loops().open.push_back({&local, window});
     local.exec();
     auto& open = Loops().open;
-    open.erase(std::remove(open.begin(), open.end(), &local), open.end());
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [&](const OpenLoop& o) { return o.loop == &local; }),
+               open.end());
     loop = nullptr;
     window->hide();
     return !Loops().ending && !plat::IsTerminating();
@@ -118,8 +131,13 @@ void EndEveryModalLoop(std::function<void()> then) {
         QObject::connect(loops.recheck.get(), &QTimer::timeout, [] {
             ModalLoops& l = Loops();
             CloseEveryModal(l);
-            if (!AnyModalOpen() || plat::TickCount() - l.endingSince >= kGiveUpMs)
+            if (!AnyModalOpen()) {
                 RunThen(l);
+            } else if (plat::TickCount() - l.endingSince >= kGiveUpMs) {
+                DebugLog(
+                    QStringLiteral("[Modal] a modal window did not go; the program ends anyway"));
+                RunThen(l);
+            }
         });
     }
     loops.recheck->start();

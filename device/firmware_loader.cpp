@@ -27,6 +27,7 @@ const QColor kRed(255, 0, 0);
 struct Target {
     TClassDevice* device = nullptr;
     int32_t connection = 0;
+    uint32_t failures = 0;  // of its HID device when the run began
     bool Alive() const {
         return device != nullptr && !plat::IsTerminating() && device->IsConnected() &&
                device->connectionCount == connection;
@@ -38,6 +39,20 @@ int Status(int row) {
     ShowStatusText(row);
     DebugLog(QStringLiteral("[Loader] %1").arg(GetLanguageText(row)));
     return row;
+}
+
+// A failure row; the log also gets what the device said last when a transfer of this
+// run failed.
+int Failure(const Target& t, int row) {
+    Status(row);
+    const plat::HidDevice* h = t.device != nullptr ? t.device->hidDevice : nullptr;
+    if (h != nullptr && h->FailureCount() != t.failures)
+        DebugLog(QStringLiteral("[Loader] %1").arg(h->LastErrorText()), kRed);
+    return row;
+}
+
+Target TargetOf(TClassDevice& d) {
+    return Target{&d, d.connectionCount, d.hidDevice->FailureCount()};
 }
 
 void Pause1ms() {
@@ -214,7 +229,7 @@ QString StoredFirmwareFile(TClassDevice& device) {
     if (device.firmwarePath.isEmpty())
         return {};
     const auto path = plat::JoinRelative(GetDataPath(), device.firmwarePath.toStdString());
-    const QString file = QString::fromStdString(path.string());
+    QString file = QString::fromStdString(path.string());
     if (!QFileInfo(file).isFile())
         return {};
     // Every check that needs no device, before anything is offered as an update: a
@@ -306,7 +321,7 @@ int RunNordicLoader(const FirmwareFile& file) {
         core::CheckKind5Image(file.bytes) != core::Kind5Problem::None) {
         return Status(223);
     }
-    const Target t{d, d->connectionCount};
+    const Target t = TargetOf(*d);
     const std::size_t length = file.bytes.size();
     DebugLog(QStringLiteral("FW_UPDATE_STS_PROGRAM"));
     Status(224);
@@ -342,7 +357,7 @@ int RunNordicLoader(const FirmwareFile& file) {
     }
     // The new firmware starts on a new enumeration, which the hot-plug handling takes
     // in like any other arrival; nothing waits for it here.
-    return Status(ok ? 230 : 225);
+    return ok ? Status(230) : Failure(t, 225);
 }
 
 int RunHexLoader(const FirmwareFile& file, int kind) {
@@ -351,7 +366,7 @@ int RunHexLoader(const FirmwareFile& file, int kind) {
         d->hidDevice->Caps().FeatureReportByteLength < kHexReport) {
         return Status(223);
     }
-    const Target t{d, d->connectionCount};
+    const Target t = TargetOf(*d);
     const uint32_t bus = d->hidDevice->BusNumber();
     bool inLoader = false;
     bool ok = false;
@@ -364,15 +379,15 @@ int RunHexLoader(const FirmwareFile& file, int kind) {
             row = Status(224);
             ok = HexErase(t, *file.hex, kind) && HexPass(t, *file.hex, kind, 0x82);
             if (!ok)
-                row = Status(225);
+                row = Failure(t, 225);
         } else {
-            row = Status(223);
+            row = Failure(t, 223);
         }
         if (ok) {
             row = Status(226);
             ok = HexPass(t, *file.hex, kind, core::kLoaderCheck);
             if (!ok)
-                row = Status(227);
+                row = Failure(t, 227);
         }
         if (plat::IsTerminating() || !t.Alive())
             break;
@@ -387,7 +402,7 @@ int RunHexLoader(const FirmwareFile& file, int kind) {
         sent = HexTransaction(t, core::kLoaderReset, 0, 0) == 0;
     }
     const uint32_t limit = kind == 4 ? 60000 : kRebootWaitMs;
-    return Status(sent && WaitForReboot(*d, bus, limit) ? 230 : 229);
+    return sent && WaitForReboot(*d, bus, limit) ? Status(230) : Failure(t, 229);
 }
 
 int RunFirmwareLoader(const FirmwareFile& file) {

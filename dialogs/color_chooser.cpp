@@ -40,21 +40,11 @@ int TFormEdit::ExecuteColor(TClassDevice* device, const QString& skinFile,
                             core::ColorChoice* choice, const std::filesystem::path& userColorFile) {
     if (loop_ || choice == nullptr)
         return 2;
-    SetDialogOpen(true);
-    HideChildControls(this);
-    FreePage();
-    result_ = 2;
-    page_ = CreateSkinPage(
-        GetSkinPath(), skinFile, this, Image1,
-        [this](TSkin* page, TSkinButton* control) {
+    if (!OpenFrame(skinFile, [this](TSkin* page, TSkinButton* control) {
             if (colors_ == nullptr || !colors_->Click(control))
                 SkinClick(page, control);
-        },
-        0, 0, 0, 0);
-    if (page_ == nullptr) {
-        SetDialogOpen(false);
+        }))
         return 2;
-    }
     auto colors = std::make_unique<ColorPage>(page_, this);
     colors_ = colors.get();
     colors->users.Load(plat::ReadTextFile(userColorFile, kUserColorFileMax));
@@ -89,11 +79,7 @@ int TFormEdit::ExecuteColor(TClassDevice* device, const QString& skinFile,
     colors->users.Clear();
     colors_ = nullptr;
     colors.reset();
-    FreePage();
-    SetDialogOpen(false);
-    if (auto* owner = dynamic_cast<QWidget*>(GetHostWindow()); owner && owner->isVisible())
-        owner->activateWindow();
-    return result_;
+    return CloseFrame();
 }
 
 bool TFormEdit::ChooseColorDialog(int* rgb, int mode, unsigned char* extra) {

@@ -77,6 +77,7 @@ int K8State::HexLoaderSet(std::span<const uint8_t> report) {
             options.firmwareVersion =
                 static_cast<uint16_t>(d(1) << 12 | d(2) << 8 | d(4) << 4 | d(5));
         }
+        KeepMemory();
         hexInLoader = false;
         hexUnlockStep = 0;
         hexErasedEnd = 0;

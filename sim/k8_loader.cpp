@@ -48,6 +48,8 @@ int K8State::LoaderSet(std::span<const uint8_t> report) {
         if (loaderVersion)
             options.firmwareVersion = *loaderVersion;
         loaderVersion.reset();
+        // The flashed firmware stays, like the rest of the mouse's memory.
+        KeepMemory();
         loaderErased = 0;
         ++loaderResets;
         SetMousePresent(false);

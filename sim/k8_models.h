@@ -16,12 +16,15 @@
 namespace sim {
 
 struct K8Options {
-    // Mouse memory to start from; anything but 65536 bytes (a damaged or missing file)
-    // gives the factory settings and key blocks.
+    // What the mouse keeps, as its state file holds it: the 65536 bytes of memory, then
+    // (since the flashed firmware is kept too) a trailer with the firmware version; a
+    // file without the trailer keeps firmwareVersion. Anything else (a damaged or missing
+    // file) gives the factory settings and key blocks.
     std::optional<std::vector<uint8_t>> initialMemory;
-    // Hears the whole memory when it differs from what it last heard, at the end of a
-    // write run and when the mouse goes away: a host keeps it like the mouse's flash.
-    std::function<void(std::span<const uint8_t> memory)> keepMemory;
+    // Hears that state, trailer included, when it differs from what it last heard: at the
+    // end of a write run, after a firmware update and when the mouse goes away. A host
+    // keeps it like the mouse's flash.
+    std::function<void(std::span<const uint8_t> state)> keepMemory;
     uint16_t firmwareVersion = 0x0018;
     // The loader answering feature report 5: kind 5 (binary image, the K8's own) or a
     // HEX loader of kind 3 or 4 behind its unlock sequence (report 6).
@@ -81,6 +84,18 @@ K8Models MakeK8Models(K8Options options = {});
 bool SetPresenceHandler(DeviceModel& model, std::function<void(bool present)> changed);
 // Whether a K8 model is on the bus now (true for any other model).
 bool IsPresent(const DeviceModel& model);
+
+// The state file of a simulated mouse: 65536 bytes of memory, then "K8FW", the firmware
+// version and a 16-bit checksum of those six bytes (start 0x3EFF), little-endian.
+inline constexpr std::size_t kK8MemorySize = 65536;
+inline constexpr std::size_t kK8StateTrailerSize = 8;
+std::vector<uint8_t> EncodeK8State(std::span<const uint8_t> memory, uint16_t firmwareVersion);
+// The memory and, from a file that has it, the version; nothing for a damaged file.
+struct K8StateImage {
+    std::vector<uint8_t> memory;
+    std::optional<uint16_t> firmwareVersion;
+};
+std::optional<K8StateImage> DecodeK8State(std::span<const uint8_t> file);
 
 // Report descriptors of the two interfaces.
 std::vector<uint8_t> K8MouseReportDescriptor();

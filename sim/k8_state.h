@@ -121,9 +121,11 @@ struct K8State {
     uint32_t NextTickMs() const;
     void WakeHosts();
     bool Control(std::string_view line, std::string& reply);
-    // Hands the memory to options.keepMemory when it changed since the last time.
+    // Hands memory and firmware version to options.keepMemory when either changed since
+    // the last time.
     void KeepMemory();
     std::vector<uint8_t> keptMemory;
+    uint16_t keptVersion = 0;
     bool DumpMemory(const std::filesystem::path& file, std::string& reply) const;
 };
 

@@ -256,6 +256,10 @@ void SocketServer::ServeNext(Client* c) {
         }
         if (fault.kind == Fault::Kind::NoAnswer)
             continue;
+        if (fault.kind == Fault::Kind::BadFrame) {
+            Send(c, EncodeFrame(0x7F, std::vector<uint8_t>{0}));
+            continue;
+        }
         c->serving = true;
         std::vector<uint8_t> data;
         int32_t result = 0;

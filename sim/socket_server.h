@@ -32,6 +32,7 @@ struct Fault {
         Result,         // reply with result (-32 for a stall) without the model
         WrongReportId,  // GET_FEATURE: the answer's byte 0 is another report id
         Disconnect,     // hang up instead of answering
+        BadFrame,       // answer with a frame of a type the protocol does not have
     };
     Kind kind = Kind::None;
     uint32_t delayMs = 0;

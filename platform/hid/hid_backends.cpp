@@ -42,9 +42,17 @@ private:
 }  // namespace
 
 std::optional<std::vector<uint8_t>> LoadSimulatedMemory(const std::filesystem::path& file) {
+    // The memory alone (as files were before the firmware version was kept) or with the
+    // version after it; the mouse model checks the rest.
+#ifdef HARROW_HAVE_K8_MODELS
+    constexpr std::size_t kMemorySize = sim::kK8MemorySize;
+    constexpr std::size_t kWithVersion = kMemorySize + sim::kK8StateTrailerSize;
+#else
     constexpr std::size_t kMemorySize = 65536;
-    auto bytes = ReadWholeFile(file, kMemorySize + 1);
-    if (!bytes || bytes->size() != kMemorySize)
+    constexpr std::size_t kWithVersion = kMemorySize;
+#endif
+    auto bytes = ReadWholeFile(file, kWithVersion + 1);
+    if (!bytes || (bytes->size() != kMemorySize && bytes->size() != kWithVersion))
         return std::nullopt;
     return bytes;
 }
@@ -63,8 +71,8 @@ std::vector<std::shared_ptr<sim::DeviceModel>> MakeSimulatedDevices(
     sim::K8Options options;
     if (memoryFile) {
         options.initialMemory = LoadSimulatedMemory(*memoryFile);
-        options.keepMemory = [file = *memoryFile](std::span<const uint8_t> memory) {
-            KeepSimulatedMemory(file, memory);
+        options.keepMemory = [file = *memoryFile](std::span<const uint8_t> state) {
+            KeepSimulatedMemory(file, state);
         };
     }
     sim::K8Models k8 = sim::MakeK8Models(std::move(options));

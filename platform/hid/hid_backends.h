@@ -18,8 +18,9 @@ namespace plat {
 std::vector<std::shared_ptr<sim::DeviceModel>> MakeSimulatedDevices(
     const std::optional<std::filesystem::path>& memoryFile = std::nullopt);
 
-// Memory of a simulated mouse from a file: its bytes when the file holds exactly one
-// image, else nothing. Writing keeps the old file until the new one is complete.
+// The state of a simulated mouse from a file: its bytes when the file has the size of a
+// memory image, with or without the firmware version after it, else nothing. Writing
+// keeps the old file until the new one is complete.
 std::optional<std::vector<uint8_t>> LoadSimulatedMemory(const std::filesystem::path& file);
 bool KeepSimulatedMemory(const std::filesystem::path& file, std::span<const uint8_t> memory);
 

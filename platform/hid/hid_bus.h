@@ -33,6 +33,9 @@ public:
     virtual void BusMessage(const QString& text) = 0;
 };
 
+// The bus operations, named in error texts by the call that carries them.
+enum class HidCall { Open, Write, SetFeature, GetFeature };
+
 class HidBus {
 public:
     virtual ~HidBus() = default;
@@ -47,6 +50,21 @@ public:
     virtual int SetFeature(uint64_t id, std::span<const uint8_t> report) = 0;
     // report[0] holds the report id asked for; the answer replaces the buffer.
     virtual int GetFeature(uint64_t id, std::span<uint8_t> report) = 0;
+
+    // The system call or request behind an operation, as an error text names it.
+    virtual QString CallName(HidCall call) const {
+        switch (call) {
+            case HidCall::Open:
+                return QStringLiteral("open");
+            case HidCall::Write:
+                return QStringLiteral("write");
+            case HidCall::SetFeature:
+                return QStringLiteral("set feature");
+            case HidCall::GetFeature:
+                return QStringLiteral("get feature");
+        }
+        return {};
+    }
 };
 
 }  // namespace plat

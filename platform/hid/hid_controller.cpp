@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ui/event_pump.h"
+
 namespace plat {
 
 HidDevice::HidDevice(HidController* owner, uint64_t id, const HidBusDeviceInfo& info)
@@ -28,13 +30,43 @@ bool HidDevice::HasValueCap(HidReportType type, uint8_t reportId) const {
     return r != nullptr && r->hasValue;
 }
 
-bool HidDevice::ReadyFor(const void* buffer, uint32_t size) {
-    if (!pluggedIn_ || !checkedOut_ || !opened_) {
-        lastError_ = pluggedIn_ ? -EBADF : -ENODEV;
+void HidDevice::Succeeded() {
+    lastError_ = 0;
+    reportedError_.clear();
+}
+
+void HidDevice::Failed(HidCall call, const QString& what, int error, const QString& detail) {
+    lastError_ = error;
+    ++failures_;
+    lastErrorText_ = QStringLiteral("%1 (%2) on %3: %4")
+                         .arg(owner_->bus_->CallName(call), what, info_.location,
+                              QString::fromLocal8Bit(std::strerror(-error)));
+    if (!detail.isEmpty())
+        lastErrorText_ += QStringLiteral(", ") + detail;
+    if (lastErrorText_ != reportedError_) {
+        reportedError_ = lastErrorText_;
+        if (owner_->OnMessage)
+            owner_->OnMessage(lastErrorText_);
+    }
+}
+
+void HidDevice::TransferFailed(HidCall call, const void* buffer, uint32_t size, int error,
+                               const QString& detail) {
+    const int id = buffer != nullptr && size > 0 ? *static_cast<const uint8_t*>(buffer) : -1;
+    Failed(call, QStringLiteral("report %1, %2 bytes").arg(id).arg(size), error, detail);
+}
+
+bool HidDevice::ReadyFor(HidCall call, const void* buffer, uint32_t size) {
+    if (!pluggedIn_) {
+        TransferFailed(call, buffer, size, -ENODEV, QStringLiteral("the device is gone"));
+        return false;
+    }
+    if (!checkedOut_ || !opened_) {
+        TransferFailed(call, buffer, size, -EBADF, QStringLiteral("the device is not open"));
         return false;
     }
     if (buffer == nullptr || size == 0) {
-        lastError_ = -EINVAL;
+        TransferFailed(call, buffer, size, -EINVAL, QStringLiteral("no report"));
         return false;
     }
     return true;
@@ -42,40 +74,47 @@ bool HidDevice::ReadyFor(const void* buffer, uint32_t size) {
 
 bool HidDevice::WriteFile(const void* buffer, uint32_t bytesToWrite, uint32_t& bytesWritten) {
     bytesWritten = 0;
-    if (!ReadyFor(buffer, bytesToWrite))
+    if (!ReadyFor(HidCall::Write, buffer, bytesToWrite))
         return false;
     const int r = owner_->bus_->Write(id_, {static_cast<const uint8_t*>(buffer), bytesToWrite});
     if (r < 0) {
-        lastError_ = r;
+        TransferFailed(HidCall::Write, buffer, bytesToWrite, r);
         return false;
     }
     bytesWritten = static_cast<uint32_t>(r);
-    lastError_ = bytesWritten == bytesToWrite ? 0 : -EIO;
-    return lastError_ == 0;
+    if (bytesWritten != bytesToWrite) {
+        TransferFailed(HidCall::Write, buffer, bytesToWrite, -EIO,
+                       QStringLiteral("%1 bytes written").arg(bytesWritten));
+        return false;
+    }
+    Succeeded();
+    return true;
 }
 
 bool HidDevice::GetFeature(void* buffer, uint32_t size) {
-    if (!ReadyFor(buffer, size))
+    if (!ReadyFor(HidCall::GetFeature, buffer, size))
         return false;
     const int r = owner_->bus_->GetFeature(id_, {static_cast<uint8_t*>(buffer), size});
     if (r <= 0) {
-        lastError_ = r < 0 ? r : -EIO;
+        TransferFailed(HidCall::GetFeature, buffer, size, r < 0 ? r : -EIO,
+                       r < 0 ? QString() : QStringLiteral("no bytes returned"));
         return false;
     }
-    lastError_ = 0;
+    Succeeded();
     return true;
 }
 
 bool HidDevice::SetFeature(const void* buffer, uint32_t size) {
-    if (!ReadyFor(buffer, size))
+    if (!ReadyFor(HidCall::SetFeature, buffer, size))
         return false;
     const int r = owner_->bus_->SetFeature(id_, {static_cast<const uint8_t*>(buffer), size});
-    if (r < 0) {
-        lastError_ = r;
+    if (r < 0 || static_cast<uint32_t>(r) != size) {
+        TransferFailed(HidCall::SetFeature, buffer, size, r < 0 ? r : -EIO,
+                       r < 0 ? QString() : QStringLiteral("%1 bytes transferred").arg(r));
         return false;
     }
-    lastError_ = static_cast<uint32_t>(r) == size ? 0 : -EIO;
-    return lastError_ == 0;
+    Succeeded();
+    return true;
 }
 
 HidController::HidController(std::unique_ptr<HidBus> bus) : bus_(std::move(bus)) {}
@@ -134,9 +173,16 @@ void HidController::NoteChange() {
 int HidController::OpenFor(HidDevice* device, bool write) {
     if (device->opened_ && (device->openedForWrite_ || !write))
         return 0;
+    // A program on its way out opens nothing more: on a bus that stopped answering each
+    // open would cost its time-out.
+    if (IsTerminating()) {
+        device->lastError_ = -EINTR;
+        return -EINTR;
+    }
     const int r = bus_->Open(device->id_, write);
     if (r < 0) {
-        device->lastError_ = r;
+        device->Failed(HidCall::Open,
+                       write ? QStringLiteral("for writing") : QStringLiteral("for reading"), r);
         return r;
     }
     device->opened_ = true;
@@ -180,7 +226,7 @@ bool HidController::CheckOutByCallback(HidDevice** slot, const CheckOutCallback&
         if (const int r = OpenFor(d, true); r < 0) {
             // A bus that let one open go unanswered would make every further one wait
             // as long: the others get their turn at the next check-out.
-            if (r == -ETIMEDOUT)
+            if (r == -ETIMEDOUT || r == -EINTR)
                 return false;
             continue;
         }

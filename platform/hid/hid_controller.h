@@ -65,14 +65,26 @@ public:
     bool WriteFile(const void* buffer, uint32_t bytesToWrite, uint32_t& bytesWritten);
     bool GetFeature(void* buffer, uint32_t size);
     bool SetFeature(const void* buffer, uint32_t size);
-    // Negative errno of the last failed transfer, 0 after a success.
+    // Negative errno of the last failed transfer or open, 0 after a success.
     int LastError() const { return lastError_; }
+    // The last failure with its call, report and the system's reason, such as
+    // "ioctl HIDIOCSFEATURE (report 65, 261 bytes) on /dev/hidraw3: Broken pipe". It stays
+    // after later successes, so that an operation of many transfers can say why it
+    // failed; FailureCount tells whether a failure came since a caller last looked. A
+    // text differing from the last one told goes to the controller's messages.
+    const QString& LastErrorText() const { return lastErrorText_; }
+    uint32_t FailureCount() const { return failures_; }
 
     uint64_t BusId() const { return id_; }
 
 private:
-    // The device can take a transfer of this buffer; sets lastError_ when not.
-    bool ReadyFor(const void* buffer, uint32_t size);
+    // The device can take a transfer of this buffer; records the failure when not.
+    bool ReadyFor(HidCall call, const void* buffer, uint32_t size);
+    void Succeeded();
+    // `what` names the report or the open mode; `detail` says more than errno can.
+    void Failed(HidCall call, const QString& what, int error, const QString& detail = {});
+    void TransferFailed(HidCall call, const void* buffer, uint32_t size, int error,
+                        const QString& detail = {});
     friend class HidController;
     HidDevice(HidController* owner, uint64_t id, const HidBusDeviceInfo& info);
 
@@ -89,6 +101,9 @@ private:
     bool openedForWrite_ = false;
     int listeners_ = 0;
     int lastError_ = 0;
+    QString lastErrorText_;
+    uint32_t failures_ = 0;
+    QString reportedError_;  // the last text told, until a transfer works
 };
 
 class HidController final : private HidBusListener {

@@ -197,10 +197,12 @@ bool HidrawBus::StartTestRoot() {
 void HidrawBus::RescanTestRoot() {
     const auto entries = ReadTestRootHidraw(testRoot_);
     std::vector<QString> gone;
-    for (const auto& [id, n] : nodes_) {
+    // Named plainly: clang 14 refuses a structured binding captured by a lambda.
+    for (const auto& node : nodes_) {
+        const QString& syspath = node.second.syspath;
         if (std::none_of(entries.begin(), entries.end(),
-                         [&](const HidrawSysfsEntry& e) { return e.syspath == n.syspath; }))
-            gone.push_back(n.syspath);
+                         [&](const HidrawSysfsEntry& e) { return e.syspath == syspath; }))
+            gone.push_back(syspath);
     }
     for (const QString& syspath : gone)
         RemoveSyspath(syspath);
@@ -327,22 +329,6 @@ void HidrawBus::CheckInputSize(Node& n, std::span<const uint8_t> report) {
     }
 }
 
-int HidrawBus::Transferred(Node& n, const char* call, std::size_t size, int result) {
-    // A node that is gone says so on every call; its removal is news enough.
-    if (result >= 0 || result == -ENODEV) {
-        n.reportedTransferError = 0;
-        return result;
-    }
-    if (n.reportedTransferError != result) {
-        n.reportedTransferError = result;
-        listener_->BusMessage(QStringLiteral("%1(%2) on %3 failed: %4")
-                                  .arg(QLatin1String(call))
-                                  .arg(size)
-                                  .arg(n.devnode, ErrorText(-result)));
-    }
-    return result;
-}
-
 void HidrawBus::Close(uint64_t id) {
     auto it = nodes_.find(id);
     if (it != nodes_.end())
@@ -379,7 +365,7 @@ int HidrawBus::Write(uint64_t id, std::span<const uint8_t> report) {
     if (it->second.fd < 0 || !it->second.writable)
         return -EBADF;
     const ssize_t r = ::write(it->second.fd, report.data(), report.size());
-    return Transferred(it->second, "write", report.size(), r < 0 ? -errno : static_cast<int>(r));
+    return r < 0 ? -errno : static_cast<int>(r);
 }
 
 int HidrawBus::SetFeature(uint64_t id, std::span<const uint8_t> report) {
@@ -391,7 +377,7 @@ int HidrawBus::SetFeature(uint64_t id, std::span<const uint8_t> report) {
     if (report.size() > kMaxReportBuffer)
         return -EINVAL;
     const int r = ::ioctl(it->second.fd, HIDIOCSFEATURE(report.size()), report.data());
-    return Transferred(it->second, "HIDIOCSFEATURE", report.size(), r < 0 ? -errno : r);
+    return r < 0 ? -errno : r;
 }
 
 int HidrawBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
@@ -403,7 +389,21 @@ int HidrawBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
     if (report.size() > kMaxReportBuffer)
         return -EINVAL;
     const int r = ::ioctl(it->second.fd, HIDIOCGFEATURE(report.size()), report.data());
-    return Transferred(it->second, "HIDIOCGFEATURE", report.size(), r < 0 ? -errno : r);
+    return r < 0 ? -errno : r;
+}
+
+QString HidrawBus::CallName(HidCall call) const {
+    switch (call) {
+        case HidCall::Open:
+            return QStringLiteral("open");
+        case HidCall::Write:
+            return QStringLiteral("write");
+        case HidCall::SetFeature:
+            return QStringLiteral("ioctl HIDIOCSFEATURE");
+        case HidCall::GetFeature:
+            return QStringLiteral("ioctl HIDIOCGFEATURE");
+    }
+    return {};
 }
 
 }  // namespace plat

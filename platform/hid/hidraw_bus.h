@@ -34,6 +34,7 @@ public:
     int Write(uint64_t id, std::span<const uint8_t> report) override;
     int SetFeature(uint64_t id, std::span<const uint8_t> report) override;
     int GetFeature(uint64_t id, std::span<uint8_t> report) override;
+    QString CallName(HidCall call) const override;
 
 private:
     struct Node {
@@ -46,7 +47,6 @@ private:
         bool writable = false;
         bool openErrorReported = false;  // every rescan retries; the user hears it once
         bool inputSizeReported = false;
-        int reportedTransferError = 0;  // the last failure told, until a transfer works
         std::unique_ptr<QSocketNotifier> notifier;
     };
     void OnMonitor();
@@ -60,7 +60,6 @@ private:
     int CheckNode(Node& n, int fd);
     void OnReadable(uint64_t id);
     void CheckInputSize(Node& n, std::span<const uint8_t> report);
-    int Transferred(Node& n, const char* call, std::size_t size, int result);
     void CloseNode(Node& node);
     void Lost(uint64_t id);
 

@@ -18,22 +18,33 @@ constexpr uint8_t kConnectionClosed = 0xFF;
 
 }  // namespace
 
-SocketBus::SocketBus(QString path) : path_(std::move(path)) {}
+SocketBus::SocketBus(QString path, Retry retry)
+    : path_(std::move(path)), retry_(retry), retryMs_(retry.firstMs) {}
 
 SocketBus::~SocketBus() {
     *alive_ = false;
+    retryTimer_.reset();
+    helloTimer_.reset();
     if (socket_) {
         QObject::disconnect(socket_.get(), nullptr, &context_, nullptr);
         socket_->abort();
     }
 }
 
-bool SocketBus::Start(HidBusListener* listener) {
-    listener_ = listener;
+void SocketBus::MakeSocket() {
+    if (socket_) {
+        QObject::disconnect(socket_.get(), nullptr, &context_, nullptr);
+        socket_->abort();
+    }
     socket_ = std::make_unique<QLocalSocket>();
     QObject::connect(socket_.get(), &QLocalSocket::readyRead, &context_, [this] { OnReadyRead(); });
     QObject::connect(socket_.get(), &QLocalSocket::disconnected, &context_,
                      [this] { OnDisconnected(); });
+}
+
+bool SocketBus::Start(HidBusListener* listener) {
+    listener_ = listener;
+    MakeSocket();
     socket_->connectToServer(path_, QIODevice::ReadWrite);
     if (!socket_->waitForConnected(static_cast<int>(kReplyTimeoutMs))) {
         listener_->BusMessage(QStringLiteral("Cannot connect to the HID socket %1: %2")
@@ -42,6 +53,7 @@ bool SocketBus::Start(HidBusListener* listener) {
         return false;
     }
     connected_ = true;
+    connectedTick_ = TickCount();
     starting_ = true;
     WaitUntil([this] { return helloSeen_ || !connected_; }, kReplyTimeoutMs);
     // The devices announced right behind the greeting count as present at enumeration.
@@ -61,6 +73,7 @@ bool SocketBus::Start(HidBusListener* listener) {
         queue_.pop_front();
         Dispatch(f);
     }
+    started_ = true;
     ScheduleDrain();
     return true;
 }
@@ -108,6 +121,11 @@ bool SocketBus::HandleFrame(uint8_t type, std::vector<uint8_t> payload) {
                     return false;
                 }
                 helloSeen_ = true;
+                if (helloTimer_)
+                    helloTimer_->stop();
+                if (generation_ > 0 && listener_ != nullptr)
+                    listener_->BusMessage(
+                        QStringLiteral("HID socket %1: connected again").arg(path_));
                 return true;
             }
             break;
@@ -145,6 +163,12 @@ bool SocketBus::HandleFrame(uint8_t type, std::vector<uint8_t> payload) {
     }
     if (!complete) {
         Fail(QStringLiteral("frame type 0x%1 too short").arg(type, 2, 16, QLatin1Char('0')));
+        return false;
+    }
+    // Frames wait while a request does; a peer that sends them faster than a stalled run
+    // of requests lets them out would grow the queue without end.
+    if (queue_.size() >= kMaxQueuedFrames) {
+        Fail(QStringLiteral("more than %1 frames waiting to be handled").arg(kMaxQueuedFrames));
         return false;
     }
     Enqueue(QueuedFrame{type, std::move(payload)});
@@ -217,30 +241,31 @@ void SocketBus::Dispatch(const QueuedFrame& f) {
             info.reportDescriptor = a->reportDescriptor;
             info.location = QStringLiteral("%1 #%2").arg(path_).arg(a->handle);
             present_.insert(a->handle);
-            listener_->BusDeviceAdded(a->handle, info);
+            listener_->BusDeviceAdded(IdOf(a->handle), info);
             break;
         }
         case kRemoved: {
             const uint32_t handle = *DecodeRemoved(f.payload);
             if (present_.erase(handle) != 0)
-                listener_->BusDeviceRemoved(handle);
+                listener_->BusDeviceRemoved(IdOf(handle));
             break;
         }
         case kInput: {
             const auto input = DecodeInput(f.payload);
             if (present_.count(input->first) != 0 && !input->second.empty())
-                listener_->BusInputReport(input->first, input->second);
+                listener_->BusInputReport(IdOf(input->first), input->second);
             break;
         }
         case kConnectionClosed: {
             const auto gone = present_;
             present_.clear();
             for (uint32_t handle : gone)
-                listener_->BusDeviceRemoved(handle);
+                listener_->BusDeviceRemoved(IdOf(handle));
             if (!failed_) {
                 listener_->BusMessage(
                     QStringLiteral("HID socket %1 closed by the peer").arg(path_));
             }
+            ScheduleReconnect();
             break;
         }
         default:
@@ -248,10 +273,12 @@ void SocketBus::Dispatch(const QueuedFrame& f) {
     }
 }
 
-int SocketBus::Request(uint8_t type, uint32_t handle, std::span<const uint8_t> extra,
+int SocketBus::Request(uint8_t type, uint64_t id, std::span<const uint8_t> extra,
                        std::vector<uint8_t>* data) {
-    if (!connected_ || !socket_)
+    // A device of an earlier connection is gone, whatever its handle.
+    if (!connected_ || !helloSeen_ || !socket_ || (id >> 32) != generation_)
         return -ENODEV;
+    const auto handle = static_cast<uint32_t>(id);
     const uint32_t seq = nextSeq_++;
     const std::vector<uint8_t> frame = EncodeRequest(type, seq, handle, extra);
     if (frame.empty())
@@ -280,19 +307,19 @@ int SocketBus::Request(uint8_t type, uint32_t handle, std::span<const uint8_t> e
 }
 
 int SocketBus::Open(uint64_t id, bool /*write*/) {
-    return Request(kOpen, static_cast<uint32_t>(id), {}, nullptr);
+    return Request(kOpen, id, {}, nullptr);
 }
 
 void SocketBus::Close(uint64_t id) {
-    Request(kClose, static_cast<uint32_t>(id), {}, nullptr);
+    Request(kClose, id, {}, nullptr);
 }
 
 int SocketBus::Write(uint64_t id, std::span<const uint8_t> report) {
-    return Request(kWrite, static_cast<uint32_t>(id), report, nullptr);
+    return Request(kWrite, id, report, nullptr);
 }
 
 int SocketBus::SetFeature(uint64_t id, std::span<const uint8_t> report) {
-    return Request(kSetFeature, static_cast<uint32_t>(id), report, nullptr);
+    return Request(kSetFeature, id, report, nullptr);
 }
 
 int SocketBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
@@ -302,13 +329,91 @@ int SocketBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
     core::PutU16LE(extra, static_cast<uint16_t>(report.size()));
     extra[2] = report[0];
     std::vector<uint8_t> data;
-    const int r = Request(kGetFeature, static_cast<uint32_t>(id), extra, &data);
+    const int r = Request(kGetFeature, id, extra, &data);
     if (r < 0)
         return r;
     const std::size_t n = std::min({data.size(), report.size(), static_cast<std::size_t>(r)});
     std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n), report.begin());
     std::fill(report.begin() + static_cast<std::ptrdiff_t>(n), report.end(), 0);
     return static_cast<int>(n);
+}
+
+QString SocketBus::CallName(HidCall call) const {
+    switch (call) {
+        case HidCall::Open:
+            return QStringLiteral("OPEN request");
+        case HidCall::Write:
+            return QStringLiteral("WRITE request");
+        case HidCall::SetFeature:
+            return QStringLiteral("SET_FEATURE request");
+        case HidCall::GetFeature:
+            return QStringLiteral("GET_FEATURE request");
+    }
+    return {};
+}
+
+void SocketBus::ScheduleReconnect() {
+    // A start that failed leaves the bus unusable, as its result says.
+    if (!started_)
+        return;
+    if (!retryTimer_) {
+        retryTimer_ = std::make_unique<QTimer>();
+        retryTimer_->setSingleShot(true);
+        QObject::connect(retryTimer_.get(), &QTimer::timeout, &context_, [this] { Reconnect(); });
+    }
+    if (retryTimer_->isActive())
+        return;
+    if (helloSeen_ && static_cast<uint32_t>(TickCount() - connectedTick_) >= retry_.stableMs) {
+        retryMs_ = retry_.firstMs;
+        attempt_ = 0;
+    }
+    ++attempt_;
+    if (listener_ != nullptr) {
+        listener_->BusMessage(
+            QStringLiteral("HID socket %1: connecting again in %2 ms (attempt %3)")
+                .arg(path_)
+                .arg(retryMs_)
+                .arg(attempt_));
+    }
+    retryTimer_->start(static_cast<int>(retryMs_));
+    retryMs_ = std::min(retryMs_ * 2, retry_.maxMs);
+}
+
+void SocketBus::Reconnect() {
+    MakeSocket();
+    frames_.Clear();
+    failed_ = false;
+    helloSeen_ = false;
+    stalled_ = false;
+    connecting_ = true;
+    QObject::connect(socket_.get(), &QLocalSocket::connected, &context_, [this] { OnConnected(); });
+    QObject::connect(socket_.get(), &QLocalSocket::errorOccurred, &context_, [this] {
+        if (!connecting_)
+            return;
+        connecting_ = false;
+        ScheduleReconnect();
+    });
+    socket_->connectToServer(path_, QIODevice::ReadWrite);
+}
+
+void SocketBus::OnConnected() {
+    if (!connecting_)
+        return;
+    connecting_ = false;
+    // Handles start afresh with each connection.
+    ++generation_;
+    seenHandles_.clear();
+    connected_ = true;
+    connectedTick_ = TickCount();
+    if (!helloTimer_) {
+        helloTimer_ = std::make_unique<QTimer>();
+        helloTimer_->setSingleShot(true);
+        QObject::connect(helloTimer_.get(), &QTimer::timeout, &context_, [this] {
+            if (connected_ && !helloSeen_)
+                Fail(QStringLiteral("no HELLO from %1").arg(path_));
+        });
+    }
+    helloTimer_->start(static_cast<int>(kReplyTimeoutMs));
 }
 
 }  // namespace plat

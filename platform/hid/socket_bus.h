@@ -2,9 +2,13 @@
 // Client side of the HID socket protocol: the bus is served by another process over a
 // Unix-domain stream socket. Requests wait for their reply while the event loop runs;
 // frames that arrive meanwhile are kept and handed on, in order, after the request has
-// returned, as reads of a node and udev events would arrive.
+// returned, as reads of a node and udev events would arrive. A connection that ends
+// after the start (the peer went away, or broke the protocol) is like an unplug of every
+// device: the bus connects again after a pause that doubles up to a bound, and the
+// devices of the new connection arrive as new devices.
 #include <QLocalSocket>
 #include <QObject>
+#include <QTimer>
 #include <deque>
 #include <map>
 #include <memory>
@@ -16,6 +20,14 @@
 
 namespace plat {
 
+// The pause before connecting again: doubled after each attempt up to the bound, and
+// back at the first once a connection has lasted stableMs.
+struct SocketBusRetry {
+    uint32_t firstMs = 250;
+    uint32_t maxMs = 8000;
+    uint32_t stableMs = 5000;
+};
+
 class SocketBus final : public HidBus {
 public:
     static constexpr uint32_t kReplyTimeoutMs = 1000;
@@ -23,8 +35,10 @@ public:
     // sends anything again: a peer that has stopped answering costs one full timeout,
     // not one per request.
     static constexpr uint32_t kStalledReplyTimeoutMs = 100;
-
-    explicit SocketBus(QString path);
+    // Frames kept for delivery at most; more is a peer flooding the client.
+    static constexpr std::size_t kMaxQueuedFrames = 65536;
+    using Retry = SocketBusRetry;
+    explicit SocketBus(QString path, Retry retry = Retry{});
     ~SocketBus() override;
 
     bool Start(HidBusListener* listener) override;
@@ -33,8 +47,11 @@ public:
     int Write(uint64_t id, std::span<const uint8_t> report) override;
     int SetFeature(uint64_t id, std::span<const uint8_t> report) override;
     int GetFeature(uint64_t id, std::span<uint8_t> report) override;
+    QString CallName(HidCall call) const override;
 
     bool IsConnected() const { return connected_; }
+    // Connections made so far after the first.
+    int Reconnections() const { return static_cast<int>(generation_); }
 
 private:
     // A received frame waiting to be dispatched (or the closed connection).
@@ -57,8 +74,15 @@ private:
     void Drain();
     void Dispatch(const QueuedFrame& frame);
     void Fail(const QString& why);
-    int Request(uint8_t type, uint32_t handle, std::span<const uint8_t> extra,
+    int Request(uint8_t type, uint64_t id, std::span<const uint8_t> extra,
                 std::vector<uint8_t>* data);
+    void MakeSocket();
+    void ScheduleReconnect();
+    void Reconnect();
+    void OnConnected();
+    // Bus ids: the handle, with the number of the connection above it, so that a handle a
+    // later connection reuses is a new device.
+    uint64_t IdOf(uint32_t handle) const { return (uint64_t{generation_} << 32) | handle; }
 
     QString path_;
     QObject context_;
@@ -77,6 +101,15 @@ private:
     bool drainPosted_ = false;
     std::set<uint32_t> seenHandles_;  // every handle ever added (never reused)
     std::set<uint32_t> present_;      // handles added and not removed, as delivered
+    uint32_t generation_ = 0;         // of the current connection; 0 for the first
+    bool started_ = false;            // Start succeeded: a lost connection is made again
+    bool connecting_ = false;
+    uint32_t connectedTick_ = 0;
+    Retry retry_;
+    uint32_t retryMs_ = 0;
+    int attempt_ = 0;
+    std::unique_ptr<QTimer> retryTimer_;
+    std::unique_ptr<QTimer> helloTimer_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

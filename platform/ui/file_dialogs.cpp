@@ -78,18 +78,17 @@ void Activate(QWidget* owner) {
 
 }  // namespace
 
-bool LoadToolkitTranslations(const QString& code) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr)
+bool LoadToolkitTranslations(const QString& code, QObject* owner) {
+    if (owner == nullptr)
+        owner = QCoreApplication::instance();
+    if (owner == nullptr)
         return false;
-    if (auto* installed = app->findChild<QTranslator*>(QLatin1String(kTranslatorName),
-                                                       Qt::FindDirectChildrenOnly)) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-    }
+    // A translator removes itself from the application when it is destroyed.
+    delete owner->findChild<QTranslator*>(QLatin1String(kTranslatorName),
+                                          Qt::FindDirectChildrenOnly);
     if (code.isEmpty() || code.startsWith(QLatin1String("en")))
         return true;
-    auto* translator = new QTranslator(app);
+    auto* translator = new QTranslator(owner);
     translator->setObjectName(QLatin1String(kTranslatorName));
     if (!translator->load(QStringLiteral("qtbase_") + code,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -5,13 +5,15 @@
 #include <QStringList>
 
 class QFileDialog;
+class QObject;
 
 namespace plat {
 
 // Loads qtbase_<code>.qm (Debian: qt6-translations-l10n) for the language code ("de",
 // "fr", "zh_CN", "zh_TW"); "en" or a missing file removes the previous one. True when
-// Qt's texts are now in that language. The translator belongs to the application object.
-bool LoadToolkitTranslations(const QString& code);
+// Qt's texts are now in that language. The translator is a child of owner (the main
+// window; the application object when null) and ends with it.
+bool LoadToolkitTranslations(const QString& code, QObject* owner = nullptr);
 
 // The desktop's own dialog is used where the platform theme or a portal offers one (Qt
 // picks it by itself); Qt's widget dialog, where it shows, gets the skins' dark palette,

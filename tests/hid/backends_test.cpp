@@ -6,7 +6,9 @@
 #include <filesystem>
 
 #include "core/k8_ids.h"
+#include "core/loader_reports.h"
 #include "platform/system/atomic_file.h"
+#include "sim/k8_firmware.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +149,9 @@ TEST(SimulatedMemory, WhatAWriteRunStoresIsThereAtTheNextStart) {
         WriteRun(*models[0], 0x1000, block, true);
         // Kept at the end of the run, while the mouse is still there.
         ASSERT_TRUE(fs::exists(file));
-        const auto kept = plat::ReadWholeFile(file).value_or(std::vector<uint8_t>{});
+        auto kept = plat::ReadWholeFile(file).value_or(std::vector<uint8_t>{});
+        ASSERT_EQ(kept.size(), 65536u + 8u);  // the memory, then the firmware version
+        kept.resize(65536);
         EXPECT_EQ(kept, ModelMemory(*models[0], dump));
         // A run cut short (the program ended mid-write) is kept when the mouse goes away.
         WriteRun(*models[0], 0x2000, block, false);
@@ -160,6 +164,65 @@ TEST(SimulatedMemory, WhatAWriteRunStoresIsThereAtTheNextStart) {
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator{}),
               1);
+}
+
+// The kind-5 update as the mouse sees it, from its own feature reports.
+void Flash(sim::DeviceModel& mouse, const std::vector<uint8_t>& image) {
+    const auto send = [&](uint8_t command, uint16_t offset, uint8_t count,
+                          std::span<const uint8_t> data) {
+        const auto request =
+            core::Kind5LoaderRequest::Make(core::K8LoaderReportId, command, offset, count, data)
+                .Encode();
+        ASSERT_GT(mouse.SetFeature(request), 0);
+        if (command == core::kLoaderReset)
+            return;
+        auto answer = core::Kind5LoaderAnswer::PollBuffer(core::K8LoaderReportId, command);
+        ASSERT_GT(mouse.GetFeature(answer), 0);
+        EXPECT_EQ(answer[2], 0) << "command " << int{command};
+    };
+    send(core::kLoaderErase, 0, 2, {});
+    for (std::size_t at = 0; at < image.size(); at += 256) {
+        const std::size_t n = std::min<std::size_t>(256, image.size() - at);
+        send(core::kLoaderWrite, static_cast<uint16_t>(at), static_cast<uint8_t>(n / 4),
+             std::span(image).subspan(at, n));
+    }
+    send(core::kLoaderCheck, 0, 0, {});
+    send(core::kLoaderReset, 0, 0, {});
+}
+
+// The flashed firmware stays with the mouse's state; a file written before the version
+// was kept still loads, with the built-in version.
+TEST(SimulatedMemory, AFirmwareUpdateIsThereAtTheNextStart) {
+    TestCoreApp();
+    QTemporaryDir dir;
+    const fs::path file = fs::path(dir.path().toStdString()) / "mouse.bin";
+    const fs::path dump = fs::path(dir.path().toStdString()) / "dump";
+    {
+        const auto models = plat::MakeSimulatedDevices(file);
+        if (models.size() < 2)
+            GTEST_SKIP() << "no K8 models built in";
+        ASSERT_EQ(models[0]->Identity().versionNumber, 0x0018);
+        Flash(*models[0], sim::MakeK8FirmwareImage(4096, 0x0031));
+    }
+    const auto version = [&] {
+        return plat::MakeSimulatedDevices(file)[0]->Identity().versionNumber;
+    };
+    EXPECT_EQ(version(), 0x0031);
+
+    std::vector<uint8_t> old(65536, 0x5A);
+    ASSERT_TRUE(plat::WriteFileAtomic(file, old));
+    {
+        const auto models = plat::MakeSimulatedDevices(file);
+        EXPECT_EQ(models[0]->Identity().versionNumber, 0x0018);
+        EXPECT_EQ(ModelMemory(*models[0], dump), old);
+    }
+    // A version trailer that does not check out makes the file damaged: factory memory.
+    auto damaged = old;
+    damaged.insert(damaged.end(), {'K', '8', 'F', 'W', 0x31, 0x00, 0x00, 0x00});
+    ASSERT_TRUE(plat::WriteFileAtomic(file, damaged));
+    const auto models = plat::MakeSimulatedDevices(file);
+    EXPECT_EQ(models[0]->Identity().versionNumber, 0x0018);
+    EXPECT_NE(ModelMemory(*models[0], dump), old);
 }
 
 }  // namespace

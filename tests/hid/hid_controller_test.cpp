@@ -136,6 +136,48 @@ TEST_F(Fixture, FeatureTransfersAndShortWrites) {
     EXPECT_EQ(written, 10u);
 }
 
+// The device keeps its last failure as a text with the call and the reason, and tells
+// each new failure once: a run of equal failures is one message until a transfer works.
+TEST_F(Fixture, FailuresKeepTheirCauseAndAreToldOnce) {
+    QStringList messages;
+    controller->OnMessage = [&](const QString& m) { messages << m; };
+    plat::HidDevice* d = CheckOutMouse();
+    ASSERT_NE(d, nullptr);
+    std::vector<uint8_t> report(64, 0);
+    report[0] = 4;
+    uint32_t written = 0;
+    mouse->writeResult = 10;
+    EXPECT_FALSE(d->WriteFile(report.data(), 64, written));
+    EXPECT_FALSE(d->WriteFile(report.data(), 64, written));
+    const QString text = QStringLiteral(
+                             "write (report 4, 64 bytes) on simulated device %1: "
+                             "Input/output error, 10 bytes written")
+                             .arg(mouseId);
+    EXPECT_EQ(d->LastError(), -EIO);
+    EXPECT_EQ(d->LastErrorText(), text);
+    EXPECT_EQ(d->FailureCount(), 2u);
+    EXPECT_EQ(messages, QStringList{text});
+
+    // A success clears the error but keeps the text; the next failure is told again.
+    mouse->writeResult = 0;
+    EXPECT_TRUE(d->WriteFile(report.data(), 64, written));
+    EXPECT_EQ(d->LastError(), 0);
+    EXPECT_EQ(d->LastErrorText(), text);
+    mouse->writeResult = 10;
+    EXPECT_FALSE(d->WriteFile(report.data(), 64, written));
+    EXPECT_EQ(messages.size(), 2);
+
+    bus->Unplug(mouseId);
+    plat::WaitUntil([&] { return !d->IsPluggedIn(); }, 1000);
+    uint8_t feature[2] = {64, 0};
+    EXPECT_FALSE(d->GetFeature(feature, 2));
+    EXPECT_EQ(d->LastErrorText(),
+              QStringLiteral("get feature (report 64, 2 bytes) on simulated device %1: No such "
+                             "device, the device is gone")
+                  .arg(mouseId));
+    controller->CheckIn(&d);
+}
+
 TEST_F(Fixture, ListenerGetsWholeReportsOfAnyDevice) {
     plat::HidDevice* d = controller->Devices()[0];
     std::vector<std::vector<uint8_t>> heard;

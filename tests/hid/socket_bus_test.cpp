@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <algorithm>
@@ -368,22 +370,38 @@ TEST_F(ServerFixture, InjectedFaultsBecomeTransferErrors) {
         sim::Fault fault;
         bool ok;
         int error;
+        const char* reason;  // of the device's error text
     };
     const Case cases[] = {
-        {{sim::Fault::Kind::Result, 0, -32}, false, -EPIPE},
-        {{sim::Fault::Kind::Delay, 300, 0}, true, 0},
-        {{sim::Fault::Kind::NoAnswer, 0, 0}, false, -ETIMEDOUT},
-        {{sim::Fault::Kind::WrongReportId, 0, 0}, true, 0},
+        {{sim::Fault::Kind::Result, 0, -32}, false, -EPIPE, "Broken pipe"},
+        {{sim::Fault::Kind::Delay, 300, 0}, true, 0, nullptr},
+        {{sim::Fault::Kind::NoAnswer, 0, 0}, false, -ETIMEDOUT, "Connection timed out"},
+        {{sim::Fault::Kind::WrongReportId, 0, 0}, true, 0, nullptr},
     };
+    QStringList messages;
+    controller->OnMessage = [&](const QString& m) { messages << m; };
     for (const auto& c : cases) {
         server.faultHook = [&](const sim::ServerRequest&) { return c.fault; };
         uint8_t get[3] = {19, 0, 0};
+        const uint32_t failures = device->FailureCount();
         EXPECT_EQ(device->GetFeature(get, 3), c.ok);
         EXPECT_EQ(device->LastError(), c.error);
+        if (c.reason != nullptr) {
+            const QString text =
+                QStringLiteral("GET_FEATURE request (report 19, 3 bytes) on %1 #%2: %3")
+                    .arg(path)
+                    .arg(handle)
+                    .arg(QLatin1String(c.reason));
+            EXPECT_EQ(device->LastErrorText(), text);
+            EXPECT_EQ(device->FailureCount(), failures + 1);
+            ASSERT_FALSE(messages.isEmpty());
+            EXPECT_EQ(messages.back(), text);
+        }
         if (c.fault.kind == sim::Fault::Kind::WrongReportId) {
             EXPECT_EQ(get[0], 20);
         }
     }
+    EXPECT_EQ(messages.size(), 2);
 }
 
 TEST_F(ServerFixture, UnplugAndHangUpRemoveDevices) {
@@ -455,6 +473,68 @@ TEST(SocketBusProtocol, ArbitraryBytesFromThePeerAreSurvived) {
         plat::WaitUntil([&] { return !bus.IsConnected() && balanced(); }, 30);
         if (!bus.IsConnected()) {
             EXPECT_TRUE(balanced()) << round;
+        }
+    }
+}
+
+// A broken frame is like an unplug: the devices go, the bus connects again and they come
+// back as new devices, each attempt told once.
+TEST_F(ServerFixture, AProtocolErrorIsAnUnplugAndTheBusConnectsAgain) {
+    QStringList messages;
+    controller->OnMessage = [&](const QString& m) { messages << m; };
+    const uint64_t before = device->BusId();
+    server.faultHook = [](const sim::ServerRequest& r) {
+        return r.type == core::hidsocket::kSetFeature ? sim::Fault{sim::Fault::Kind::BadFrame, 0, 0}
+                                                      : sim::Fault{};
+    };
+    const uint8_t feature[2] = {32, 1};
+    EXPECT_FALSE(device->SetFeature(feature, 2));
+    server.faultHook = nullptr;
+    ASSERT_TRUE(plat::WaitUntil([&] { return !device->IsPluggedIn(); }, 1000));
+    controller->CheckIn(&device);
+    ASSERT_TRUE(plat::WaitUntil([&] { return controller->Count() == 1; }, 3000));
+    ASSERT_TRUE(controller->CheckOutByCallback(&device, [](plat::HidDevice*) { return true; }));
+    EXPECT_NE(device->BusId(), before);
+    EXPECT_TRUE(device->SetFeature(feature, 2));
+    EXPECT_EQ(messages.filter(QStringLiteral("unknown frame type 0x7f")).size(), 1)
+        << messages.join('\n').toStdString();
+    EXPECT_EQ(messages.filter(QStringLiteral("connecting again in 250 ms (attempt 1)")).size(), 1);
+    EXPECT_EQ(messages.filter(QStringLiteral("connected again")).size(), 1);
+}
+
+// A peer that breaks every connection: the pause doubles up to its bound, and a device
+// of an earlier connection stays gone although the new one reuses its handle.
+TEST(SocketBusProtocol, ReconnectsBackOffUpToTheirBound) {
+    TestCoreApp();
+    QTemporaryDir dir;
+    const QString path = TempSocketPath(dir);
+    RawPeer peer(path);
+    int connections = 0;
+    peer.onConnect = [&] {
+        ++connections;
+        peer.Send(Cat({Frame(0x01, U16(1)), Added(7, "Mouse", VendorDescriptor())}));
+        if (connections > 1)
+            peer.Send(Frame(0x09, {1}));  // unknown type
+    };
+    plat::SocketBus bus(path, {10, 80, 60000});
+    RecordingListener listener;
+    ASSERT_TRUE(bus.Start(&listener));
+    peer.Send(Frame(0x09, {1}));
+    ASSERT_TRUE(plat::WaitUntil([&] { return connections >= 7; }, 5000));
+    QStringList pauses;
+    for (const QString& m : listener.messages) {
+        if (m.contains(QStringLiteral("connecting again")))
+            pauses << m.section(QStringLiteral(" in "), 1).section(QLatin1Char(' '), 0, 0);
+    }
+    EXPECT_GE(pauses.size(), 6);
+    EXPECT_EQ(pauses.mid(0, 6), (QStringList{"10", "20", "40", "80", "80", "80"}));
+    const uint8_t report[1] = {4};
+    EXPECT_EQ(bus.Write(7, report), -ENODEV);
+    // Each connection's device arrived and left under an id of its own.
+    std::set<uint64_t> added;
+    for (const auto& e : listener.events) {
+        if (e.kind == 'A') {
+            EXPECT_TRUE(added.insert(e.id).second) << e.id;
         }
     }
 }

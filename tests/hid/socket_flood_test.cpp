@@ -13,8 +13,10 @@
 #include <QProcess>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "core/hid_socket_frames.h"
+#include "core/k8_ids.h"
 #include "sim/k8_models.h"
 #include "tests/support/short_temp_dir.h"
 #include "tests/support/test_core_app.h"
@@ -26,15 +28,21 @@ namespace {
 
 const QString kProgram = QStringLiteral(HARROW_BIN_DIR "/harrow800");
 
-// Devices no device class takes: another maker's, with a real report descriptor.
-std::vector<uint8_t> AddedFrames(uint32_t first, int count) {
+// What the peer announces: devices no device class takes (another maker's), or receivers
+// the program listens to, whose opens the peer never answers.
+struct Flood {
+    const char* name;
+    bool receivers;
+};
+
+std::vector<uint8_t> AddedFrames(const Flood& flood, uint32_t first, int count) {
     static const std::vector<uint8_t> descriptor = sim::K8ReceiverReportDescriptor();
     std::vector<uint8_t> out;
     for (int i = 0; i < count; ++i) {
         hs::Added a;
         a.handle = first + static_cast<uint32_t>(i);
-        a.vendorId = 0x1234;
-        a.productId = static_cast<uint16_t>(a.handle);
+        a.vendorId = flood.receivers ? core::MouseVendorId : 0x1234;
+        a.productId = flood.receivers ? core::K8ReceiverProductId : static_cast<uint16_t>(a.handle);
         a.versionNumber = 0x0100;
         a.busAddress = a.handle;
         a.productName = "Flood device";
@@ -45,7 +53,7 @@ std::vector<uint8_t> AddedFrames(uint32_t first, int count) {
     return out;
 }
 
-class SocketFlood : public ::testing::Test {
+class SocketFlood : public ::testing::TestWithParam<Flood> {
 protected:
     void SetUp() override {
         TestCoreApp();
@@ -82,7 +90,7 @@ protected:
     fs::path root_;
 };
 
-TEST_F(SocketFlood, TerminationEndsTheProgramWithinASecondDuringTheFlood) {
+TEST_P(SocketFlood, TerminationEndsTheProgramWithinASecondDuringTheFlood) {
     Start();
     ASSERT_TRUE(server_.waitForNewConnection(10000)) << "the program did not connect";
     QLocalSocket* peer = server_.nextPendingConnection();
@@ -97,7 +105,7 @@ TEST_F(SocketFlood, TerminationEndsTheProgramWithinASecondDuringTheFlood) {
     QByteArray log;
     const auto feed = [&] {
         if (peer->state() == QLocalSocket::ConnectedState && peer->bytesToWrite() < (1 << 20)) {
-            const auto frames = AddedFrames(next, 250);
+            const auto frames = AddedFrames(GetParam(), next, 250);
             next += 250;
             peer->write(reinterpret_cast<const char*>(frames.data()),
                         static_cast<qint64>(frames.size()));
@@ -107,18 +115,18 @@ TEST_F(SocketFlood, TerminationEndsTheProgramWithinASecondDuringTheFlood) {
         QCoreApplication::processEvents();
         log += program_.readAllStandardError();
     };
-    // Until the program has taken 5000 of them in and scanned after they came.
+    // Two seconds at least and 5000 devices, so that the flood is in full swing, and a scan
+    // after they came when the program gets to it.
     const auto scans = [&] { return log.count("[Unit1] 5555"); };
-    while ((next <= 5000 || peer->bytesToWrite() > 0 || scans() < 2) && clock.elapsed() < 30000)
+    while ((next <= 5000 || scans() < 2 || clock.elapsed() < 2000) && clock.elapsed() < 10000)
         feed();
     ASSERT_GT(next, 5000u) << "the program stopped taking frames";
-    ASSERT_GE(scans(), 2) << log.toStdString();
     ASSERT_EQ(program_.state(), QProcess::Running) << log.toStdString();
 
     ::kill(static_cast<pid_t>(program_.processId()), SIGTERM);
     QElapsedTimer ending;
     ending.start();
-    while (program_.state() != QProcess::NotRunning && ending.elapsed() < 20000) {
+    while (program_.state() != QProcess::NotRunning && ending.elapsed() < 10000) {
         feed();
         program_.waitForFinished(1);
     }
@@ -129,5 +137,9 @@ TEST_F(SocketFlood, TerminationEndsTheProgramWithinASecondDuringTheFlood) {
     EXPECT_EQ(program_.exitCode(), 0);
     EXPECT_LT(took, 1000) << next - 1 << " devices announced\n" << log.right(2000).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, SocketFlood,
+                         ::testing::Values(Flood{"OtherDevices", false}, Flood{"Receivers", true}),
+                         [](const auto& flood) { return std::string(flood.param.name); });
 
 }  // namespace

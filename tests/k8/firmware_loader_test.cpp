@@ -202,11 +202,17 @@ TEST(NordicLoader, MouseThatRejectsTheImageFailsTheRun) {
     EXPECT_EQ(rig.Device().firmwareVersion, 0x18);
 }
 
-TEST(NordicLoader, MouseThatStopsAnsweringEndsTheRun) {
+TEST(NordicLoader, MouseThatStopsAnsweringEndsTheRunWithTheCauseInTheLog) {
     Rig rig;
     ASSERT_EQ(rig.Connect(), 1);
     rig.Control("fault stall 100000");
+    StatusRows log;
     EXPECT_EQ(RunLoader(rig, Image(1024, 0x24)), 225);
+    ASSERT_FALSE(log.rows.isEmpty());
+    EXPECT_TRUE(log.rows.back().startsWith(QStringLiteral("set feature (report 5, 263 bytes) on ")))
+        << log.rows.back().toStdString();
+    EXPECT_TRUE(log.rows.back().endsWith(QStringLiteral(": Broken pipe")))
+        << log.rows.back().toStdString();
 }
 
 // A 1 KiB image takes 13 loader transfers: erase, four writes and the check, each set and

@@ -247,27 +247,29 @@ TEST_F(KernelProgram, AFailingIoctlIsNamedAndTheReadIsTriedAgain) {
         return std::nullopt;
     });
     StartProgram();
-    EXPECT_TRUE(WaitForLog(
-        QStringLiteral("HIDIOCGFEATURE(261) on %1/dev/hidraw%2 failed: Input/output error")
-            .arg(Root())
-            .arg(mouse),
-        5000))
-        << Log().toStdString();
+    const QString named = QStringLiteral(
+                              "ioctl HIDIOCGFEATURE (report 66, 261 bytes) on %1/dev/hidraw%2: "
+                              "Input/output error")
+                              .arg(Root())
+                              .arg(mouse);
+    EXPECT_TRUE(WaitForLog(named, 5000)) << Log().toStdString();
     // Each failed attempt names its failure once; the one after them reads the mouse.
     std::vector<Transfer> p;
+    const auto wholeRead = [&] {
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            if (IsCommand(p[i], core::K8CommandStatus) && CheckInitialRead(After(p, i)).empty())
+                return true;
+        }
+        return false;
+    };
     ASSERT_TRUE(Poll(
         [&] {
             p = Protocol(root_->Transfers(), mouse);
-            const auto last = std::find_if(p.rbegin(), p.rend(), [](const Transfer& t) {
-                return IsCommand(t, core::K8CommandStatus);
-            });
-            return failures == 0 && last != p.rend() &&
-                   CheckInitialRead(After(p, static_cast<std::size_t>(p.rend() - last - 1)))
-                       .empty();
+            return failures == 0 && wholeRead();
         },
         15000))
         << Show(p) << Log().toStdString();
-    EXPECT_EQ(Log().count(QStringLiteral("failed: Input/output error")), 3) << Log().toStdString();
+    EXPECT_EQ(Log().count(named), 3) << Log().toStdString();
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 

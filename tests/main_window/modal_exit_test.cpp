@@ -17,7 +17,7 @@
 namespace mainwindow {
 namespace {
 
-enum class Ending { kDestroy, kSigterm };
+enum class Ending { kDestroy, kSigterm, kSigint, kSighup };
 
 class ModalExit;
 
@@ -163,13 +163,18 @@ TEST_P(ModalExit, EndsAtOnceWithTheNormalExit) {
         destroy.setProcessEnvironment(Env());
         destroy.start(kProgram, {QStringLiteral("Destroy")});
     } else {
-        ::kill(static_cast<pid_t>(program_.processId()), SIGTERM);
+        const int sig = ending == Ending::kSigterm  ? SIGTERM
+                        : ending == Ending::kSigint ? SIGINT
+                                                    : SIGHUP;
+        ::kill(static_cast<pid_t>(program_.processId()), sig);
     }
     const bool ended = program_.waitForFinished(1000);
     const qint64 ms = sent.elapsed();
+    RecordProperty("ended_after_ms", static_cast<int>(ms));
     log_ += program_.readAll();
     ASSERT_TRUE(ended) << c.name << " still runs\n" << log_.toStdString();
     EXPECT_LT(ms, 1000);
+    EXPECT_FALSE(log_.contains("[Modal] ")) << "every window went as asked\n" << log_.toStdString();
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit) << log_.toStdString();
     EXPECT_EQ(program_.exitCode(), 0);
     if (ending == Ending::kDestroy) {
@@ -189,15 +194,22 @@ TEST_P(ModalExit, EndsAtOnceWithTheNormalExit) {
     }
 }
 
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Ending>>& p) {
+    static const char* const kEndings[] = {"_Destroy", "_Sigterm", "_Sigint", "_Sighup"};
+    return std::string(kCases[std::get<0>(p.param)].name) +
+           kEndings[static_cast<int>(std::get<1>(p.param))];
+}
+
 INSTANTIATE_TEST_SUITE_P(Windows, ModalExit,
                          ::testing::Combine(::testing::Range(0,
                                                              static_cast<int>(std::size(kCases))),
                                             ::testing::Values(Ending::kDestroy, Ending::kSigterm)),
-                         [](const ::testing::TestParamInfo<std::tuple<int, Ending>>& p) {
-                             return std::string(kCases[std::get<0>(p.param)].name) +
-                                    (std::get<1>(p.param) == Ending::kDestroy ? "_Destroy"
-                                                                              : "_Sigterm");
-                         });
+                         CaseName);
+// The other signals take the same way; one window shows it.
+INSTANTIATE_TEST_SUITE_P(OtherSignals, ModalExit,
+                         ::testing::Combine(::testing::Values(1),
+                                            ::testing::Values(Ending::kSigint, Ending::kSighup)),
+                         CaseName);
 
 }  // namespace
 }  // namespace mainwindow

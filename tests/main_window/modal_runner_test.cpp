@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "controls/host_controls.h"
 #include "controls/modal_runner.h"
 #include "host/process_state.h"
+#include "platform/ui/event_pump.h"
+#include "tests/main_window/main_window_fixture.h"
 #include "tests/support/test_app.h"
 
 namespace {
@@ -87,6 +90,27 @@ TEST(ModalRunner, WithNothingOpenTheEndRunsAtOnce) {
     QPointer<QEventLoop> loop;
     QTimer::singleShot(0, [&] { loop->quit(); });
     EXPECT_TRUE(RunModalWindow(&w, nullptr, loop));
+}
+
+// The tray's "Exit" (a desktop's tray menu reaches the program over the session bus while
+// a modal box is open): the box ends as cancelled, then the main window's exit runs.
+TEST(ModalRunner, TheTraysExitEndsAnOpenBoxAndThenTheProgram) {
+    mainwindow::WindowRig rig;
+    TForm1& f = rig.Start();
+    ASSERT_NE(f.Exit, nullptr);
+    Watchdog watchdog;
+    bool terminatingWhileBoxRan = true;
+    QTimer::singleShot(0, [&] {
+        f.Exit->trigger();
+        terminatingWhileBoxRan = plat::IsTerminating();
+    });
+    const int result = ShowMessageBox(QStringLiteral("skin_message.ini"), QStringLiteral("?"),
+                                      QString(), QString());
+    EXPECT_EQ(result, 2) << "as cancelled";
+    EXPECT_FALSE(terminatingWhileBoxRan) << "the exit waits for the box's own code";
+    EXPECT_TRUE(plat::WaitUntil([] { return plat::IsTerminating(); }, 2000));
+    EXPECT_EQ(f.ClosingForReal, 1);
+    EXPECT_FALSE(watchdog.fired);
 }
 
 }  // namespace

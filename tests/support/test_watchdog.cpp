@@ -1,6 +1,8 @@
 // Built into every test program: a test that runs longer than its limit ends the program
 // with a message. A modal window whose closing step failed otherwise waits in its loop
-// until the ctest timeout (300 s); with this the failure shows in seconds.
+// until the ctest timeout (300 s). A test that has failed gets only a few seconds more:
+// a failed step inside a modal window ends in seconds, while a test that is merely slow
+// on a busy machine keeps the long limit.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,18 +15,24 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 3;  // the sanitizers slow every test several times
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 std::chrono::seconds Limit() {
     if (const char* s = std::getenv("HARROW_TEST_WATCHDOG_SECONDS")) {
         const long v = std::strtol(s, nullptr, 10);
         if (v > 0)
             return std::chrono::seconds(v);
     }
-#if defined(__SANITIZE_ADDRESS__)
-    return std::chrono::seconds(180);  // the sanitizers slow every test several times
-#else
-    return std::chrono::seconds(30);  // three times the longest test here
-#endif
+    // Twelve times the longest test here when the machine is idle; still below ctest's 300 s.
+    return std::chrono::seconds(kSlowdown == 1 ? 120 : 280);
 }
+
+// After a test's first failure.
+constexpr std::chrono::seconds kAfterFailure(5 * kSlowdown);
 
 // Watches one test at a time from its own thread, so that a UI thread stuck in a loop
 // or a blocking call is caught too.
@@ -47,7 +55,21 @@ public:
             std::lock_guard lock(mutex_);
             test_ = std::string(info.test_suite_name()) + "." + info.name();
             deadline_ = std::chrono::steady_clock::now() + limit_;
+            reason_ = "at its limit";
             armed_ = true;
+        }
+        wake_.notify_all();
+    }
+    void OnTestPartResult(const testing::TestPartResult& result) override {
+        if (!result.failed())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            const auto soon = std::chrono::steady_clock::now() + kAfterFailure;
+            if (!armed_ || soon >= deadline_)
+                return;
+            deadline_ = soon;
+            reason_ = "after its failure";
         }
         wake_.notify_all();
     }
@@ -66,10 +88,11 @@ private:
             }
             if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
                 std::chrono::steady_clock::now() >= deadline_) {
+                std::fflush(stdout);  // what the test printed so far, its failures first
                 std::fprintf(stderr,
-                             "[ WATCHDOG ] %s still runs after %lld s (a modal window or a wait "
-                             "whose step never came); ending the test program\n",
-                             test_.c_str(), static_cast<long long>(limit_.count()));
+                             "[ WATCHDOG ] %s still runs %s (a modal window or a wait whose "
+                             "step never came); ending the test program\n",
+                             test_.c_str(), reason_);
                 std::fflush(stderr);
                 std::_Exit(3);
             }
@@ -80,6 +103,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::string test_;
+    const char* reason_ = "";
     std::chrono::steady_clock::time_point deadline_;
     bool armed_ = false;
     bool quit_ = false;
