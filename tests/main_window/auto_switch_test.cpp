@@ -102,7 +102,8 @@ TEST_F(AutoSwitch, NothingSwitchesWhenItMustNot) {
         WhileOpen([&] { rig_.Form().RunLightSyncDialog(); }, inside,
                   [&] { testsupport::ClickControl(rig_.Edit().Page(), QStringLiteral("Cancel")); });
     };
-    const auto bracket = [](const std::function<void()>& enter, const std::function<void()>& leave) {
+    const auto bracket = [](const std::function<void()>& enter,
+                            const std::function<void()>& leave) {
         return [enter, leave](const std::function<void()>& inside) {
             enter();
             inside();
