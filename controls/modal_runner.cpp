@@ -102,6 +102,7 @@ bool RunModalWindow(QWidget* window, TSkin* page, QPointer<QEventLoop>& loop,
     window->activateWindow();
     if (shown)
         shown();
+    const QPointer<QWidget> guard(window);
     QEventLoop local;
     loop = &local;
     Loops().open.push_back({&local, window});
@@ -110,8 +111,11 @@ bool RunModalWindow(QWidget* window, TSkin* page, QPointer<QEventLoop>& loop,
     open.erase(std::remove_if(open.begin(), open.end(),
                               [&](const OpenLoop& o) { return o.loop == &local; }),
                open.end());
-    loop = nullptr;
-    window->hide();
+    // The window (and the loop pointer it keeps) may have gone while the loop ran.
+    if (!guard.isNull()) {
+        loop = nullptr;
+        window->hide();
+    }
     return !Loops().ending && !plat::IsTerminating();
 }
 
