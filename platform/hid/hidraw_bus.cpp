@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/hid/hidraw_reports.h"
 #include "platform/hid/hidraw_sysfs.h"
 
 namespace plat {
@@ -309,14 +310,11 @@ int HidrawBus::CheckNode(Node& n, int fd) {
 void HidrawBus::CheckInputSize(Node& n, std::span<const uint8_t> report) {
     if (n.inputSizeReported || report.empty())
         return;
-    const bool ids = n.descriptor.usesReportIds;
-    const uint8_t reportId = ids ? report[0] : 0;
-    const core::HidReportInfo* r = n.descriptor.Find(core::HidReportType::Input, reportId);
-    const std::size_t want = r != nullptr ? (r->bits + 7) / 8 + (ids ? 1 : 0) : 0;
+    const auto [reportId, known, want] = ExpectedInput(n.descriptor, report);
     if (want == report.size())
         return;
     n.inputSizeReported = true;
-    if (r == nullptr) {
+    if (!known) {
         listener_->BusMessage(
             QStringLiteral("%1 sent input report %2, which its report descriptor does not have")
                 .arg(n.devnode)

@@ -3,9 +3,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <algorithm>
-#include <cmath>
 
+#include "platform/system/pointer_settings_text.h"
 #include "platform/ui/event_pump.h"
 
 // Xlib defines macros (Bool, Status, None) that clash with Qt: included last.
@@ -65,15 +64,12 @@ public:
     }
 
     std::optional<int> Speed() override {
-        std::optional<double> v;
         if (desktop_ == Desktop::Gnome)
-            v = ToDouble(Run("gsettings", {"get", kGnomeMouse, "speed"}));
+            return PointerSpeedOfSetting(Run("gsettings", {"get", kGnomeMouse, "speed"}));
         if (desktop_ == Desktop::Kde)
-            v = ToDouble(KdeRead("kcminputrc", "Mouse", "XLbInptPointerAcceleration"));
-        if (!v)
-            return std::nullopt;
-        // The desktop's -1..1 against the 1..20 scale whose middle (10) is neutral.
-        return std::clamp(static_cast<int>(std::lround(*v * 10 + 10)), 1, 20);
+            return PointerSpeedOfSetting(
+                KdeRead("kcminputrc", "Mouse", "XLbInptPointerAcceleration"));
+        return std::nullopt;
     }
 
     bool SetSpeed(int speed) override {
@@ -88,14 +84,14 @@ public:
 
     std::optional<bool> Acceleration() override {
         if (desktop_ == Desktop::Gnome) {
-            auto v = Run("gsettings", {"get", kGnomeMouse, "accel-profile"});
-            if (v)
-                return !v->contains("flat");
+            if (auto on = GnomeAccelerationOfSetting(
+                    Run("gsettings", {"get", kGnomeMouse, "accel-profile"})))
+                return on;
         }
         if (desktop_ == Desktop::Kde) {
-            auto v = KdeRead("kcminputrc", "Mouse", "XLbInptAccelProfileFlat");
-            if (v)
-                return v->compare("true", Qt::CaseInsensitive) != 0;
+            if (auto on = KdeAccelerationOfSetting(
+                    KdeRead("kcminputrc", "Mouse", "XLbInptAccelProfileFlat")))
+                return on;
         }
         if (display_) {
             int num = 0, den = 1, threshold = 0;
@@ -126,15 +122,11 @@ public:
     }
 
     std::optional<int> DoubleClickTime() override {
-        std::optional<double> v;
-        if (desktop_ == Desktop::Gnome) {
-            v = ToDouble(Run("gsettings", {"get", kGnomeMouse, "double-click"}));
-        }
+        if (desktop_ == Desktop::Gnome)
+            return DoubleClickTimeOfSetting(Run("gsettings", {"get", kGnomeMouse, "double-click"}));
         if (desktop_ == Desktop::Kde)
-            v = ToDouble(KdeRead("kdeglobals", "KDE", "DoubleClickInterval"));
-        if (!v)
-            return std::nullopt;
-        return static_cast<int>(*v);
+            return DoubleClickTimeOfSetting(KdeRead("kdeglobals", "KDE", "DoubleClickInterval"));
+        return std::nullopt;
     }
 
     bool SetDoubleClickTime(int ms) override {
@@ -150,17 +142,6 @@ public:
     }
 
 private:
-    static std::optional<double> ToDouble(const std::optional<QString>& text) {
-        if (!text)
-            return std::nullopt;
-        QString t = *text;
-        if (t.startsWith("int32 ") || t.startsWith("uint32 "))
-            t = t.section(' ', 1);
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        return ok ? std::optional<double>(v) : std::nullopt;
-    }
-
     static std::optional<QString> KdeRead(const QString& file, const QString& group,
                                           const QString& key) {
         for (const char* tool : {"kreadconfig6", "kreadconfig5"}) {

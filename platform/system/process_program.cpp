@@ -9,41 +9,27 @@
 #include <cstdlib>
 #include <set>
 
-#include "core/program_match.h"
+#include "platform/system/process_files.h"
 #include "platform/system/window_watcher.h"
 
 namespace plat {
 namespace {
 
-std::u16string Utf16(const QByteArray& bytes) {
-    return QString::fromLocal8Bit(bytes).toStdU16String();
-}
-
-// /proc/PID/exe, without the " (deleted)" the kernel adds when the file was replaced
-// (a game updated while it runs is still that game).
-QByteArray ExePath(int64_t pid) {
+// The target of /proc/PID/exe; empty when it cannot be read.
+QByteArray ExeTarget(int64_t pid) {
     const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
     char buffer[4096];
     const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
     if (n <= 0 || n >= static_cast<ssize_t>(sizeof buffer))
         return {};
-    QByteArray path(buffer, static_cast<qsizetype>(n));
-    if (path.endsWith(" (deleted)"))
-        path.chop(10);
-    return path;
+    return QByteArray(buffer, static_cast<qsizetype>(n));
 }
 
-std::vector<std::u16string> CommandLine(int64_t pid) {
+QByteArray CommandLine(int64_t pid) {
     QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    std::vector<std::u16string> args;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return args;
-    const QByteArray all = file.read(64 * 1024);
-    for (const QByteArray& arg : all.split('\0')) {
-        if (!arg.isEmpty())
-            args.push_back(Utf16(arg));
-    }
-    return args;
+        return {};
+    return file.read(64 * 1024);
 }
 
 class ProcWatcher final : public WindowWatcher {
@@ -115,14 +101,8 @@ private:
 QString ProgramOfProcess(int64_t pid) {
     if (pid <= 0)
         return {};
-    const QByteArray exe = ExePath(pid);
-    if (exe.isEmpty())
-        return {};
-    const std::u16string exePath = Utf16(exe);
-    std::vector<std::u16string> args;
-    if (core::IsWineLoader(exePath))
-        args = CommandLine(pid);
-    return QString::fromStdU16String(core::RunningProgram(exePath, args));
+    return QString::fromStdU16String(
+        ProgramOfProcessFiles(ExeTarget(pid), [pid] { return CommandLine(pid); }));
 }
 
 std::unique_ptr<WindowWatcher> MakeProcWatcher(int intervalMs) {

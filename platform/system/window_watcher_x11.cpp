@@ -14,8 +14,8 @@
 
 // Xlib last: its macros (Status, Bool) break Qt headers included after it.
 #include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/extensions/XRes.h>
+
+#include "platform/system/x11_replies.h"
 
 // The request record of XResQueryClientIds (its third parameter), named after what it asks.
 template <typename R, typename... A>
@@ -76,33 +76,30 @@ public:
 private:
     std::vector<Window> ClientList() {
         std::vector<Window> out;
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
+        X11PropertyReply reply;
+        unsigned long after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, root_, clientList_, 0, 1 << 16, False, XA_WINDOW, &type,
-                               &format, &count, &after, &data) == Success &&
+        if (XGetWindowProperty(display_, root_, clientList_, 0, 1 << 16, False, XA_WINDOW,
+                               &reply.type, &reply.format, &reply.count, &after,
+                               &data) == Success &&
             data != nullptr) {
-            if (type == XA_WINDOW && format == 32) {
-                const auto* ids = reinterpret_cast<const unsigned long*>(data);
-                out.assign(ids, ids + count);
-            }
+            reply.data = data;
+            out = ClientListOfReply(reply);
             XFree(data);
         }
         return out;
     }
 
     int64_t PidOf(Window w) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
+        X11PropertyReply reply;
+        unsigned long after = 0;
         unsigned char* data = nullptr;
         int64_t pid = 0;
-        if (XGetWindowProperty(display_, w, wmPid_, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &count, &after, &data) == Success &&
+        if (XGetWindowProperty(display_, w, wmPid_, 0, 1, False, XA_CARDINAL, &reply.type,
+                               &reply.format, &reply.count, &after, &data) == Success &&
             data != nullptr) {
-            if (type == XA_CARDINAL && format == 32 && count == 1)
-                pid = static_cast<int64_t>(*reinterpret_cast<const unsigned long*>(data));
+            reply.data = data;
+            pid = PidOfReply(reply);
             XFree(data);
         }
         if (pid > 0 || !hasXRes_)
@@ -111,11 +108,7 @@ private:
         long n = 0;
         XResClientIdValue* values = nullptr;
         if (XResQueryClientIds(display_, 1, &query, &n, &values) == Success) {
-            for (long i = 0; i < n; ++i) {
-                const pid_t p = XResGetClientPid(&values[i]);
-                if (p > 0)
-                    pid = p;
-            }
+            pid = PidOfClientIds(values, n);
             XResClientIdsDestroy(n, values);
         }
         return pid;
