@@ -84,6 +84,8 @@ protected:
     QPoint origin_;
 };
 
+class ModalExitFromTheTray : public ModalExit {};
+
 // Every file of the folder with its content.
 std::map<std::string, QByteArray> FolderContents(const QString& folder) {
     std::map<std::string, QByteArray> out;
@@ -192,6 +194,76 @@ TEST_P(ModalExit, EndsAtOnceWithTheNormalExit) {
         ASSERT_NE(it, after.end()) << name;
         EXPECT_EQ(it->second, content) << name;
     }
+}
+
+// The tray's "Exit" picked with the pointer (an XEmbed tray) while the profile manager is
+// open: the menu still opens, and the program ends as from Destroy.
+TEST_F(ModalExitFromTheTray, ExitWithTheProfileManagerOpen) {
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (trayer.isEmpty())
+        GTEST_SKIP() << "trayer is needed for a tray on the private X server";
+    tray_.setProcessEnvironment(Env());
+    tray_.start(trayer,
+                {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                 QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                 QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--heighttype"),
+                 QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32")});
+    ASSERT_TRUE(tray_.waitForStarted(5000));
+    QRect panel;
+    ASSERT_TRUE(Poll(
+        [&] {
+            const auto windows = WindowsOf(tray_.processId());
+            if (!windows.empty())
+                panel = windows[0].second;
+            return !windows.empty();
+        },
+        5000));
+    StartBoth();
+    QRect icon;
+    ASSERT_TRUE(Poll(
+        [&] {
+            for (const auto& [id, rect] : WindowsOf(program_.processId())) {
+                if (panel.contains(rect))
+                    icon = rect;
+            }
+            return !icon.isEmpty();
+        },
+        15000));
+    origin_ = WindowOrigin(QStringLiteral("Nyxon Harrow 800"));
+    ASSERT_NE(origin_, QPoint(-1, -1));
+    ClickMain("Profile Management");
+    ASSERT_TRUE(Shown(QStringLiteral("[Edit] shown skin_profile_manager.ini")));
+    QStringList before;
+    for (const auto& [id, rect] : WindowsOf(program_.processId()))
+        before << id;
+
+    QRect menu;
+    for (int attempt = 0; attempt < 5 && menu.isEmpty(); ++attempt) {
+        Xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()),
+                 QString::number(icon.center().y()), QStringLiteral("click"), QStringLiteral("3")});
+        Poll(
+            [&] {
+                for (const auto& [id, rect] : WindowsOf(program_.processId())) {
+                    if (!before.contains(id))
+                        menu = rect;
+                }
+                return !menu.isEmpty();
+            },
+            1000);
+    }
+    ASSERT_FALSE(menu.isEmpty()) << "the tray menu did not open over the profile manager";
+    // Configuration, Start with the desktop, a separator, Exit: the last row.
+    const QPoint exit(menu.center().x(), menu.bottom() - menu.height() / 8);
+    QElapsedTimer clicked;
+    clicked.start();
+    Xdotool({QStringLiteral("mousemove"), QString::number(exit.x()), QString::number(exit.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+    const bool ended = program_.waitForFinished(1000);
+    log_ += program_.readAll();
+    ASSERT_TRUE(ended) << log_.toStdString();
+    EXPECT_LT(clicked.elapsed(), 1000);
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program_.exitCode(), 0);
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Ending>>& p) {
