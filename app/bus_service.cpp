@@ -47,7 +47,7 @@ QList<QDBusObjectPath> BusManager::ListDevices() {
         return paths;
     }
     for (int i = 0; i < GetDeviceCount(); ++i) {
-        if (bus_.DevicePresent(i))
+        if (bus_.DeviceListed(i))
             paths << QDBusObjectPath(BusDevicePath(i));
     }
     return paths;
@@ -61,7 +61,7 @@ QString BusManager::Describe() {
     QJsonArray devices;
     for (int i = 0; i < GetDeviceCount(); ++i) {
         auto* k8 = dynamic_cast<TClassDeviceK8*>(GetDevice(i));
-        if (k8 == nullptr || !bus_.DevicePresent(i))
+        if (k8 == nullptr || !bus_.DeviceListed(i))
             continue;
         QJsonObject d = k8names::DescribeDevice(*k8, bus_.Battery(i), bus_.Battery(i) >= 0);
         d[QStringLiteral("path")] = BusDevicePath(i);
@@ -152,6 +152,10 @@ bool BusDevice::CallerAllowed() {
 
 bool BusDevice::MayChange() {
     TClassDeviceK8* d = Device();
+    if (d != nullptr && !bus_.DevicePresent(index_) && bus_.DeviceListed(index_))
+        return Fail(kBusErrorNoDevice,
+                    QStringLiteral("the mouse is on its wireless receiver, which takes no "
+                                   "settings; connect it with the cable"));
     if (d == nullptr || !bus_.DevicePresent(index_))
         return Fail(kBusErrorNoDevice, QStringLiteral("no mouse is connected"));
     // Nothing reaches the mouse while its firmware is written.
@@ -169,11 +173,15 @@ bool BusDevice::MayChange() {
 bool BusDevice::ApplyNow(TClassDeviceK8& device) {
     bus_.Form().ApplyAllDevices();
     bus_.Form().RefreshProfileSelect();
-    if (!device.IsVirtual() && !device.IsConnected())
-        return Fail(kBusErrorNoDevice,
-                    QStringLiteral("the mouse went away; the change is saved in the profile"));
-    if (!device.LastWriteOk())
-        return Fail(kBusErrorRefused, QStringLiteral("the mouse did not take the settings"));
+    return Written(device);
+}
+
+bool BusDevice::Written(TClassDeviceK8& device) {
+    const k8names::Result result = k8names::WriteOutcome(device);
+    if (result.outcome == k8names::Outcome::kNoDevice)
+        return Fail(kBusErrorNoDevice, result.message);
+    if (result.outcome == k8names::Outcome::kRefused)
+        return Fail(kBusErrorRefused, result.message);
     return true;
 }
 
@@ -201,7 +209,7 @@ QString BusDevice::Show(int profile) {
     if (!CallerAllowed())
         return {};
     TClassDeviceK8* d = Device();
-    if (d == nullptr || !bus_.DevicePresent(index_)) {
+    if (d == nullptr || !bus_.DeviceListed(index_)) {
         Fail(kBusErrorNoDevice, QStringLiteral("no mouse is connected"));
         return {};
     }
@@ -273,11 +281,7 @@ void BusDevice::SwitchProfile(int profile) {
     // What a linked program's start does (message 1136).
     const auto wParam = static_cast<uintptr_t>((profile - 1) | (index_ << 8));
     bus_.Form().SwitchProfileMessage(wParam, GetApplicationHandle());
-    TClassDeviceK8& d = *Device();
-    if (!d.IsVirtual() && !d.IsConnected())
-        Fail(kBusErrorNoDevice, QStringLiteral("the mouse went away"));
-    else if (!d.LastWriteOk())
-        Fail(kBusErrorRefused, QStringLiteral("the mouse did not take the profile"));
+    Written(*Device());
 }
 
 void BusDevice::ExportProfile(int profile, const QString& file) {
@@ -344,10 +348,7 @@ void BusDevice::ResetProfile(int profile, bool apply) {
         bus_.Form().SelectProfile(profile - 1, index_);
         d.ResetShownProfile();
         bus_.Form().RefreshProfileSelect();
-        if (!d.IsVirtual() && !d.IsConnected())
-            Fail(kBusErrorNoDevice, QStringLiteral("the mouse went away"));
-        else if (!d.LastWriteOk())
-            Fail(kBusErrorRefused, QStringLiteral("the mouse did not take the profile"));
+        Written(d);
         return;
     }
     d.DefaultProfile(profile - 1);
@@ -457,21 +458,31 @@ bool SessionBus::SenderAllowed(const QString& sender) {
     return allowed;
 }
 
+bool SessionBus::DeviceListed(int device) const {
+    return DevicePresent(device) || Battery(device) >= 0;
+}
+
 void SessionBus::DevicesChanged() {
     for (std::size_t i = 0; i < present_.size(); ++i) {
-        const bool now = DevicePresent(static_cast<int>(i));
-        if (now == present_[i])
-            continue;
-        present_[i] = now;
-        if (!now)
+        // A rescan forgets the level: a mouse that stays on the receiver reports it again.
+        if (!DevicePresent(static_cast<int>(i)))
             battery_[i] = -1;
-        if (manager_) {
-            const QDBusObjectPath path(BusDevicePath(static_cast<int>(i)));
-            if (now)
-                Q_EMIT manager_->DeviceAdded(path);
-            else
-                Q_EMIT manager_->DeviceRemoved(path);
-        }
+        UpdateListed(static_cast<int>(i));
+    }
+}
+
+void SessionBus::UpdateListed(int device) {
+    const auto i = static_cast<std::size_t>(device);
+    const bool now = DeviceListed(device);
+    if (now == present_[i])
+        return;
+    present_[i] = now;
+    if (manager_) {
+        const QDBusObjectPath path(BusDevicePath(device));
+        if (now)
+            Q_EMIT manager_->DeviceAdded(path);
+        else
+            Q_EMIT manager_->DeviceRemoved(path);
     }
 }
 
@@ -481,6 +492,7 @@ void SessionBus::BatteryReport(int device, int level) {
     if (battery_[static_cast<std::size_t>(device)] != level) {
         battery_[static_cast<std::size_t>(device)] = level;
         Q_EMIT devices_[static_cast<std::size_t>(device)]->BatteryChanged(level);
+        UpdateListed(device);
     }
     TClassDevice* d = GetDevice(device);
     notifier_->BatteryReport(device, d ? DeviceCaptionName(d) : QString(), level);

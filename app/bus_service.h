@@ -110,6 +110,8 @@ private:
     void Change(const std::function<k8names::Result(TClassDeviceK8&, int profile)>& change,
                 bool apply);
     bool ApplyNow(TClassDeviceK8& device);
+    // Replies with the error of a write that did not reach the mouse.
+    bool Written(TClassDeviceK8& device);
 
     SessionBus& bus_;
     int index_;
@@ -138,18 +140,23 @@ public:
     void ActiveProfileChanged(int device, int profile);
 
     int Battery(int device) const;
+    // Present: connected and ready for settings. Listed: present, or heard of through the
+    // receiver (a battery level).
     bool DevicePresent(int device) const;
+    bool DeviceListed(int device) const;
     // Whether a sender may call: the bus daemon's answer for its uid, kept per sender.
     bool SenderAllowed(const QString& sender);
     DesktopNotifier* Notifier() { return notifier_.get(); }
 
 private:
+    void UpdateListed(int device);
+
     TForm1& form_;
     QDBusConnection connection_;
     bool registered_ = false;
     std::unique_ptr<BusManager> manager_;
     std::vector<std::unique_ptr<BusDevice>> devices_;
-    std::vector<bool> present_;
+    std::vector<bool> present_;  // listed, as last announced
     std::vector<int> battery_;
     QHash<QString, bool> allowedSenders_;
     struct PendingProgram {

@@ -20,6 +20,7 @@
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
 #include "platform/ui/file_dialogs.h"
+#include "skin/language_notice.h"
 #include "skin/skin.h"
 
 namespace {
@@ -155,11 +156,19 @@ void TForm1::SelectLanguage(int index) {
         return;
     LanguageSetting = index;
     ChooseLanguageTable();
-    ApplyLanguageFonts();
-    ApplyLanguageTexts();
+    // Every window answers the one notice: this one first (fonts), then its pages.
+    AnnounceLanguageChange(this);
     ShowPage(-1);
     if (!SaveLanguageSetting(paths_.configDir, LanguageSetting))
         DebugLog(QStringLiteral("[Unit1] cannot write config_main.ini"));
+}
+
+bool TForm1::event(QEvent* event) {
+    if (event->type() != LanguageChangeNotice())
+        return QWidget::event(event);
+    ApplyLanguageFonts();
+    ApplyLanguageTexts();
+    return true;
 }
 
 bool TForm1::UseLanguageWindowFont() {
@@ -206,34 +215,31 @@ void TForm1::ApplyLanguageTexts() {
         Exit->setText(GetLanguageText(core::kRowExit));
     ApplyButtonMenuCaptions(TntPopupMenuButtonConfig);
     RefreshProfileSelect();
+}
 
-    if (MainSkin != nullptr) {
-        static constexpr struct {
-            const char* name;
-            int row;
-        } kCaptionRows[] = {
-            {"Language", 1},     {"Profile Management", 198},
-            {"Ok", 80},          {"Apply", 83},
-            {"Cancel", 82},      {"Reset", 84},
-            {"Import", 166},     {"Export", 167},
-            {"Light Sync", 182}, {"RESET DEFAULT", 90},
-        };
-        for (const auto& c : kCaptionRows)
-            SetCaption(MainSkin, QLatin1String(c.name), GetLanguageText(c.row));
-        if (TClassDevice* d = GetCurrentDevice()) {
-            for (int i = 0; i < d->GetPageTable(nullptr) && i < 4; ++i)
-                SetCaption(MainSkin, QStringLiteral("Page%1").arg(i + 1),
-                           GetLanguageText(d->GetPageTabRow(i)));
-        }
-        SetCaption(MainSkin, QStringLiteral("SW Version"),
-                   (DemoMode ? QStringLiteral("DEMO") : QString()) + QLatin1Char('\n') +
-                       QStringLiteral(HARROW_VERSION));
-        RefreshMainCaptions();
-        RefreshUpdateControls();
-        Flush(MainSkin, false);
+void TForm1::WriteMainTexts() {
+    if (MainSkin == nullptr)
+        return;
+    static constexpr struct {
+        const char* name;
+        int row;
+    } kCaptionRows[] = {
+        {"Language", 1},     {"Profile Management", 198},
+        {"Ok", 80},          {"Apply", 83},
+        {"Cancel", 82},      {"Reset", 84},
+        {"Import", 166},     {"Export", 167},
+        {"Light Sync", 182}, {"RESET DEFAULT", 90},
+    };
+    for (const auto& c : kCaptionRows)
+        SetCaption(MainSkin, QLatin1String(c.name), GetLanguageText(c.row));
+    if (TClassDevice* d = GetCurrentDevice()) {
+        for (int i = 0; i < d->GetPageTable(nullptr) && i < 4; ++i)
+            SetCaption(MainSkin, QStringLiteral("Page%1").arg(i + 1),
+                       GetLanguageText(d->GetPageTabRow(i)));
     }
-    for (int i = 0; i < GetDeviceCount(); ++i) {
-        if (TClassDevice* d = GetDevice(i))
-            d->ApplyLanguage();
-    }
+    SetCaption(MainSkin, QStringLiteral("SW Version"),
+               (DemoMode ? QStringLiteral("DEMO") : QString()) + QLatin1Char('\n') +
+                   QStringLiteral(HARROW_VERSION));
+    RefreshMainCaptions();
+    RefreshUpdateControls();
 }

@@ -9,6 +9,7 @@
 #include "device/device_registry.h"
 #include "harrow_version.h"
 #include "skin/skin.h"
+#include "skin/skin_caption.h"
 #include "update/update_window.h"
 
 namespace {
@@ -28,6 +29,28 @@ QString Text(const std::u16string& s) {
 // The program's own version, set by the build.
 QString ProgramVersion() {
     return QStringLiteral(HARROW_VERSION);
+}
+
+// A white left-aligned label in its look's size (10, bold), or in the largest smaller
+// one that shows the whole text: the demo's version line with "(Virtual Device)" is long.
+void FitLabel(TSkin* skin, const QString& name, const QString& text) {
+    const TSkinButton* c = FindControl(skin, name);
+    if (c == nullptr)
+        return;
+    constexpr int kInset = 4;
+    const int width = c->TextRect.Width() - kInset;
+    const TSkinFont looks[] = {{10, fsBold, kWhite}, {9, fsBold, kWhite}, {8, fsBold, kWhite},
+                               {7, fsBold, kWhite},  {7, 0, kWhite},      {6, 0, kWhite}};
+    TSkinFont chosen = looks[std::size(looks) - 1];
+    for (const TSkinFont& look : looks) {
+        const QFont font = skin_detail::MakeFont(skin, look);
+        if (skin_detail::MeasureText(font, text, width, false, false).width() <= width) {
+            chosen = look;
+            break;
+        }
+    }
+    SetCaptionFourColors(skin, name, text, -1, chosen.Size, kWhite, kWhite, kWhite, kWhite,
+                         chosen.Style, true, false, false, SkinRect{});
 }
 
 }  // namespace
@@ -70,10 +93,10 @@ void TForm1::RefreshMainCaptions() {
         SetCaptionColor(MainSkin, selector, kRed, true);
     }
 
-    SetCaption(MainSkin, QStringLiteral("SW/FW Version"),
-               QStringLiteral("%1: %2, FW: %3")
-                   .arg(DemoMode ? QStringLiteral("DEMO-SW") : QStringLiteral("SW"),
-                        ProgramVersion(), fw));
+    FitLabel(MainSkin, QStringLiteral("SW/FW Version"),
+             QStringLiteral("%1: %2, FW: %3")
+                 .arg(DemoMode ? QStringLiteral("DEMO-SW") : QStringLiteral("SW"), ProgramVersion(),
+                      fw));
     const bool unsupported = device != nullptr && device->firmwareAccepted == 0;
     SetCaption(MainSkin, QStringLiteral("HW Version"), QStringLiteral("FW: %1").arg(fw));
     SetCaptionColor(MainSkin, QStringLiteral("HW Version"), unsupported ? kRed : kWhite, true);

@@ -12,6 +12,7 @@
 #include "host/instance_messages.h"
 #include "platform/ui/balloon_hint.h"
 #include "platform/ui/event_pump.h"
+#include "skin/language_notice.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 
@@ -144,6 +145,8 @@ bool TForm1::BuildMainWindow() {
     }
 
     StartupMark("device pages");
+    SetPageTexts(
+        MainSkin, [this](TSkin*) { WriteMainTexts(); }, false);
     for (const CaptionLook& look : kMainCaptionLooks)
         ApplyCaptionLook(MainSkin, look);
     QString tabs[kTabCount];

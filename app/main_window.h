@@ -150,7 +150,11 @@ public:
     // Gives the window the language's font and charset (pages built afterwards take them
     // from there); false when the language names no font.
     bool UseLanguageWindowFont();
+    // The texts outside the skin pages: the toolkit's translations, the tray and button
+    // menus, the profile selector. The pages write their own (WriteMainTexts, the device
+    // pages' writers) when the language change is announced.
     void ApplyLanguageTexts();
+    void WriteMainTexts();
     int LanguageSetting = -1;
 
     // Incoming device data and the receiver's reports.
@@ -225,6 +229,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Answers the language change notice: fonts first, then the texts outside the pages.
+    bool event(QEvent* event) override;
 
 private:
     class Receiver : public plat::MessageReceiver {

@@ -14,6 +14,7 @@
 #include "core/language_rows.h"
 #include "host/host_services.h"
 #include "platform/ui/dark_palette.h"
+#include "skin/language_notice.h"
 
 namespace {
 constexpr int kMarginPx = 8;
@@ -56,6 +57,13 @@ TFormManual::TFormManual(QWidget* owner) : QWidget(owner, Qt::Window) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize avail = screen ? screen->availableGeometry().size() : QSize(1024, 768);
     resize(std::min(860, avail.width() - 40), std::min(720, avail.height() - 40));
+}
+
+bool TFormManual::event(QEvent* event) {
+    if (event->type() != LanguageChangeNotice())
+        return QWidget::event(event);
+    UpdateCaptions();
+    return true;
 }
 
 void TFormManual::showEvent(QShowEvent* event) {

@@ -19,6 +19,7 @@ public:
     void UpdateCaptions();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

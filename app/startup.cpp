@@ -22,7 +22,9 @@
 #include "platform/system/atomic_file.h"
 #include "platform/system/paths.h"
 #include "platform/system/single_instance.h"
+#include "platform/ui/dark_palette.h"
 #include "platform/ui/event_pump.h"
+#include "skin/language_notice.h"
 #include "skin/skin_prefetch.h"
 #include "update/update_window.h"
 
@@ -58,6 +60,9 @@ TForm1::TForm1(const CommandLine& commandLine, QWidget* parent, TForm1Services s
       services_(std::move(services)) {
     setObjectName(QStringLiteral("TForm1"));
     hide();
+    // What Qt draws itself (selections in the edits, its dialogs and boxes) in the skins'
+    // dark colours, not in the desktop's light ones.
+    plat::UseDarkSkinPaletteEverywhere();
 
     TimerDevChange = new QTimer(this);
     // Intervals with a meaning never fire early (coarse timers may, by up to 5 %).
@@ -236,8 +241,7 @@ void TForm1::LoadLanguageSettingAndChooseTable() {
 void TForm1::StartRunning() {
     if (plat::IsTerminating() || !Constructed)
         return;
-    ApplyLanguageFonts();
-    ApplyLanguageTexts();
+    AnnounceLanguageChange(this);
     StartupMark("language fonts and texts");
     if (CoolTrayIcon1())
         CoolTrayIcon1()->SetMenu(TntPopupMenuTrayIcon);

@@ -124,7 +124,11 @@ void TForm1::ConfigClick() {
 
 void TForm1::StartWithDesktopClick(bool checked) {
     const auto entry = plat::AutostartEntryPath();
-    if (!plat::SetAutostart(entry, checked, plat::ExecutablePath()))
+    // The start at login finds the settings where this run keeps them.
+    std::vector<std::string> arguments;
+    if (commandLine_.configDir)
+        arguments = {"--config-dir", std::filesystem::absolute(*commandLine_.configDir).string()};
+    if (!plat::SetAutostart(entry, checked, plat::ExecutablePath(), arguments))
         DebugLog(QStringLiteral("[Unit1] cannot %1 %2")
                      .arg(checked ? QStringLiteral("write") : QStringLiteral("remove"),
                           QString::fromStdString(entry.string())));
@@ -179,7 +183,11 @@ void TForm1::RunLightSyncDialog() {
         return;
     LightSync.working = LightSync.saved;
     auto record = LightSync.WorkingRecord();
-    if (formEdit_->ExecuteLightSync(QStringLiteral("skin_synchronize.ini"), record) == 1) {
+    // No automatic profile switch while the dialog is open.
+    SetShellHook(false, false);
+    const int result = formEdit_->ExecuteLightSync(QStringLiteral("skin_synchronize.ini"), record);
+    SetShellHook(true, false);
+    if (result == 1) {
         LightSync.SetWorkingRecord(record);
         LightSync.saved = LightSync.working;
         SaveLightSyncData();

@@ -1,5 +1,6 @@
 #include "cli/ctl_args.h"
 
+#include "core/command_options.h"
 #include "device/k8_named_settings.h"
 
 namespace {
@@ -9,7 +10,7 @@ const char* const kCommands[] = {"list",   "show",   "set",   "profile",
 
 bool TakesValue(const QString& option) {
     for (const char* o : {"--profile", "--color", "--speed", "--brightness", "--hid-socket",
-                          "--sim-memory", "--config-dir", "--data-dir"}) {
+                          "--sim-memory", "--config-dir", "--data-dir", "--names"}) {
         if (option == QLatin1String(o))
             return true;
     }
@@ -68,6 +69,8 @@ CtlArgs ParseCtlArgs(const QStringList& args) {
             out.help = true;
         } else if (arg == QLatin1String("--version")) {
             out.version = true;
+        } else if (arg == QLatin1String("--names")) {
+            out.names = value;
         } else if (arg == QLatin1String("--profile")) {
             const std::optional<int> p = k8names::ParseProfileNumber(value);
             if (!p) {
@@ -97,7 +100,7 @@ CtlArgs ParseCtlArgs(const QStringList& args) {
             return out;
         }
     }
-    if (out.help || out.version)
+    if (out.help || out.version || !out.names.isEmpty())
         return out;
     if (out.command.isEmpty()) {
         out.error = QStringLiteral("no command");
@@ -117,29 +120,31 @@ CtlArgs ParseCtlArgs(const QStringList& args) {
 }
 
 QString CtlHelp() {
-    return QStringLiteral(
-        "Usage: harrow800ctl [OPTIONS] COMMAND [ARGS]\n"
-        "\n"
-        "Commands:\n"
-        "  list                              the mice that are connected\n"
-        "  show [--profile N] [--json]       a profile's settings (default: the shown one)\n"
-        "  set dpi STAGE VALUE [--color RRGGBB] [--enable|--disable] [--current]\n"
-        "  set rate HZ\n"
-        "  set light EFFECT [--color RRGGBB|multi] [--speed N] [--brightness N]\n"
-        "  set button N ACTION               a catalogue name, \"key NAME\",\n"
-        "                                    \"combo Ctrl+Shift+F5\", \"macro NAME\",\n"
-        "                                    \"launch PATH\", \"text STRING\" or \"off\"\n"
-        "  profile N                         make profile N the active one\n"
-        "  export N FILE | import N FILE | reset N\n"
-        "  firmware FILE                     update the mouse's firmware\n"
-        "\n"
-        "Options:\n"
-        "  --no-apply        leave the change in the shown profile (not written to the mouse)\n"
-        "  --json            machine-readable output (list, show)\n"
-        "  --simulate [--sim-memory FILE] | --hid-socket PATH   as harrow800 takes them\n"
-        "  --config-dir DIR, --data-dir DIR                     as harrow800 takes them\n"
-        "  --help, --version\n"
-        "\n"
-        "While harrow800 runs every command goes through it (session bus).\n"
-        "Exit codes: 0 done, 1 usage, 2 no device or device busy, 3 refused by the device.\n");
+    return QString::fromStdString(core::HelpText(core::CtlOptions()));
+}
+
+std::optional<QStringList> CtlNames(const QString& kind) {
+    if (kind == QLatin1String("commands")) {
+        QStringList list;
+        for (const char* c : kCommands)
+            list << QLatin1String(c);
+        return list;
+    }
+    if (kind == QLatin1String("effects"))
+        return k8names::EffectIds() << QStringLiteral("off");
+    if (kind == QLatin1String("functions"))
+        return k8names::CatalogueNames()
+               << QStringLiteral("key") << QStringLiteral("combo") << QStringLiteral("macro")
+               << QStringLiteral("launch") << QStringLiteral("text") << QStringLiteral("off");
+    if (kind == QLatin1String("keys"))
+        return k8names::KeyNames();
+    if (kind == QLatin1String("rates")) {
+        QStringList list;
+        for (int hz : k8names::ReportRates())
+            list << QString::number(hz);
+        return list;
+    }
+    if (kind == QLatin1String("profiles"))
+        return QStringList{"1", "2", "3", "4", "5"};
+    return std::nullopt;
 }

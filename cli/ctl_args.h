@@ -19,9 +19,12 @@ struct CtlArgs {
     int brightness = -1;
     bool help = false;
     bool version = false;
+    QString names;  // --names KIND
     LocalOptions local;
     QString error;  // a usage error, for stderr
 };
 
 CtlArgs ParseCtlArgs(const QStringList& args);
 QString CtlHelp();
+// The names of one kind (--names), or nothing for an unknown kind.
+std::optional<QStringList> CtlNames(const QString& kind);

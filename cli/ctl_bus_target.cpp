@@ -78,9 +78,10 @@ public:
     }
     CtlResult UpdateFirmware(const QString& file,
                              const std::function<void(int, int)>& progress) override {
-        const QString path = DevicePath();
+        QDBusMessage error;
+        const QString path = DevicePath(&error);
         if (path.isEmpty())
-            return CtlResult::Fail(kExitNoDevice, QStringLiteral("no mouse is connected"));
+            return Reply(error);
         Progress relay(progress);
         connection_.connect(QLatin1String(kBusServiceName), path,
                             QLatin1String(kBusDeviceInterface), QStringLiteral("FirmwareProgress"),
@@ -97,21 +98,25 @@ public:
     }
 
 private:
-    QString DevicePath() {
+    // The first device's object, or the error that says why there is none.
+    QString DevicePath(QDBusMessage* error) {
         QDBusInterface manager(QLatin1String(kBusServiceName), QLatin1String(kBusManagerPath),
                                QLatin1String(kBusManagerInterface), connection_);
-        const QDBusReply<QList<QDBusObjectPath>> devices =
-            manager.call(QStringLiteral("ListDevices"));
-        if (!devices.isValid() || devices.value().isEmpty())
-            return QString();
-        return devices.value().first().path();
+        const QDBusMessage reply = manager.call(QStringLiteral("ListDevices"));
+        const QDBusReply<QList<QDBusObjectPath>> devices = reply;
+        if (devices.isValid() && !devices.value().isEmpty())
+            return devices.value().first().path();
+        *error = reply.type() == QDBusMessage::ErrorMessage
+                     ? reply
+                     : QDBusMessage::createError(QLatin1String(kBusErrorNoDevice),
+                                                 QStringLiteral("no mouse is connected"));
+        return QString();
     }
     QDBusMessage Call(const char* method, const QVariantList& args) {
-        const QString path = DevicePath();
-        if (path.isEmpty()) {
-            return QDBusMessage::createError(QLatin1String(kBusErrorNoDevice),
-                                             QStringLiteral("no mouse is connected"));
-        }
+        QDBusMessage error;
+        const QString path = DevicePath(&error);
+        if (path.isEmpty())
+            return error;
         QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kBusServiceName), path,
                                                            QLatin1String(kBusDeviceInterface),
                                                            QLatin1String(method));

@@ -243,16 +243,11 @@ private:
     uint32_t Failures() const { return k8_->hidDevice ? k8_->hidDevice->FailureCount() : 0; }
     // With the cause when a transfer failed since `failures` was counted.
     CtlResult Written(uint32_t failures) {
-        if (!k8_->IsConnected())
-            return CtlResult::Fail(kExitNoDevice,
-                                   QStringLiteral("the mouse went away; the profile is saved"));
-        if (!k8_->LastWriteOk()) {
-            QString why = QStringLiteral("the mouse did not take it");
-            if (k8_->hidDevice && k8_->hidDevice->FailureCount() != failures)
-                why += QStringLiteral(" (%1)").arg(k8_->hidDevice->LastErrorText());
-            return CtlResult::Fail(kExitRefused, why);
-        }
-        return {};
+        k8names::Result r = k8names::WriteOutcome(*k8_);
+        if (r.outcome == k8names::Outcome::kRefused && k8_->hidDevice &&
+            k8_->hidDevice->FailureCount() != failures)
+            r.message += QStringLiteral(" (%1)").arg(k8_->hidDevice->LastErrorText());
+        return FromNamed(r);
     }
 
     plat::SingleInstance instance_{kInstanceName, [](const QString& line) { DebugLog(line); }};

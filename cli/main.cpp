@@ -137,6 +137,14 @@ int main(int argc, char** argv) {
     }
     if (!a.error.isEmpty())
         return Fail(kExitUsage, a.error + QStringLiteral(" (see --help)"));
+    if (!a.names.isEmpty()) {
+        const std::optional<QStringList> names = CtlNames(a.names);
+        if (!names)
+            return Fail(kExitUsage, QStringLiteral("--names takes commands, effects, functions, "
+                                                   "keys, rates or profiles"));
+        Print(stdout, names->join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        return kExitDone;
+    }
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("harrow800ctl"));

@@ -35,8 +35,10 @@ macros and five profiles that follow the running game. It stays in the tray,
 shows the battery level of the wireless mouse and can start with the desktop.
 
 The package includes a udev rule that gives the user at the seat access to
-the mouse and the receiver, and harrow800-sim, a simulated mouse for trying
-the program without hardware.")
+the mouse and the receiver, harrow800ctl, a command line that lists, shows
+and sets everything the mouse stores (through the running program's
+session-bus interface, or on its own), and harrow800-sim, a simulated mouse
+for trying the program without hardware.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${HARROW_HOMEPAGE}")

@@ -82,6 +82,124 @@ constexpr ProgramOptions kSim = {
     kSimSeeAlso,
 };
 
+constexpr OptionRow kCtlCommands[] = {
+    {"list", "", "the mice that are connected: name, model, connection, firmware, battery"},
+    {"show", "[--profile N] [--json]",
+     "the profiles and the settings of profile N (default: the one the window shows)"},
+    {"set dpi", "STAGE VALUE",
+     "DPI stage 1-5 to VALUE, 200-26000 in steps of 200; with --color RRGGBB, --enable, "
+     "--disable and --current (makes it the stage in use)"},
+    {"set rate", "HZ", "the report rate: 1000, 2000, 4000 or 8000"},
+    {"set light", "EFFECT",
+     "the lighting effect: streamer, fade, marquee, breathe, dpi-breathe, steady, dpi or off; "
+     "with --color RRGGBB or multi, --speed 0-3 and --brightness 0-3"},
+    {"set button", "N FUNCTION",
+     "the function of button N (the number the Assignment page shows beside it); see BUTTON "
+     "FUNCTIONS"},
+    {"profile", "N", "make profile N (1-5) the mouse's active profile"},
+    {"export", "N FILE", "write profile N to FILE (a .K8 profile file)"},
+    {"import", "N FILE", "read profile N from FILE"},
+    {"reset", "N", "give profile N its factory settings"},
+    {"firmware", "FILE",
+     "update the mouse's firmware from FILE, with a progress line on a terminal; every check "
+     "of the file runs before anything is written"},
+};
+
+constexpr OptionRow kCtlOptionRows[] = {
+    {"--no-apply", "",
+     "leave a set, import or reset in the running window's shown profile, not written to the "
+     "mouse (the window's \"Apply\" writes it); without the program, in the profile file only"},
+    {"--json", "", "list and show print JSON (see JSON OUTPUT)"},
+    {"--profile", "N", "the profile show describes"},
+    {"--color", "RRGGBB", "a colour in hexadecimal, for set dpi and set light"},
+    {"--speed", "N", "the lighting speed, 0-3"},
+    {"--brightness", "N", "the lighting brightness, 0-3"},
+    {"--enable", "", "set dpi: the stage is one the DPI button steps through"},
+    {"--disable", "", "set dpi: the stage is skipped (not the one in use)"},
+    {"--current", "", "set dpi: the stage becomes the one in use"},
+    {"--simulate", "", "without harrow800 running: the simulated mouse, as harrow800 --simulate"},
+    {"--sim-memory", "FILE", "the simulated mouse's memory file, as harrow800 takes it"},
+    {"--hid-socket", "PATH", "without harrow800 running: the HID bus served on PATH"},
+    {"--config-dir", "DIR", "settings folder (default $XDG_CONFIG_HOME/harrow800/config)"},
+    {"--data-dir", "DIR", "data folder (the firmware files)"},
+    {"--names", "KIND",
+     "print the names a command takes, one a line, and exit: commands, effects, functions, "
+     "keys, rates or profiles"},
+    {"--help", "", "show this text and exit"},
+    {"--version", "", "show the version and exit"},
+};
+
+constexpr ManSection kCtlSections[] = {
+    {"BUTTON FUNCTIONS",
+     "A catalogue name as the button menu offers it (Copy, Paste, MouseBtnLeft, VolInc, "
+     "DpiCycle, ...; harrow800ctl --names functions lists them); \"key NAME\" for one key "
+     "(F5, Esc, A; --names keys); \"combo Ctrl+Shift+F5\" for a key with Ctrl, Shift, Alt "
+     "and Win; \"macro NAME\" for a macro of the macro manager; \"launch PATH\" to start a "
+     "program; \"text STRING\" to type a text; \"off\". Some other button always keeps the "
+     "left click, as on the Assignment page. show names each button's function in the same "
+     "form."},
+    {"THE RUNNING PROGRAM",
+     "While harrow800 runs, every command goes through its interface on the session bus "
+     "(service org.harrow800.harrow800, objects /org/harrow800/harrow800 and "
+     "/org/harrow800/harrow800/deviceN, interfaces org.harrow800.harrow800.Manager and "
+     "org.harrow800.harrow800.Device), so one program talks to the mouse: the window's pages, "
+     "its tray and the profile files follow the change, and a change is refused while the "
+     "window has a dialog open, is busy with the mouse or updates its firmware. Only the "
+     "session's own user may call it.\n\n"
+     "Without it harrow800ctl opens the mouse itself and saves the profile files as harrow800 "
+     "does, holding harrow800's single-instance lock meanwhile: a harrow800 started then "
+     "says so and ends."},
+    {"JSON OUTPUT",
+     "list: {\"devices\": [DEVICE]}. show: {\"device\": DEVICE, \"profiles\": [{\"number\", "
+     "\"name\", \"program\", \"active\", \"shown\"}], \"profile\": PROFILE}.\n\n"
+     "DEVICE: \"name\", \"model\", \"connection\" (wired, wireless, absent or demo), "
+     "\"battery\" (percent or null), \"firmware\" (\"0.18\" or null), \"update_waiting\", "
+     "\"active_profile\", \"shown_profile\" (1-5), \"path\" (list only: its bus object).\n\n"
+     "PROFILE: \"number\", \"name\", \"program\" (the linked program or \"\"), "
+     "\"report_rate\" (Hz), \"dpi_stage\" (1-5, in use), \"dpi_stages\": [{\"stage\", "
+     "\"dpi\", \"enabled\", \"color\"}], \"light\": {\"on\", \"effect\", "
+     "\"effect_caption\", \"color\", \"multicolor\", \"speed\", \"brightness\"}, "
+     "\"buttons\": [{\"button\" (1-8), \"function\" (as set button takes it), \"caption\" "
+     "(as the page shows it)}], \"compound_key\". Colours are RRGGBB in lower case. Keys are "
+     "only ever added."},
+    {"EXIT STATUS",
+     "0 done; 1 usage (an unknown name lists the valid ones, a value out of range names the "
+     "range); 2 no mouse, or the mouse is busy (a firmware update, a dialog of harrow800, "
+     "another writer); 3 the mouse refused the write."},
+};
+
+constexpr OptionRow kCtlFiles[] = {
+    {"$XDG_CONFIG_HOME/harrow800/config/", "",
+     "the profiles (Default1.K8 ...), Config_K8.ini and macro.kiv, shared with harrow800"},
+    {"/usr/share/bash-completion/completions/harrow800ctl", "",
+     "completion of commands, effects, functions and profile numbers"},
+};
+
+constexpr const char* kCtlSeeAlso[] = {"harrow800"};
+
+constexpr ProgramOptions kCtl = {
+    "harrow800ctl",
+    "[options] command [arguments]",
+    "list, show and set what the K8 mouse stores",
+    "Lists the K8 mice, shows a profile's settings and changes them: DPI stages, report rate, "
+    "lighting, button functions, the active profile, profile files and the firmware. Each "
+    "set, profile, import and reset takes effect at once: the mouse is written and the "
+    "profile files saved, as the window's \"Apply\" does. A change goes to the profile the "
+    "window shows (the active one while its window is closed), as a change on its pages "
+    "does. A mouse on its wireless receiver is listed with its battery level; its settings "
+    "change over the cable.\n\n"
+    "Plain output uses the window's captions in its language (config_main.ini, else the "
+    "system's).",
+    kCtlCommands,
+    kCtlOptionRows,
+    "Options may stand anywhere and take their value as the next argument or after '='.",
+    kCtlFiles,
+    kCtlSeeAlso,
+    "Commands:",
+    "COMMANDS",
+    kCtlSections,
+};
+
 std::string OptionLabel(const OptionRow& row) {
     std::string label = row.name;
     if (row.value[0] != '\0')
@@ -194,7 +312,7 @@ void AppendRoffRows(std::string& out, const char* heading, std::span<const Optio
     for (const OptionRow& r : rows) {
         out += ".TP\n";
         if (r.value[0] != '\0')
-            out += ".BI \"" + Roff(r.name) + " \" " + Roff(r.value) + "\n";
+            out += ".BI \"" + Roff(r.name) + " \" \"" + Roff(r.value) + "\"\n";
         else
             out += std::string(italicName ? ".I " : ".B ") + Roff(r.name) + "\n";
         out += Roff(r.text) + "\n";
@@ -220,10 +338,14 @@ const ProgramOptions& SimulatorOptions() {
     return kSim;
 }
 
+const ProgramOptions& CtlOptions() {
+    return kCtl;
+}
+
 std::string HelpText(const ProgramOptions& program) {
     std::string out = std::string("Usage: ") + program.program + " " + program.usage + "\n\n";
     AppendParagraphs(out, program.description);
-    AppendRows(out, "Words (whole and case-sensitive):", program.words);
+    AppendRows(out, program.wordsHelpTitle, program.words);
     AppendRows(out, "Options:", program.options);
     if (program.closing[0] != '\0') {
         out += '\n';
@@ -242,8 +364,12 @@ std::string ManPage(const ProgramOptions& program, std::string_view version) {
     AppendRoffParagraphs(out, program.description);
     if (program.closing[0] != '\0')
         out += ".PP\n" + Roff(program.closing) + "\n";
-    AppendRoffRows(out, "WORDS", program.words, false);
+    AppendRoffRows(out, program.wordsManTitle, program.words, false);
     AppendRoffRows(out, "OPTIONS", program.options, false);
+    for (const ManSection& section : program.sections) {
+        out += std::string(".SH \"") + section.heading + "\"\n";
+        AppendRoffParagraphs(out, section.text);
+    }
     AppendRoffRows(out, "FILES", program.files, true);
     if (!program.seeAlso.empty()) {
         out += ".SH \"SEE ALSO\"\n";

@@ -13,6 +13,12 @@ struct OptionRow {
     const char* text;   // one sentence or a few; wrapped by the writers
 };
 
+// A section of the manual page of its own ("EXIT STATUS"), paragraphs separated by "\n\n".
+struct ManSection {
+    const char* heading;
+    const char* text;
+};
+
 struct ProgramOptions {
     const char* program;
     const char* usage;        // what follows the program name in the synopsis
@@ -23,10 +29,15 @@ struct ProgramOptions {
     const char* closing;  // a last paragraph of --help, also in the manual's description
     std::span<const OptionRow> files;
     std::span<const char* const> seeAlso;  // other programs of section 1
+    // The words' headings in --help and in the manual page, when they are not words.
+    const char* wordsHelpTitle = "Words (whole and case-sensitive):";
+    const char* wordsManTitle = "WORDS";
+    std::span<const ManSection> sections = {};  // after the options, before FILES
 };
 
 const ProgramOptions& HarrowOptions();
 const ProgramOptions& SimulatorOptions();
+const ProgramOptions& CtlOptions();
 
 // The --help text, wrapped to 80 columns.
 std::string HelpText(const ProgramOptions& program);

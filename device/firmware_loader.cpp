@@ -229,7 +229,7 @@ QString StoredFirmwareFile(TClassDevice& device) {
     if (device.firmwarePath.isEmpty())
         return {};
     const auto path = plat::JoinRelative(GetDataPath(), device.firmwarePath.toStdString());
-    const QString file = QString::fromStdString(path.string());
+    QString file = QString::fromStdString(path.string());
     if (!QFileInfo(file).isFile())
         return {};
     // Every check that needs no device, before anything is offered as an update: a

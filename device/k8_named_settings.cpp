@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "core/action_catalogue.h"
@@ -19,6 +20,7 @@
 #include "core/ui_text.h"
 #include "device/device_k8.h"
 #include "host/host_services.h"
+#include "platform/hid/hid_controller.h"
 #include "platform/system/xkb_key_names.h"
 
 namespace k8names {
@@ -101,7 +103,7 @@ QString KeyName(core::KeyCode code) {
     return Q(core::KeyNameFromCode(builtIn, code).name);
 }
 
-QStringList KeyNames() {
+QStringList BuiltInKeyNames() {
     QStringList names;
     for (const auto& entry : core::KeyboardKeyIndex()) {
         if (entry.scanCode != 0)
@@ -130,21 +132,13 @@ Result ParseCombo(const QString& text, core::ShortcutPage* page) {
         if (!key || haveKey) {
             return Result::Usage(
                 !key ? QStringLiteral("unknown key \"%1\"; keys: %2")
-                           .arg(part, KeyNames().join(QStringLiteral(", ")))
+                           .arg(part, BuiltInKeyNames().join(QStringLiteral(", ")))
                      : QStringLiteral("a combination has one key besides Ctrl, Shift, Alt, Win"));
         }
         haveKey = true;
         page->key.word = core::KeyEvent(*key, false);
     }
     return Result::Done();
-}
-
-const core::SystemKeyNames& SessionKeyNames() {
-    static const std::unique_ptr<core::SystemKeyNames> names = plat::MakeSessionKeyNames();
-    static const core::NoSystemKeyNames none;
-    if (names)
-        return *names;
-    return none;
 }
 
 std::u16string BufferText(const core::ProfileText& text) {
@@ -429,6 +423,21 @@ Result SetButton(TClassDeviceK8& device, int profile, int button, const QString&
             .arg(trimmed, CatalogueNames().join(QStringLiteral(", "))));
 }
 
+QStringList KeyNames() {
+    return BuiltInKeyNames();
+}
+
+Result WriteOutcome(TClassDeviceK8& device) {
+    const bool gone = (!device.IsVirtual() && !device.IsConnected()) ||
+                      (device.hidDevice != nullptr && device.hidDevice->LastError() == -ENODEV);
+    if (gone)
+        return {Outcome::kNoDevice,
+                QStringLiteral("the mouse went away; the change is saved in the profile")};
+    if (!device.LastWriteOk())
+        return {Outcome::kRefused, QStringLiteral("the mouse did not take the settings")};
+    return Result::Done();
+}
+
 QStringList EffectIds() {
     QStringList ids;
     for (const core::K8LightEffect& e : core::kK8LightEffects)
@@ -490,6 +499,8 @@ QJsonObject DescribeProfile(TClassDeviceK8& device, int profile) {
     light[QStringLiteral("brightness")] = sb.lightBrightness;
     out[QStringLiteral("light")] = light;
     QJsonArray buttons;
+    // The session's layout as it is now: the user may have switched it since the last call.
+    const std::unique_ptr<core::SystemKeyNames> keyNames = plat::MakeSessionKeyNames();
     for (int number = 1; number <= core::kK8ButtonCount; ++number) {
         const int key = static_cast<int>(
             std::find(core::kK8ButtonOrder.begin(), core::kK8ButtonOrder.end(), number) -
@@ -498,7 +509,7 @@ QJsonObject DescribeProfile(TClassDeviceK8& device, int profile) {
             core::GetAssignmentCaption(&image.records[static_cast<std::size_t>(key)],
                                        BufferText(image.launchPaths[static_cast<std::size_t>(key)]),
                                        BufferText(image.sendTexts[static_cast<std::size_t>(key)]),
-                                       SessionKeyNames(), CurrentLanguage());
+                                       *keyNames, CurrentLanguage());
         buttons.append(QJsonObject{
             {QStringLiteral("button"), number},
             {QStringLiteral("function"), FunctionOf(image, key)},

@@ -44,7 +44,13 @@ Result SetLight(TClassDeviceK8& device, int profile, const QString& effect,
 // "launch PATH", "text STRING" or "off".
 Result SetButton(TClassDeviceK8& device, int profile, int button, const QString& function);
 
+// After a write to the mouse: done, the mouse went away (also when its removal has not
+// been heard yet: the transfer found no device), or it refused.
+Result WriteOutcome(TClassDeviceK8& device);
+
 QStringList EffectIds();
+// The key names "key NAME" and "combo" take (the built-in key table's).
+QStringList KeyNames();
 QStringList CatalogueNames();
 QList<int> ReportRates();
 

@@ -9,6 +9,8 @@
 
 #include "controls/file_choice.h"
 #include "controls/host_controls.h"
+#include "dialogs/edit_page.h"
+#include "dialogs/profile_manager_page.h"
 #include "host/host_services.h"
 #include "host/process_state.h"
 #include "skin/skin.h"
@@ -83,6 +85,10 @@ void TFormEdit::Finish(int result) {
         loop_->quit();
 }
 
+const ProfileNameTable* TFormEdit::WorkingProfiles() const {
+    return profiles_ != nullptr ? &profiles_->Working() : nullptr;
+}
+
 void TFormEdit::SkinClick(TSkin*, TSkinButton* control) {
     if (control == nullptr)
         return;
@@ -94,7 +100,7 @@ void TFormEdit::SkinClick(TSkin*, TSkinButton* control) {
     else if (name == QLatin1String("Cancel") || name == QLatin1String("Exit"))
         Finish(2);
     else if (profiles_ != nullptr)
-        ProfileClick(name);
+        profiles_->Click(name);
 }
 
 void TFormEdit::Browse() {
@@ -111,82 +117,36 @@ void TFormEdit::Browse() {
             path = real;
     }
     TntEditExeName->setText(path);
-    EditEnter(TntEditExeName);
-}
-
-void TFormEdit::EditEnter(QLineEdit* edit) {
-    if (profiles_ != nullptr) {
-        ProfileEditEnter(edit);
-        return;
-    }
-    if (edit == TntEditName) {
-        storedName_ = edit->text().left(kNameMaxLength);
-        edit->setText(storedName_);
-    } else {
-        storedValue_ = edit->text().left(kValueMaxLength);
-        edit->setText(storedValue_);
-    }
-}
-
-void TFormEdit::EditEscape(QLineEdit* edit) {
-    if (profiles_ != nullptr) {
-        ShowProfileItem(profiles_->currentProfile);
-        return;
-    }
-    edit->setText(edit == TntEditName ? storedName_ : storedValue_);
+    if (edits_ != nullptr)
+        edits_->Enter(TntEditExeName);
 }
 
 bool TFormEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (!loop_)
+    if (!loop_ || edits_ == nullptr)
         return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress &&
         (watched == TntEditName || watched == TntEditExeName)) {
         auto* edit = static_cast<QLineEdit*>(watched);
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (profiles_ != nullptr &&
-            (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape)) {
-            // In the profile manager the keys store or drop the text; the dialog stays.
-            if (key == Qt::Key_Escape)
-                EditEscape(edit);
-            else
-                EditEnter(edit);
-            return true;
-        }
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter stores the text and confirms, as "Ok" does.
-            EditEnter(edit);
-            Finish(1);
-            return true;
-        }
-        if (key == Qt::Key_Escape) {
-            // The first Escape drops what was typed; with nothing typed it cancels.
-            if (edit->text() == (edit == TntEditName ? storedName_ : storedValue_))
+        switch (edits_->Key(edit, static_cast<QKeyEvent*>(event)->key())) {
+            case EditPage::KeyAction::None:
+                return false;
+            case EditPage::KeyAction::Handled:
+                return true;
+            case EditPage::KeyAction::Confirm:
+                Finish(1);
+                return true;
+            case EditPage::KeyAction::Cancel:
                 Finish(2);
-            else
-                EditEscape(edit);
-            return true;
+                return true;
         }
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && isActiveWindow()) {
         auto* target = static_cast<QWidget*>(watched);
-        if (target->window() != this)
-            return false;
-        // A press elsewhere in the window commits (left) or drops (right) each visible
-        // edit's text, so clicking "Ok" commits first.
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (profiles_ != nullptr) {
-            ProfilePress(target, mouse->button());
-            return false;
-        }
-        for (QLineEdit* edit : {TntEditName, TntEditExeName}) {
-            if (!edit->isVisible() || target == edit)
-                continue;
-            if (mouse->button() == Qt::LeftButton)
-                EditEnter(edit);
-            else if (mouse->button() == Qt::RightButton)
-                EditEscape(edit);
-        }
+        // A press elsewhere in the window stores (left) or drops (right) what was typed,
+        // so clicking "Ok" stores it first.
+        if (target->window() == this)
+            edits_->Press(target, static_cast<QMouseEvent*>(event)->button());
     }
     return false;
 }
@@ -213,7 +173,7 @@ QString BrowseForProgramFile(QWidget* parent, const QString& start) {
         FileKind::Program, false,    QStringLiteral("Programs (*);;EXE (*.exe)"), start,
         QString(),         QString()};
     for (;;) {
-        const QString file = ChooseFile(parent, choice);
+        QString file = ChooseFile(parent, choice);
         if (file.isEmpty() || IsLaunchableProgram(file))
             return file;
     }

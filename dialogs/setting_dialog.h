@@ -1,7 +1,8 @@
 #pragma once
 // The setting dialogs: a borderless modal window whose face is a skin page, with the
-// window's own edits laid over named skin controls. This holds the text-entry dialog
-// (launch a program, send a string); it stays hidden until asked for.
+// window's own edits laid over named skin controls. It runs the text-entry dialog (launch
+// a program, send a string), the profile manager, the colour chooser and the light-sync
+// dialog, each on a page class of its own; it stays hidden until asked for.
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,6 +19,9 @@ class TSkinButton;
 class TSkinSurface;
 class TClassDevice;
 class ColorPage;
+class LightSyncPage;
+class EditPage;
+class ProfileManagerPage;
 namespace core {
 struct ColorChoice;
 struct LightSyncSettings;
@@ -42,7 +46,7 @@ public:
     int ExecuteProfiles(const QString& skinFile, ProfileNameTable& table, int left, int top,
                         int right, int bottom);
     // The manager's working record while it runs (null otherwise).
-    const ProfileNameTable* WorkingProfiles() const { return profiles_; }
+    const ProfileNameTable* WorkingProfiles() const;
 
     TSkin* Page() const { return page_; }
     bool Running() const { return loop_ != nullptr; }
@@ -85,34 +89,19 @@ protected:
 private:
     void SkinClick(TSkin* page, TSkinButton* control);
     void FreePage();
-    void EditEnter(QLineEdit* edit);
-    void EditEscape(QLineEdit* edit);
     void Browse();
     // Shows the loaded page modally until Finish; then hides it and frees the page.
     void RunColorPage(const QString& skinFile);
-    void LightSyncClick(TSkin* page, TSkinButton* control);
-    void SendLightSyncSettings(int deviceBit);
-    void RefreshLightSync();
 
-    // The profile manager's parts.
-    void ShowProfileItem(int i);
-    void ProfileClick(const QString& name);
-    void ProfileApply();
-    void ProfileEditEnter(QLineEdit* edit);
-    void ProfileStore(QLineEdit* edit);
-    void ProfilePress(QWidget* target, Qt::MouseButton button);
-    ProfileNameTable* profiles_ = nullptr;
-    ProfileNameTable* callerProfiles_ = nullptr;
+    // The page of the running text-entry or profile dialog: what the edits do.
+    EditPage* edits_ = nullptr;
+    ProfileManagerPage* profiles_ = nullptr;
 
     TSkin* page_ = nullptr;
     QPointer<QEventLoop> loop_;
     int result_ = 2;
-    // What Enter last stored for each edit (Escape goes back to it).
-    QString storedName_;
-    QString storedValue_;
     ColorPage* colors_ = nullptr;
-    struct LightSyncState;
-    LightSyncState* lightSync_ = nullptr;
+    LightSyncPage* lightSync_ = nullptr;
 };
 
 // Whether the program picker accepts a file: it exists and is an executable, or a

@@ -30,10 +30,8 @@ public:
         if (void* p = Find(key))
             return *static_cast<T*>(p);
         auto made = std::make_unique<T>();
-        T* raw = made.get();
-        Add(key, raw, [](void* q) { delete static_cast<T*>(q); });
-        made.release();
-        return *raw;
+        Add(key, made.get(), [](void* q) { delete static_cast<T*>(q); });
+        return *made.release();  // the state owns it from here
     }
     // The part of type T if it was made, else null (never makes one).
     template <typename T>

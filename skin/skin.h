@@ -46,6 +46,9 @@ public:
     std::unique_ptr<PageLook> Normal, Over, Down, Disable, Hide;
     std::unique_ptr<PageLook> ColorMask;
     TSkinClickEvent OnClick;
+    // Writes the page's texts in the current language (SetPageTexts); the page's surface
+    // runs it at every language change.
+    std::function<void(TSkin*)> WriteTexts;
     // Shared by every page of the same skin folder.
     std::array<std::shared_ptr<const Bitmap24>, kArrowBitmapCount> ArrowBitmaps;
     std::array<std::optional<TColorRef>, kArrowBitmapCount> ArrowKeys;

@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "skin/language_notice.h"
 #include "skin/skin.h"
 
 TSkinSurface::TSkinSurface(QWidget* parent) : QWidget(parent) {
@@ -113,6 +114,16 @@ void TSkinSurface::leaveEvent(QEvent* event) {
     if (page_ != nullptr)
         skin_detail::RestartLeaveTimer(page_);
     QWidget::leaveEvent(event);
+}
+
+bool TSkinSurface::event(QEvent* event) {
+    if (event->type() != LanguageChangeNotice())
+        return QWidget::event(event);
+    if (page_ != nullptr && page_->Image == this && page_->WriteTexts) {
+        page_->WriteTexts(page_);
+        Flush(page_, false);
+    }
+    return true;
 }
 
 void TSkinSurface::showEvent(QShowEvent* event) {

@@ -27,6 +27,7 @@ public:
     bool HasPicture() const { return source_ != nullptr || !picture_.isNull(); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -21,8 +21,8 @@ using core::kRowConfirmUpdate;
 using core::kRowFirmwareFileError;
 
 QString ChooseWithDialog(const QString& filter) {
-    const QString file = ChooseFile(nullptr, {FileKind::Firmware, false, filter, QString(),
-                                              QString(), QStringLiteral("TntOpenDialogUpdateFw")});
+    QString file = ChooseFile(nullptr, {FileKind::Firmware, false, filter, QString(), QString(),
+                                        QStringLiteral("TntOpenDialogUpdateFw")});
     // The click that closed the dialog must not reach the skin below it.
     plat::WaitUntil(
         [] { return plat::IsTerminating() || !(QGuiApplication::mouseButtons() & Qt::LeftButton); },

@@ -12,6 +12,7 @@
 #include "device/device_base.h"
 #include "device/firmware_loader.h"
 #include "host/host_services.h"
+#include "host/shell_hook.h"
 #include "platform/ui/event_pump.h"
 #include "skin/skin.h"
 #include "skin/skin_button.h"
@@ -73,11 +74,6 @@ public:
     }
 };
 
-SkinStatusSink& StatusSinkInstance() {
-    static SkinStatusSink sink;
-    return sink;
-}
-
 }  // namespace
 
 QString DeviceUpdateLine(TClassDevice& d) {
@@ -109,12 +105,15 @@ TFormUpdate::TFormUpdate(QWidget* parent)
                      [this] { InternalFwUpdateStart(); });
     for (int& r : RowDevice)
         r = -1;
-    SetStatusSink(&StatusSinkInstance());
+    statusSink_ = std::make_unique<SkinStatusSink>();
+    SetStatusSink(statusSink_.get());
     hide();
 }
 
 TFormUpdate::~TFormUpdate() {
     FreePages();
+    if (GetStatusSink() == statusSink_.get())
+        SetStatusSink(nullptr);
 }
 
 bool TFormUpdate::RefreshPendingUpdates() {
@@ -169,6 +168,8 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
     SetDialogOpen(true);
     setProperty("tag", automatic ? 1 : 0);
     HideChildControls(this);
+    // No automatic profile switch while the window may be updating the mouse.
+    SetShellHook(false, false);
     ProgressShowing = false;
     result_ = 2;
     setFont(QFont(GetMainFontName()));
@@ -243,6 +244,7 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
         TimerInternalFwUpdateStart->stop();
     }
     FreePages();
+    SetShellHook(true, false);
     SetDialogOpen(false);
     return result_;
 }

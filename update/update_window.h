@@ -7,8 +7,10 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QEventLoop;
+class StatusSink;
 class QLineEdit;
 class QTimer;
 class TClassDevice;
@@ -66,4 +68,6 @@ private:
 
     QPointer<QEventLoop> loop_;
     int result_ = 2;
+    // Draws the loader's status on the status target while this window exists.
+    std::unique_ptr<StatusSink> statusSink_;
 };

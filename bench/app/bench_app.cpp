@@ -385,7 +385,10 @@ private:
             f.floorOwn.push_back(*c->floorOwnMs);
         if (c->readTransfers > 0)
             f.readFloor.push_back(double(c->readTransfers) * c->transferGapMs);
-        for (const auto& [phase, at] : c->phases) {
+        for (const auto& entry : c->phases) {
+            // Named plainly: clang 14 refuses a structured binding captured by a lambda.
+            const auto& phase = entry.first;
+            const auto& at = entry.second;
             auto it = std::find_if(f.phases.begin(), f.phases.end(),
                                    [&](const auto& p) { return p.first == phase; });
             if (it == f.phases.end())

@@ -14,6 +14,7 @@
 #include "host/host_services.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
+#include "skin/language_notice.h"
 #include "skin/skin.h"
 
 using namespace k8_style;
@@ -81,7 +82,13 @@ int ButtonOrderNumber(int button) {
 
 K8Pages::K8Pages(TClassDeviceK8& device) : dev_(device) {}
 
-K8Pages::~K8Pages() = default;
+K8Pages::~K8Pages() {
+    // Pages that outlive this view no longer write through it.
+    for (TSkin* page : dev_.pages) {
+        if (page != nullptr)
+            page->WriteTexts = nullptr;
+    }
+}
 
 void InstallK8Pages() {
     TClassDeviceK8::SetPageViewFactory(
@@ -157,6 +164,10 @@ int K8Pages::CreatePages(const QString& skinFolder, QWidget* owner, int left, in
     for (int k = 0; k < 4; ++k) {
         SetupCommon(dev_.pages[k], k);
         Repaint(dev_.pages[k], QString(), true);
+        // Each page answers the language change notice itself; the first texts come
+        // with the notice that ends the start.
+        SetPageTexts(
+            dev_.pages[k], [this, k](TSkin*) { WritePageTexts(k); }, false);
     }
     dev_.currentPage = kK8PageAssignment;
     return mask;
@@ -180,11 +191,17 @@ void K8Pages::SetupCommon(TSkin* page, int index) {
 }
 
 void K8Pages::ApplyLanguage() {
-    for (int k = 0; k < 4; ++k) {
-        SetCaption(Page(k), QStringLiteral("Page Caption"),
-                   GetLanguageText(kK8PageTable[static_cast<std::size_t>(k)].captionRow));
-    }
-    if (TSkin* p = Page(kK8PagePerformance)) {
+    for (int k = 0; k < 4; ++k)
+        WritePageTexts(k);
+}
+
+void K8Pages::WritePageTexts(int k) {
+    TSkin* page = Page(k);
+    if (page == nullptr)
+        return;
+    SetCaption(page, QStringLiteral("Page Caption"),
+               GetLanguageText(kK8PageTable[static_cast<std::size_t>(k)].captionRow));
+    if (k == kK8PagePerformance) {
         struct Row {
             const char* name;
             int row;
@@ -196,10 +213,9 @@ void K8Pages::ApplyLanguage() {
             {"Cursor Acceleration", 245},      {"Report Rate Caption", 250},
         };
         for (const Row& r : kRows) {
-            SetCaption(p, QLatin1String(r.name), GetLanguageText(r.row));
+            SetCaption(page, QLatin1String(r.name), GetLanguageText(r.row));
         }
-    }
-    if (TSkin* p = Page(kK8PageBacklight)) {
+    } else if (k == kK8PageBacklight) {
         struct Row {
             const char* name;
             int row;
@@ -217,19 +233,17 @@ void K8Pages::ApplyLanguage() {
             {"Color Preview Caption", 115},
         };
         for (const Row& r : kRows) {
-            SetCaption(p, QLatin1String(r.name), GetLanguageText(r.row));
+            SetCaption(page, QLatin1String(r.name), GetLanguageText(r.row));
         }
-        SetCaption(p, QStringLiteral("Backlight Effect"),
+        SetCaption(page, QStringLiteral("Backlight Effect"),
                    K8EffectName(Settings().lightEffect & 0x7F));
-    }
-    if (TSkin* p = Page(kK8PageDpi)) {
+    } else if (k == kK8PageDpi) {
         for (int s = 0; s < 5; ++s) {
-            SetCaption(p, Name("DPI%1 Mode", s + 1),
+            SetCaption(page, Name("DPI%1 Mode", s + 1),
                        GetLanguageText(core::kRowDpi) + QString::number(s + 1));
         }
-    }
-    if (TSkin* p = Page(kK8PageAssignment)) {
-        SetCaption(p, QStringLiteral("Device ComboKey Caption"),
+    } else if (k == kK8PageAssignment) {
+        SetCaption(page, QStringLiteral("Device ComboKey Caption"),
                    GetLanguageText(core::kRowDeviceComboKey));
         RefreshButtonCaptions(-1);
     }

@@ -60,6 +60,8 @@ public:
     void SetPagesFont(const QString& fontName, int charset) override;
     void BringToFront(int page) override;
     void ApplyLanguage() override;
+    // The texts of page k in the current language.
+    void WritePageTexts(int k);
     int MapPageIndex(int page) override;
     void PageShown(int page) override;
 

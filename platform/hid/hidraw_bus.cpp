@@ -196,10 +196,12 @@ bool HidrawBus::StartTestRoot() {
 void HidrawBus::RescanTestRoot() {
     const auto entries = ReadTestRootHidraw(testRoot_);
     std::vector<QString> gone;
-    for (const auto& [id, n] : nodes_) {
+    // Named plainly: clang 14 refuses a structured binding captured by a lambda.
+    for (const auto& node : nodes_) {
+        const QString& syspath = node.second.syspath;
         if (std::none_of(entries.begin(), entries.end(),
-                         [&](const HidrawSysfsEntry& e) { return e.syspath == n.syspath; }))
-            gone.push_back(n.syspath);
+                         [&](const HidrawSysfsEntry& e) { return e.syspath == syspath; }))
+            gone.push_back(syspath);
     }
     for (const QString& syspath : gone)
         RemoveSyspath(syspath);

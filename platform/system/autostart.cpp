@@ -67,10 +67,17 @@ bool AutostartEnabled(const std::filesystem::path& entry) {
     return text && !SwitchedOff(*text);
 }
 
-std::optional<std::string> AutostartEntryText(const std::filesystem::path& executable) {
-    const auto exec = ExecArgument(executable.string());
+std::optional<std::string> AutostartEntryText(const std::filesystem::path& executable,
+                                              const std::vector<std::string>& arguments) {
+    auto exec = ExecArgument(executable.string());
     if (!exec)
         return std::nullopt;
+    for (const std::string& argument : arguments) {
+        const auto quoted = ExecArgument(argument);
+        if (!quoted)
+            return std::nullopt;
+        *exec += ' ' + *quoted;
+    }
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Harrow 800\n"
@@ -84,13 +91,14 @@ std::optional<std::string> AutostartEntryText(const std::filesystem::path& execu
 }
 
 bool SetAutostart(const std::filesystem::path& entry, bool enable,
-                  const std::filesystem::path& executable) {
+                  const std::filesystem::path& executable,
+                  const std::vector<std::string>& arguments) {
     std::error_code ec;
     if (!enable) {
         std::filesystem::remove(entry, ec);
         return !ec;
     }
-    const auto text = AutostartEntryText(executable);
+    const auto text = AutostartEntryText(executable, arguments);
     if (!text)
         return false;
     std::filesystem::create_directories(entry.parent_path(), ec);

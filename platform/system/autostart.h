@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -14,13 +15,16 @@ std::filesystem::path AutostartEntryPath();
 // GNOME's X-GNOME-Autostart-enabled=false).
 bool AutostartEnabled(const std::filesystem::path& entry);
 
-// The entry's text: starts executable with the word Hide. Empty when the path cannot be
+// The entry's text: starts executable with the arguments (the options that choose where
+// the settings live) and the word Hide. Empty when the path or an argument cannot be
 // written into an Exec line (a control character in it).
-std::optional<std::string> AutostartEntryText(const std::filesystem::path& executable);
+std::optional<std::string> AutostartEntryText(const std::filesystem::path& executable,
+                                              const std::vector<std::string>& arguments = {});
 
 // Writes (crash-safe, creating the folder) or removes the entry. False when that failed;
 // the entry is then as it was.
 bool SetAutostart(const std::filesystem::path& entry, bool enable,
-                  const std::filesystem::path& executable);
+                  const std::filesystem::path& executable,
+                  const std::vector<std::string>& arguments = {});
 
 }  // namespace plat

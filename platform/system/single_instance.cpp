@@ -224,7 +224,7 @@ std::optional<std::filesystem::path> InstanceDir(std::string* why, std::size_t f
     std::filesystem::create_directories(*state, ec);
     std::string ownReason;
     const auto app = PrivateDirIn(*state, "harrow800", &ownReason);
-    const auto own = app ? PrivateDirIn(*app, ownName, &ownReason) : std::nullopt;
+    auto own = app ? PrivateDirIn(*app, ownName, &ownReason) : std::nullopt;
     if (own) {
         if (own->string().size() + 1 + kShortSocketNameLength < sizeof(sockaddr_un::sun_path))
             return own;
@@ -236,7 +236,7 @@ std::optional<std::filesystem::path> InstanceDir(std::string* why, std::size_t f
 }
 
 std::string SocketFileName(const std::filesystem::path& dir, const std::string& fileName) {
-    const std::string full = fileName + ".socket";
+    std::string full = fileName + ".socket";
     if (dir.string().size() + 1 + full.size() < sizeof(sockaddr_un::sun_path))
         return full;
     return "i" + HexHash(fileName) + ".socket";

@@ -1,5 +1,6 @@
 #include "platform/ui/dark_palette.h"
 
+#include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -46,14 +47,40 @@ QPalette DarkSkinPalette() {
     return p;
 }
 
+namespace {
+
+constexpr const char* kStyleName = "harrow-fusion";
+
+// One Fusion style for the widgets that ask for it, owned by the application object.
+QStyle* FusionStyle() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr)
+        return nullptr;
+    if (auto* style =
+            app->findChild<QStyle*>(QLatin1String(kStyleName), Qt::FindDirectChildrenOnly))
+        return style;
+    QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+    if (style != nullptr) {
+        style->setObjectName(QLatin1String(kStyleName));
+        style->setParent(app);
+    }
+    return style;
+}
+
+}  // namespace
+
 void ApplyDarkSkinPalette(QWidget* widget) {
     if (widget == nullptr)
         return;
-    static QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
-    if (fusion != nullptr)
+    if (QStyle* fusion = FusionStyle())
         widget->setStyle(fusion);
     widget->setPalette(DarkSkinPalette());
     widget->setAutoFillBackground(true);
+}
+
+void UseDarkSkinPaletteEverywhere() {
+    if (QApplication::instance() != nullptr)
+        QApplication::setPalette(DarkSkinPalette());
 }
 
 }  // namespace plat

@@ -12,5 +12,8 @@ QPalette DarkSkinPalette();
 // Gives the widget (and its children) the palette and the Fusion style, whose drawing
 // follows the palette on every desktop.
 void ApplyDarkSkinPalette(QWidget* widget);
+// Makes the palette the application's, so every widget, dialog and box Qt makes (the
+// file dialogs' own question boxes included) and every text selection is dark.
+void UseDarkSkinPaletteEverywhere();
 
 }  // namespace plat

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string RoffName(std::string s) {
+std::string RoffName(const std::string& s) {
     std::string out;
     for (char c : s)
         out += c == '-' ? std::string("\\-") : std::string(1, c);
@@ -15,7 +15,8 @@ std::string RoffName(std::string s) {
 }
 
 TEST(CommandOptions, HelpAndManualPageCarryEveryRowOfTheTable) {
-    for (const core::ProgramOptions* p : {&core::HarrowOptions(), &core::SimulatorOptions()}) {
+    for (const core::ProgramOptions* p :
+         {&core::HarrowOptions(), &core::SimulatorOptions(), &core::CtlOptions()}) {
         const std::string help = core::HelpText(*p);
         const std::string man = core::ManPage(*p, "1.2.3");
         for (auto rows : {p->words, p->options}) {

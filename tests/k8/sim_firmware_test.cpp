@@ -336,10 +336,11 @@ TEST(K8Sim, LoaderRefusesWritesOutsideTheErasedPagesAndADamagedImage) {
 
     ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x81, 0, 2)), 263);
     image[100] ^= 1;
-    for (uint16_t offset = 0; offset < image.size(); offset += 256) {
+    for (std::size_t offset = 0; offset < image.size(); offset += 256) {
         const std::size_t n = std::min<std::size_t>(256, image.size() - offset);
         std::vector<uint8_t> chunk(image.begin() + offset, image.begin() + offset + n);
-        ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x82, offset, static_cast<uint8_t>(n / 4), chunk)),
+        ASSERT_EQ(mouse.SetFeature(LoaderRequest(0x82, static_cast<uint16_t>(offset),
+                                                 static_cast<uint8_t>(n / 4), chunk)),
                   263);
         EXPECT_EQ(LoaderStatus(mouse, 0x82), 0);
     }

@@ -5,24 +5,20 @@
 #include <QDir>
 #include <QMenu>
 #include <QTimer>
-#include <cstdlib>
-#include <optional>
-#include <string>
 
 #include "components/CenterEdit.h"
 #include "controls/button_config_menu.h"
 #include "controls/hint_window.h"
 #include "controls/host_controls.h"
-#include "core/action_catalogue.h"
 #include "core/k8_profile.h"
 #include "core/language_rows.h"
-#include "core/setup_modes.h"
 #include "device/pages/k8_effect_menu.h"
 #include "k8_pages_fixture.h"
 #include "platform/ui/color_field.h"
 #include "platform/ui/hue_bar.h"
 #include "skin/skin_surface.h"
 #include "tests/support/menu_picker.h"
+#include "tests/support/session_layout.h"
 #include "tests/support/wait_for.h"
 
 using k8pages::PagesRig;
@@ -199,38 +195,13 @@ TEST(K8Pages, BrightnessRestartsThePreviewDelay) {
     }
 }
 
-// The session's layout as the key names read it without a display: the environment's.
-class SessionLayout {
-public:
-    explicit SessionLayout(const char* layout) {
-        if (const char* d = std::getenv("DISPLAY"))
-            display_ = d;
-        unsetenv("DISPLAY");
-        Switch(layout);
-    }
-    ~SessionLayout() {
-        unsetenv("XKB_DEFAULT_LAYOUT");
-        if (display_)
-            setenv("DISPLAY", display_->c_str(), 1);
-    }
-    void Switch(const char* layout) { setenv("XKB_DEFAULT_LAYOUT", layout, 1); }
-
-private:
-    std::optional<std::string> display_;
-};
-
 // A layout switch while the program runs shows on the button captions at the next refresh.
 TEST(K8Pages, ButtonCaptionsFollowALayoutSwitch) {
     PagesRig rig;
     core::MacroRecord* record = rig.Device().GetButtonRecord(0, rig.Device().shownProfile);
     ASSERT_NE(record, nullptr);
-    *record = core::MacroRecord{};
-    record->assignment = core::ActionEntry(core::kActionHotKey);
-    core::ShortcutPage shortcut;
-    shortcut.none = true;
-    shortcut.key.word = 0x1D;  // the key right of the left Shift: Z on us, Y on de
-    ASSERT_TRUE(core::ApplyShortcutPage(shortcut, *record));
-    SessionLayout layout("us");
+    ASSERT_TRUE(testsupport::AssignSingleKeyShortcut(*record, testsupport::kKeyZOrY));
+    testsupport::SessionLayout layout("us");
     rig.Pages().RefreshPages();
     EXPECT_EQ(Ctl(rig.Page(kK8PageAssignment), "Btn1")->Caption, QStringLiteral("Z"));
     layout.Switch("de");

@@ -27,6 +27,13 @@ QString DeviceRoot::Unavailable() {
             .arg(QString::fromLocal8Bit(std::strerror(errno)));
     }
     ::close(fd);
+    // Only root mounts by itself; anyone else goes through the setuid helper.
+    if (::geteuid() != 0 && ::access("/usr/bin/fusermount3", X_OK) != 0 &&
+        ::access("/bin/fusermount3", X_OK) != 0) {
+        return QStringLiteral(
+            "fusermount3 (Debian fuse3) is missing: only root could mount the "
+            "served nodes");
+    }
     return {};
 }
 
@@ -151,7 +158,7 @@ void DeviceRoot::Appear(Slot& s) {
     HidrawIdentity hid;
     hid.number = s.number;
     hid.vendorId = id.vendorId;
-    hid.productId = id.productId;
+    hid.productId = s.options.rawInfoProductId.value_or(id.productId);
     hid.name = id.productName;
     hid.phys = sys.Phys();
     hid.descriptor = id.reportDescriptor;
@@ -204,7 +211,7 @@ int DeviceRoot::Plug(std::shared_ptr<sim::DeviceModel> model, NodeOptions option
             slots_.push_back(std::move(fresh));
             s = &slots_.back();
             const sim::DeviceModel* raw = model.get();
-            model->SetInputSink([this, raw](std::vector<uint8_t> report) {
+            model->SetInputSink([this, raw](const std::vector<uint8_t>& report) {
                 if (Slot* slot = Find(raw); slot != nullptr && slot->node)
                     slot->node->Input(report);
             });

@@ -15,7 +15,9 @@
 //
 // Uinput recording: AddUinput(), let the client under test open ROOT/dev/uinput, then
 // UinputDevices() lists each device made so far (its bits, setup, whether created and
-// destroyed, and the input_event records written while it existed), oldest first.
+// destroyed, and the input_event records written while it existed), oldest first. The
+// UI_SET_*BIT calls need the bridge of uinput_bridge.h: linked into this process, or
+// preloaded into a program under test.
 #include <sys/types.h>
 
 #include <QString>
@@ -46,6 +48,9 @@ struct NodeOptions {
     std::optional<std::vector<uint8_t>> sysfsDescriptor;
     // ROOT/dev/hidrawN is a plain empty file, not a served node: not a hidraw device.
     bool plainFile = false;
+    // What HIDIOCGRAWINFO answers for the product, when not the model's (another device
+    // has taken the node's name).
+    std::optional<uint16_t> rawInfoProductId;
 };
 
 class DeviceRoot {

@@ -216,6 +216,11 @@ void FuseServer::OnReadable() {
 
 void FuseServer::Unmount() {
     notifier_.reset();
+    // Files answer what they still hold while the session can carry it.
+    for (auto& [fh, file] : open_)
+        file->Release(fh);
+    open_.clear();
+    entries_.clear();
     if (session_ != nullptr) {
         if (mounted_)
             fuse_session_unmount(session_);
@@ -223,10 +228,6 @@ void FuseServer::Unmount() {
         fuse_session_destroy(session_);
         session_ = nullptr;
     }
-    for (auto& [fh, file] : open_)
-        file->Release(fh);
-    open_.clear();
-    entries_.clear();
     std::free(buffer_.mem);
     buffer_ = {};
 }

@@ -54,7 +54,7 @@ fs::path WriteSysfsHidraw(const fs::path& root, const SysfsHidraw& d) {
                   Upper4(d.productId).c_str(), d.hidSerial & 0xFFFF);
     const fs::path hid = interface / hidName;
     const std::string node = "hidraw" + std::to_string(d.number);
-    const fs::path hidraw = hid / "hidraw" / node;
+    fs::path hidraw = hid / "hidraw" / node;
     fs::create_directories(hidraw);
 
     WriteFile(usb / "idVendor", Hex4(d.vendorId) + "\n");

@@ -5,8 +5,8 @@
 // EFAULT before the server sees the call. This program's ioctl() therefore passes such
 // a request on a served file as a pointer to the bit, and every other call unchanged,
 // so a client's own calls reach the served uinput node. Served files are those on a
-// registered mount, or on $HARROW_TEST_DEVICE_ROOT/.nodes (for a program that preloads
-// this bridge).
+// registered mount (a DeviceRoot of this process), or on $HARROW_TEST_DEVICE_ROOT/.nodes
+// for another program started with LD_PRELOAD=build/bin/libharrow_uinput_bridge.so.
 #include <sys/types.h>
 
 namespace kernelnodes {

@@ -122,6 +122,11 @@ void KernelProgram::TearDown() {
             program_.kill();
         program_.waitForFinished(2000);
     }
+    // A sanitized build's program says here what it found.
+    const QString log = Log();
+    EXPECT_FALSE(log.contains(QStringLiteral("ERROR: AddressSanitizer")) ||
+                 log.contains(QStringLiteral("runtime error:")))
+        << log.toStdString();
     // The nodes go before the models they serve.
     root_.reset();
     k8_.reset();

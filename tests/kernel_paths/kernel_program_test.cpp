@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QPoint>
 #include <algorithm>
+#include <atomic>
 
 #include "core/k8_settings_block.h"
 
@@ -238,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(KernelProgram, BadNode, ::testing::ValuesIn(kBadNodes),
 TEST_F(KernelProgram, AFailingIoctlIsNamedAndTheReadIsTriedAgain) {
     PlugBoth();
     const int mouse = MouseNode();
-    int failures = 3;
+    std::atomic<int> failures = 2;
     root_->SetGate([&failures](const Transfer& t) -> std::optional<int> {
         if (t.kind == 'G' && t.ReportId() == core::K8MemoryDataReportId && failures > 0) {
             --failures;
@@ -247,12 +248,13 @@ TEST_F(KernelProgram, AFailingIoctlIsNamedAndTheReadIsTriedAgain) {
         return std::nullopt;
     });
     StartProgram();
-    const QString named = QStringLiteral(
-                              "ioctl HIDIOCGFEATURE (report 66, 261 bytes) on %1/dev/hidraw%2: "
-                              "Input/output error")
-                              .arg(Root())
-                              .arg(mouse);
-    EXPECT_TRUE(WaitForLog(named, 5000)) << Log().toStdString();
+    EXPECT_TRUE(
+        WaitForLog(QStringLiteral("ioctl HIDIOCGFEATURE (report 66, 261 bytes) on %1/dev/hidraw%2: "
+                                  "Input/output error")
+                       .arg(Root())
+                       .arg(mouse),
+                   5000))
+        << Log().toStdString();
     // Each failed attempt names its failure once; the one after them reads the mouse.
     std::vector<Transfer> p;
     ASSERT_TRUE(Poll(
@@ -267,7 +269,11 @@ TEST_F(KernelProgram, AFailingIoctlIsNamedAndTheReadIsTriedAgain) {
         },
         15000))
         << Show(p) << Log().toStdString();
-    EXPECT_EQ(Log().count(named), 3) << Log().toStdString();
+    EXPECT_EQ(Log().count(QStringLiteral("261 bytes) on %1/dev/hidraw%2: Input/output error")
+                              .arg(Root())
+                              .arg(mouse)),
+              2)
+        << Log().toStdString();
     EXPECT_EQ(program_.state(), QProcess::Running);
 }
 

@@ -194,8 +194,17 @@ TEST_F(KernelProgram, FirmwareUpdateOfKindFiveOverTheNodes) {
                t.size == core::kKind5LoaderReportSize && t.result == 263;
     });
     EXPECT_GE(loader, 16384 / 256) << Show(Protocol(log, mouse));
-    const int back = MouseNode();
-    EXPECT_GT(back, mouse);
+    int back = -1;
+    EXPECT_TRUE(Poll(
+        [&] {
+            back = MouseNode();
+            return back > mouse;
+        },
+        10000))
+        << "the mouse did not come back on a new node";
+    uint16_t version = 0;
+    root_->Run([&] { version = k8_->Mouse()->Identity().versionNumber; });
+    EXPECT_EQ(version, 0x0030);
     EXPECT_EQ(CheckInitialRead(WaitForProtocol(back, kInitialReadTransfers)), "");
     EXPECT_EQ(program_.state(), QProcess::Running);
 }

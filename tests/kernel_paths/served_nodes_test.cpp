@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstring>
@@ -246,6 +247,43 @@ TEST_F(ServedNodes, UinputRecordsTheDeviceAndItsEvents) {
     using E = kernelnodes::UinputEvent;
     EXPECT_EQ(d.events,
               (std::vector<E>{{EV_KEY, KEY_A, 1}, {EV_SYN, SYN_REPORT, 0}, {EV_KEY, KEY_A, 0}}));
+}
+
+// Another program's own calls: UI_SET_EVBIT passes the bit as the argument, which FUSE
+// cannot carry; with the bridge preloaded the client's device is recorded whole.
+TEST_F(ServedNodes, AnotherProgramReachesUinputThroughThePreloadedBridge) {
+    ASSERT_TRUE(root_->AddUinput());
+    const QString client = QStringLiteral(HARROW_BIN_DIR "/harrow800-test-uinput-client");
+    const QString bridge = QStringLiteral(HARROW_BIN_DIR "/libharrow_uinput_bridge.so");
+    const QString node = dir_.path() + QStringLiteral("/dev/uinput");
+    auto run = [&](bool preload) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HARROW_TEST_DEVICE_ROOT"), dir_.path());
+        if (preload) {
+            env.insert(QStringLiteral("LD_PRELOAD"), bridge);
+            // A sanitized build's client would refuse a library loaded before its runtime.
+            env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0"));
+        }
+        p.setProcessEnvironment(env);
+        p.start(client, {node});
+        p.waitForFinished(10000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+    };
+    EXPECT_EQ(run(false), QStringLiteral("UI_SET_EVBIT: Bad address"));
+    EXPECT_EQ(run(true), QStringLiteral("ok"));
+    const auto devices = root_->UinputDevices();
+    ASSERT_EQ(devices.size(), 2u);
+    const auto& d = devices[1];
+    EXPECT_EQ(d.name, "test keyboard");
+    EXPECT_TRUE(d.HasBit(0, EV_KEY));
+    EXPECT_TRUE(d.HasBit(EV_KEY, KEY_A));
+    EXPECT_TRUE(d.destroyed);
+    using E = kernelnodes::UinputEvent;
+    EXPECT_EQ(d.events, (std::vector<E>{{EV_KEY, KEY_A, 1},
+                                        {EV_SYN, SYN_REPORT, 0},
+                                        {EV_KEY, KEY_A, 0},
+                                        {EV_SYN, SYN_REPORT, 0}}));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <functional>
 
 #include "core/k8_profile.h"
 #include "core/k8_settings_block.h"
@@ -10,6 +12,8 @@
 #include "host/host_services.h"
 #include "host/shell_hook.h"
 #include "tests/main_window/main_window_fixture.h"
+#include "tests/support/skin_click.h"
+#include "update/update_window.h"
 
 namespace mainwindow {
 namespace {
@@ -67,28 +71,64 @@ TEST_F(AutoSwitch, ALinkedProgramSwitchesTheMouseAndTheSelector) {
     EXPECT_EQ(k8_->activeProfile, 3);
 }
 
+// Runs `inside` while a modal window that `open` runs is up, then closes it with `close`.
+void WhileOpen(const std::function<void()>& open, const std::function<void()>& inside,
+               const std::function<void()>& close) {
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        inside();
+        close();
+        done = true;
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (!done)
+            close();
+    });
+    watchdog.start(5000);
+    open();
+}
+
 TEST_F(AutoSwitch, NothingSwitchesWhenItMustNot) {
     Link(1, u"/opt/games/arena");
     const int before = MouseRate();
+    TFormUpdate update;
+    const auto updateWindow = [&](const std::function<void()>& inside) {
+        WhileOpen([&] { update.OpenUpdateWindow(false, false); }, inside,
+                  [&] { testsupport::ClickControl(update.ProgressPage, QStringLiteral("Close")); });
+    };
+    const auto lightSync = [&](const std::function<void()>& inside) {
+        WhileOpen([&] { rig_.Form().RunLightSyncDialog(); }, inside,
+                  [&] { testsupport::ClickControl(rig_.Edit().Page(), QStringLiteral("Cancel")); });
+    };
+    const auto bracket = [](std::function<void()> enter, std::function<void()> leave) {
+        return [enter, leave](const std::function<void()>& inside) {
+            enter();
+            inside();
+            leave();
+        };
+    };
     struct Case {
         const char* what;
-        std::function<void()> enter, leave;
+        std::function<void(const std::function<void()>&)> around;
         int64_t pid;
     } cases[] = {
-        {"own window", [] {}, [] {}, QCoreApplication::applicationPid()},
-        {"firmware update", [] { SetFirmwareUpdating(true); }, [] { SetFirmwareUpdating(false); },
-         4242},
-        {"main window locked", [] { SetMainFormEnabled(false); }, [] { SetMainFormEnabled(true); },
-         4242},
+        {"own window", bracket([] {}, [] {}), QCoreApplication::applicationPid()},
+        {"firmware update",
+         bracket([] { SetFirmwareUpdating(true); }, [] { SetFirmwareUpdating(false); }), 4242},
+        {"main window locked",
+         bracket([] { SetMainFormEnabled(false); }, [] { SetMainFormEnabled(true); }), 4242},
+        {"update window open", updateWindow, 4242},
+        {"light-sync dialog open", lightSync, 4242},
     };
     for (const auto& c : cases) {
-        c.enter();
-        Starts(QStringLiteral("/opt/games/arena"), c.pid);
-        c.leave();
+        c.around([&] { Starts(QStringLiteral("/opt/games/arena"), c.pid); });
+        EXPECT_TRUE(rig_.Settle());
         EXPECT_EQ(k8_->activeProfile, 0) << c.what;
         EXPECT_EQ(MouseRate(), before) << c.what;
+        EXPECT_TRUE(IsShellHookActive()) << "back on after: " << c.what;
     }
-    EXPECT_TRUE(IsShellHookActive()) << "back on after the lock";
 }
 
 TEST_F(AutoSwitch, TheWatcherFollowsDevicePresence) {

@@ -145,6 +145,48 @@ TEST_F(ButtonAssignment, ComboKeyStartsFreshOnDoubleClickAndReopensWithItsKey) {
     EXPECT_EQ(Record(3), kept) << "Cancel changes nothing";
 }
 
+// A combo key read back from the mouse keeps its function: a start with no settings files
+// takes it from the mouse and writes nothing else over it.
+TEST_F(ButtonAssignment, AComboKeySurvivesARestartWithAFreshSettingsFolder) {
+    When([&] { return rig_.Setup().Running(); },
+         [&] {
+             TFormSetup& s = rig_.Setup();
+             rig_.Click(s.Page(), QStringLiteral("Ctrl"));
+             rig_.Click(s.Page(), QStringLiteral("Single Key"));
+             PressKey(&s, 63);  // F5
+             rig_.Click(s.Page(), QStringLiteral("Ok"));
+         });
+    Pick(3, "HotKey");
+    ASSERT_EQ(Caption(3), QStringLiteral("Ctrl+F5"));
+    rig_.Click(form_->MainSkin, QStringLiteral("Apply"));
+    EXPECT_TRUE(rig_.Settle());
+    const core::ButtonAssignment combo = StoredAssignment(rig_.Memory(), 3);
+    ASSERT_EQ(combo.Type(), core::ActionEntry(core::kActionHotKey).Type());
+
+    // The mouse keeps the events, not the program's action ids.
+    bool changed = false;
+    form_ = &rig_.Restart(true, [&](std::vector<uint8_t>& memory) {
+        auto area = core::DecodeKeyArea(std::span<const uint8_t, core::kKeyAreaSize>(
+            memory.data() + core::K8KeyAreaAddress, core::kKeyAreaSize));
+        for (core::KeyBlock& block : area) {
+            for (core::ButtonAssignment& layer : block.layers)
+                layer.actionId = 0;
+            block.UpdateChecksum();
+        }
+        const auto bytes = core::EncodeKeyArea(area);
+        std::copy(bytes.begin(), bytes.end(), memory.begin() + core::K8KeyAreaAddress);
+        changed = true;
+    });
+    form_->ShowPage(kK8PageAssignment);
+    EXPECT_TRUE(rig_.Settle());
+    ASSERT_TRUE(changed);
+    const auto now = rig_.Memory();
+    EXPECT_TRUE(StoredAssignment(now, 3).SameEvents(combo)) << "the start wrote over the combo key";
+    EXPECT_EQ(Record(3).assignment.Type(), combo.Type());
+    EXPECT_TRUE(Record(3).assignment.SameEvents(combo));
+    EXPECT_EQ(Caption(3), QStringLiteral("Ctrl+F5"));
+}
+
 TEST_F(ButtonAssignment, MouseRepeatWithRightButtonAndKeyRepeatCapturedAtOnce) {
     When([&] { return rig_.Setup().Running(); },
          [&] {

@@ -14,6 +14,7 @@
 #include "device/device_base.h"
 #include "device/pages/k8_pages.h"
 #include "host/host_services.h"
+#include "skin/language_notice.h"
 #include "skin/skin.h"
 #include "skin/skin_caption.h"
 #include "tests/main_window/main_window_fixture.h"
@@ -51,8 +52,7 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageFits) {
     // session gets it by following the system language).
     CurrentLanguage().SetOffered(language, true);
     CurrentLanguage().Choose(-1, language);
-    f.ApplyLanguageFonts();
-    f.ApplyLanguageTexts();
+    AnnounceLanguageChange(&f);
     ASSERT_EQ(CurrentLanguage().Current(), language);
     TClassDevice* d = GetDevice(0);
     std::vector<std::string> misfits;
@@ -108,6 +108,30 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageFits) {
 INSTANTIATE_TEST_SUITE_P(LatinLanguages, CaptionFit,
                          ::testing::Values(core::kLanguageEnglish, core::kLanguageFrench,
                                            core::kLanguageGerman));
+
+}  // namespace
+}  // namespace mainwindow
+namespace mainwindow {
+namespace {
+
+// The version line of the demo mode, with the simulated mouse and with none at all (the
+// longest: "(Virtual Device)"), shows whole.
+TEST(CaptionFitDemo, TheVersionLineFitsWithAndWithoutAMouse) {
+    for (const bool mouse : {true, false}) {
+        WindowRig rig({QStringLiteral("Demo")});
+        if (!mouse)
+            rig.WithoutMouse();
+        TForm1& f = rig.Start();
+        TSkinButton* c = FindControl(f.MainSkin, QStringLiteral("SW/FW Version"));
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->Caption.startsWith(QStringLiteral("DEMO-SW: "))) << c->Caption.toStdString();
+        if (!mouse) {
+            EXPECT_TRUE(c->Caption.endsWith(QStringLiteral("FW: (Virtual Device)")))
+                << c->Caption.toStdString();
+        }
+        EXPECT_EQ(Misfit(f.MainSkin, *c), "") << (mouse ? "with" : "without") << " a mouse";
+    }
+}
 
 }  // namespace
 }  // namespace mainwindow

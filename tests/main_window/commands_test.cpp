@@ -429,7 +429,7 @@ TEST(FirmwareUpdate, MainWindowShowsTheNewVersionAfterTheMouseReturns) {
     TFormUpdate update;
     form.SetSecondaryWindows(nullptr, nullptr, nullptr, &update);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("CB4L17-004-APP-ENC-V30.bin"));
+    QString file = dir.filePath(QStringLiteral("CB4L17-004-APP-ENC-V30.bin"));
     ASSERT_TRUE(plat::WriteFileAtomic(file.toStdString(), sim::MakeK8FirmwareImage(8192, 0x30)));
     SetFirmwareFileChooser([&](const QString&) { return file; });
     QTimer answer;

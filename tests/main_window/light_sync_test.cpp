@@ -82,7 +82,7 @@ protected:
     std::filesystem::path File() const { return rig_.ConfigDir() / "lightSyncData.bin"; }
     SyncingMouse& Mouse() { return *SyncingMouse::instance; }
     // Opens the dialog from the main window and runs during while it is shown.
-    void Run(std::function<void(TFormEdit&)> during) {
+    void Run(const std::function<void(TFormEdit&)>& during) {
         QTimer::singleShot(0, [&, during] { during(rig_.Edit()); });
         rig_.Click(form_->MainSkin, QStringLiteral("Light Sync"));
     }

@@ -127,8 +127,17 @@ TForm1& WindowRig::Start() {
     return *form_;
 }
 
-TForm1& WindowRig::Restart() {
+TForm1& WindowRig::Restart(bool freshConfig,
+                           const std::function<void(std::vector<uint8_t>&)>& mouseMemory) {
     form_.reset();
+    if (freshConfig)
+        fs::remove_all(ConfigDir());
+    if (mouseMemory) {
+        if (auto memory = plat::LoadSimulatedMemory(cmd_.simMemory.value())) {
+            mouseMemory(*memory);
+            plat::KeepSimulatedMemory(cmd_.simMemory.value(), *memory);
+        }
+    }
     plat::SetTerminating(false);
     return Start();
 }

@@ -40,8 +40,10 @@ public:
     // Builds the window (constructor and late start); the config folder stays between
     // Start() and Restart().
     TForm1& Start();
-    // Destroys the window and builds a new one on the same config folder.
-    TForm1& Restart();
+    // Destroys the window and builds a new one on the same config folder, or on an empty
+    // one; the simulated mouse keeps its memory, changed by mouseMemory when given.
+    TForm1& Restart(bool freshConfig = false,
+                    const std::function<void(std::vector<uint8_t>& memory)>& mouseMemory = {});
     TForm1& Form() { return *form_; }
     // The setup window and the setting dialog window of the running main window.
     TFormSetup& Setup() { return *setup_; }

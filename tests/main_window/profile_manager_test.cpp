@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,6 +14,7 @@
 
 #include "core/k8_profile.h"
 #include "device/device_k8.h"
+#include "dialogs/profile_manager_page.h"
 #include "dialogs/setting_dialog.h"
 #include "host/host_services.h"
 #include "host/shell_hook.h"
@@ -156,7 +158,7 @@ TEST_F(ProfileManagerDialog, EditRules) {
         // "browser" stores the chosen program for the current profile, by the path its
         // process will show: a link's target.
         const QString game = root_.filePath(QStringLiteral("arena-bin"));
-        const QString link = root_.filePath(QStringLiteral("arena"));
+        QString link = root_.filePath(QStringLiteral("arena"));
         QFile(game).open(QIODevice::WriteOnly);
         QFile::link(game, link);
         e.BrowseForProgram = [&](const QString&) { return link; };
@@ -205,6 +207,37 @@ TEST_F(ProfileManagerDialog, ImportReloadsTheTableAndAppliesIt) {
     EXPECT_EQ(host_.modes, (std::vector<int>{-1, 1}));
     EXPECT_EQ(Text(host_.applied.back().profileName[2]), QStringLiteral("Imported"));
     EXPECT_EQ(host_.applied.back().currentProfile, 2);
+}
+
+// The page without a window: its edits, a fake host and the two tables are all it needs.
+TEST(ProfileManagerPageAlone, PressesStoreOrDropAndImportTakesTheReloadedTable) {
+    TestApp();
+    QLineEdit name, path;
+    name.show();
+    path.show();
+    ProfileNameTable caller;
+    Put(caller.profileName[1], QStringLiteral("Two"));
+    ProfileNameTable working = caller;
+    RecordingHost host(&caller);
+    ProfileManagerPage page(nullptr, &name, &path, working, caller, &host);
+    page.ShowItem(1);
+    EXPECT_EQ(name.text(), QStringLiteral("Two"));
+    name.setText(QStringLiteral("Dropped"));
+    page.Press(nullptr, Qt::RightButton);
+    EXPECT_EQ(name.text(), QStringLiteral("Two"));
+    name.setText(QStringLiteral("Kept"));
+    path.setText(QStringLiteral("/usr/games/kept"));
+    page.Press(&name, Qt::LeftButton);  // on the name box: only the path is stored
+    EXPECT_EQ(Text(working.profileName[1]), QStringLiteral("Two"));
+    EXPECT_EQ(Text(working.profileExePath[1]), QStringLiteral("/usr/games/kept"));
+    host.imported = -1;
+    EXPECT_TRUE(page.Click(QStringLiteral("Import")));
+    EXPECT_EQ(host.imported, 1);
+    EXPECT_EQ(host.modes, (std::vector<int>{-1, 1}));
+    EXPECT_EQ(working.currentProfile, 1) << "the shown profile stays";
+    EXPECT_EQ(Text(caller.profileName[1]), QStringLiteral("Imported"));
+    EXPECT_EQ(name.text(), QStringLiteral("Imported"));
+    EXPECT_FALSE(page.Click(QStringLiteral("Ok"))) << "left to the window";
 }
 
 // "Profile Apply" and "Ok" commit the names and programs and show the chosen profile; the

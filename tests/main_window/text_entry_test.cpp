@@ -20,7 +20,7 @@ namespace {
 TEST(TextEntry, ProgramsAreExecutablesOrWindowsPrograms) {
     QTemporaryDir dir;
     auto make = [&](const char* name, bool executable) {
-        const QString path = dir.filePath(QLatin1String(name));
+        QString path = dir.filePath(QLatin1String(name));
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write("x");

@@ -482,7 +482,11 @@ TEST_F(WholeProgram, StartWithTheDesktopIsToggledFromTheTrayMenu) {
     ASSERT_TRUE(clickMenuItem()) << "the tray menu did not open";
     ASSERT_TRUE(Poll([&] { return std::filesystem::exists(entry); }, 5000));
     const std::string text = plat::ReadTextFile(entry).value_or("");
-    EXPECT_NE(text.find("Exec=" + kProgram.toStdString() + " Hide\n"), std::string::npos) << text;
+    // The program runs with a settings folder of its own: the start at login keeps it.
+    EXPECT_NE(text.find("Exec=" + kProgram.toStdString() + " --config-dir " +
+                        Path("config").toStdString() + " Hide\n"),
+              std::string::npos)
+        << text;
 
     // The menu closed with the click; the next one shows the item checked, and clicking
     // it again takes the entry away.
@@ -736,7 +740,9 @@ TEST_F(WholeProgram, GameProfileLinkedByPointerClicksSwitchesWhenTheGameStarts) 
     };
     ClickAt(control("Profile2"));
     typeInto("Profile name", QStringLiteral("Arena"));
-    typeInto("Gaming path to executeable", gameA);
+    // Linked in other letter case than the program runs from: the match ignores case.
+    const QString linked = Path("GAME-A");
+    typeInto("Gaming path to executeable", linked);
     // Back to profile 1 (the typed path is committed by this press), then OK.
     ClickAt(control("Profile1"));
     // The watcher restarts for the new link; a window made while it restarts is not seen,
@@ -760,7 +766,7 @@ TEST_F(WholeProgram, GameProfileLinkedByPointerClicksSwitchesWhenTheGameStarts) 
     const QByteArray bytes(reinterpret_cast<const char*>(file->data()),
                            static_cast<qsizetype>(file->size()));
     EXPECT_TRUE(bytes.contains(Utf16Bytes(QStringLiteral("Arena"))));
-    EXPECT_TRUE(bytes.contains(Utf16Bytes(gameA)));
+    EXPECT_TRUE(bytes.contains(Utf16Bytes(linked)));
     // Profile 1 took the mouse's own settings when it connected; the others differ.
     const int baseRate = mouseRate();
     ASSERT_NE(baseRate, core::kRate2000Hz);

@@ -28,7 +28,7 @@ QString WriteCells(const QTemporaryDir& dir, int width, int height) {
             image.setPixel(x, y, qRgb(RedOf(c), GreenOf(c), BlueOf(c)));
         }
     }
-    const QString path = dir.filePath(QStringLiteral("ScrollBar%1.bmp").arg(height));
+    QString path = dir.filePath(QStringLiteral("ScrollBar%1.bmp").arg(height));
     image.save(path, "BMP");
     return path;
 }

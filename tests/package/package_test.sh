@@ -86,13 +86,12 @@ appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml ||
   fail "appstreamcli validate"
 
 # The manual pages render without warnings and name every option --help names.
-help=$("$root/usr/bin/harrow800" --help)
-for page in harrow800 harrow800-sim; do
+for page in harrow800 harrow800-sim harrow800ctl; do
+  help=$("$root/usr/bin/$page" --help)
   rendered=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$root/usr/share/man/man1/$page.1.gz" \
     2>"$tmp/man.err" | col -b)
   [ ! -s "$tmp/man.err" ] || { cat "$tmp/man.err" >&2; fail "man warns about $page(1)"; }
   grep -q "^NAME" <<<"$rendered" || fail "$page(1) has no NAME section"
-  [ "$page" = harrow800 ] || help=$("$root/usr/bin/harrow800-sim" --help)
   for option in $(sed -nE 's/^  (--?[a-z-]+|[A-Z][A-Za-z]+)( .*)?$/\1/p' <<<"$help"); do
     grep -qE -- "(^|[[:space:]])$option([[:space:]]|$)" <<<"$rendered" ||
       fail "$page(1) does not describe $option"
@@ -119,6 +118,22 @@ grep -q "ShowMainWindow(1, 1)" "$tmp/program.log" ||
 kill -TERM "$program"
 wait "$program" || fail "the unpacked program did not end cleanly on SIGTERM"
 program=""
+
+# The unpacked command line on its own: a fresh folder gives the default profile.
+shown=$(env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS XDG_CONFIG_HOME="$tmp/ctl-config" \
+  XDG_STATE_HOME="$tmp/ctl-state" XDG_RUNTIME_DIR="$tmp/run" \
+  "$root/usr/bin/harrow800ctl" --simulate show --json) || fail "harrow800ctl --simulate show"
+grep -q '"name": "PROFILE1"' <<<"$shown" || fail "harrow800ctl show: not the default profile"
+# Its completion loads and completes an effect name.
+completion="$root/usr/share/bash-completion/completions/harrow800ctl"
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  got=$(PATH="$root/usr/bin:$PATH" bash -c ". /usr/share/bash-completion/bash_completion; . '$completion'
+    COMP_WORDS=(harrow800ctl set light bre); COMP_CWORD=3; COMP_LINE='harrow800ctl set light bre'
+    COMP_POINT=\${#COMP_LINE}; _harrow800ctl; echo \"\${COMPREPLY[*]}\"")
+  [ "$got" = breathe ] || fail "the completion of 'set light bre' gave '$got'"
+else
+  bash -n "$completion" || fail "the completion script does not parse"
+fi
 
 if command -v lintian >/dev/null; then
   # Errors fail the test; warnings and notes are printed for the reader.

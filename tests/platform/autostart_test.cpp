@@ -47,6 +47,14 @@ TEST(Autostart, ExecLineQuotesThePathAsDesktopEntriesRequire) {
     EXPECT_FALSE(plat::AutostartEntryText("/opt/new\nline/h"));
 }
 
+TEST(Autostart, TheOptionsThatChooseTheSettingsFolderComeBeforeHide) {
+    const auto text =
+        plat::AutostartEntryText("/usr/bin/harrow800", {"--config-dir", "/home/ann/my settings"});
+    ASSERT_TRUE(text);
+    EXPECT_EQ(ExecLine(*text), "/usr/bin/harrow800 --config-dir \"/home/ann/my settings\" Hide");
+    EXPECT_FALSE(plat::AutostartEntryText("/usr/bin/harrow800", {"--config-dir", "/a\nb"}));
+}
+
 TEST(Autostart, EntryIsWrittenAndRemovedAndADesktopSwitchOffCounts) {
     QTemporaryDir dir;
     const fs::path entry = fs::path(dir.path().toStdString()) / "autostart" / "harrow800.desktop";

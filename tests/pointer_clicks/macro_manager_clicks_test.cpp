@@ -20,6 +20,7 @@
 #include "core/macro_files.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_pages.h"
+#include "host/host_services.h"
 #include "macro/macro_editor.h"
 #include "macro/macro_manager.h"
 #include "skin/skin.h"
@@ -65,6 +66,7 @@ std::vector<std::u16string> StoredNames(const fs::path& config) {
 
 std::vector<std::u16string> ListNames(TMacroPage& m) {
     std::vector<std::u16string> names;
+    names.reserve(static_cast<std::size_t>(m.TntListBoxMacro->count()));
     for (int i = 0; i < m.TntListBoxMacro->count(); ++i)
         names.push_back(m.TntListBoxMacro->item(i)->text().toStdU16String());
     return names;
@@ -207,6 +209,64 @@ TEST_F(MacroManagerClicks, ADoubleClickOnARowAndCopyStartNameEditing) {
     EXPECT_EQ(StoredNames(rig_.ConfigDir()),
               (std::vector<std::u16string>{u"Jump", u"Run", u"Sprint"}));
     EXPECT_EQ(Record(2).Name(), u"Sprint");
+}
+
+// A skin without "Edit_Macro_Name": the name is edited in a box laid over the macro's row.
+TEST_F(MacroManagerClicks, WithoutANameBoxOnThePageTheNameIsEditedOverItsRow) {
+    const fs::path data = rig_.Root() / "data";
+    fs::create_directories(data);
+    fs::copy(GetDataPath() / "skins", data / "skins", fs::copy_options::recursive);
+    {
+        const fs::path ini = data / "skins" / "skin_macro_manager.ini";
+        std::ifstream in(ini, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string name = "=Edit_Macro_Name,";
+        ASSERT_NE(text.find(name), std::string::npos);
+        text.replace(text.find(name), name.size(), "=Edit_Macro_Name_None,");
+        std::ofstream(ini, std::ios::binary | std::ios::trunc) << text;
+    }
+    const fs::path productData = GetDataPath();
+    SetAppPaths(data, GetConfigPath());
+    WriteStore(rig_.ConfigDir(), {u"Jump", u"Run"});
+    bool hiddenAtFirst = false, overRow = false, hiddenAfterEnter = false;
+    QString selectedText;
+    std::vector<std::u16string> renamed, afterEscape;
+    Run(2, [&](TMacroPage& m, TSkin* page) {
+        QLineEdit* box = m.TntEditMacroName;
+        QListWidget* list = m.TntListBoxMacro;
+        hiddenAtFirst = !box->isVisible();
+        ClickAt(RowPoint(list, 1), 2, 80);
+        ASSERT_TRUE(WaitFor([&] { return box->isVisible() && box->hasFocus(); }));
+        const QRect row(
+            list->viewport()->mapToGlobal(list->visualItemRect(list->item(1)).topLeft()),
+            list->visualItemRect(list->item(1)).size());
+        overRow = row.contains(box->mapToGlobal(box->rect().center()));
+        selectedText = box->selectedText();
+        QTest::keyClicks(box, QStringLiteral("Sprint"));
+        if (const char* dir = std::getenv("HARROW_RENDER_DIR"))
+            rig_.Setup().grab().save(QString::fromLocal8Bit(dir) +
+                                     QStringLiteral("/macro_name_in_place.png"));
+        ClickAt(ControlPoint(page, "Caption Macro Data"));
+        WaitFor([&] { return !box->isVisible(); });
+        hiddenAfterEnter = !box->isVisible();
+        renamed = ListNames(m);
+
+        ClickAt(ControlPoint(page, "BUTTON_New"));
+        ASSERT_TRUE(WaitFor([&] { return list->count() == 3 && box->isVisible(); }));
+        QTest::keyClicks(box, QStringLiteral("Zed"));
+        QTest::keyClick(box, Qt::Key_Escape);
+        afterEscape = ListNames(m);
+        EXPECT_FALSE(box->isVisible());
+        ClickAt(ControlPoint(page, "Ok"));
+    });
+    SetAppPaths(productData, GetConfigPath());
+    EXPECT_TRUE(hiddenAtFirst);
+    EXPECT_TRUE(overRow) << "the box stands over the row it names";
+    EXPECT_EQ(selectedText, QStringLiteral("Run"));
+    EXPECT_TRUE(hiddenAfterEnter);
+    EXPECT_EQ(renamed, (std::vector<std::u16string>{u"Jump", u"Sprint"}));
+    EXPECT_EQ(afterEscape, (std::vector<std::u16string>{u"Jump", u"Sprint"}));
+    EXPECT_EQ(StoredNames(rig_.ConfigDir()), (std::vector<std::u16string>{u"Jump", u"Sprint"}));
 }
 
 TEST_F(MacroManagerClicks, TheDelayEditorCommitsOnALeftClickAndDropsOnARightClick) {

@@ -36,7 +36,7 @@ inline void ClickItem(QMenu* menu, QAction* item) {
 // choose gets the shown top menu and returns the item to pick (in it or in one of its
 // submenus), or null to close the menu without a pick. Returns at once; the pick
 // happens while the menu is shown.
-inline void PickFromNextPopup(std::function<QAction*(QMenu*)> choose) {
+inline void PickFromNextPopup(const std::function<QAction*(QMenu*)>& choose) {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, choose] {

@@ -12,7 +12,7 @@ namespace testsupport {
 
 // Runs `work` once `ready` holds, from the event loop of whatever waits meanwhile. A step
 // whose moment never comes fails the test after the deadline instead of polling on.
-inline void When(std::function<bool()> ready, std::function<void()> work,
+inline void When(const std::function<bool()>& ready, const std::function<void()>& work,
                  uint32_t deadlineMs = kDeadlineMs) {
     auto* timer = new QTimer;
     auto* clock = new QElapsedTimer;

@@ -56,7 +56,7 @@ struct Fixture {
     }
 
     QString Write(const QString& name, const std::vector<uint8_t>& bytes) {
-        const QString path = QDir(dir.path()).filePath(name);
+        QString path = QDir(dir.path()).filePath(name);
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
@@ -208,7 +208,7 @@ TEST(UpdateDeviceFirmware, HexLoaderWritesVerifiesAndRestartsTheDevice) {
     const auto program = testsupport::MakeHexProgram(3, kIdText, 0x0012, end);
     const std::string hex = testsupport::EncodeHex(program, 0x8000, end);
     QTemporaryDir dir;
-    const QString path =
+    QString path =
         dir.filePath(QString::asprintf("K3-V12-%04X.hex", core::DecodeIntelHex(hex)->sum));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));

@@ -74,7 +74,7 @@ struct Fixture {
     }
     ~Fixture() { SetDeviceDirectory(nullptr); }
     // Runs `inside` once the window shows, then returns the window's result.
-    int Open(bool fromUpdateButton, std::function<void()> inside) {
+    int Open(bool fromUpdateButton, const std::function<void()>& inside) {
         QTimer::singleShot(0, [&, inside] {
             plat::WaitUntil([&] { return form.isVisible(); }, 3000);
             inside();

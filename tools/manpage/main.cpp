@@ -8,12 +8,13 @@
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: manpage harrow800|harrow800-sim VERSION OUT\n", stderr);
+        std::fputs("usage: manpage harrow800|harrow800-sim|harrow800ctl VERSION OUT\n", stderr);
         return 2;
     }
     const std::string program = argv[1];
     const core::ProgramOptions* options = nullptr;
-    for (const core::ProgramOptions* each : {&core::HarrowOptions(), &core::SimulatorOptions()}) {
+    for (const core::ProgramOptions* each :
+         {&core::HarrowOptions(), &core::SimulatorOptions(), &core::CtlOptions()}) {
         if (program == each->program)
             options = each;
     }

@@ -208,6 +208,7 @@ bool WriteContactSheets(const std::vector<Page>& pages, const std::string& skinD
             }
         }
         std::vector<std::string> labels;
+        labels.reserve(pages.size());
         for (const Page& page : pages)
             labels.push_back(page.ini);
         const fs::path sheet = fs::path(dir) / (std::string("contact-sheet-") + lang.code + ".png");

@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
             }
         }
         std::vector<std::string> labels;
+        labels.reserve(pages.size());
         for (const skingen::Page& page : pages)
             labels.push_back(page.ini);
         std::string error;
