@@ -100,7 +100,7 @@ TEST_F(CtlAlone, SetWritesTheMouseAndTheProfileFile) {
     ASSERT_EQ(Ctl({"set", "button", "4", "Copy"}).exitCode, 0);
     ASSERT_EQ(Ctl({"set", "dpi", "3", "2400", "--color", "123456"}).exitCode, 0);
     const std::vector<uint8_t> memory = ReadBytes(MouseMemory());
-    ASSERT_EQ(memory.size(), 65536u);
+    ASSERT_EQ(memory.size(), 65536u + 8u);  // the memory, then the firmware version
     const auto key =
         core::ButtonAssignment::Decode(std::span<const uint8_t, core::ButtonAssignment::kSize>(
             memory.data() + core::K8KeyAreaAddress + 4 * core::KeyBlock::kSize,
