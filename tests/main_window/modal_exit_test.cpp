@@ -17,7 +17,7 @@
 namespace mainwindow {
 namespace {
 
-enum class Ending { kDestroy, kSigterm, kSigint, kSighup };
+enum class Ending { kDestroy, kSigterm, kSigint, kSighup, kTrayExit };
 
 class ModalExit;
 
@@ -80,11 +80,66 @@ public:
         return Poll([&] { return WindowsOf(program_.processId()).size() > count; }, 5000);
     }
 
+    // An XEmbed tray panel (trayer) at the top right; false when there is none.
+    bool StartTray() {
+        const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+        if (trayer.isEmpty())
+            return false;
+        tray_.setProcessEnvironment(Env());
+        tray_.start(
+            trayer,
+            {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+             QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+             QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--heighttype"),
+             QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32")});
+        return tray_.waitForStarted(5000) && Poll(
+                                                 [&] {
+                                                     const auto w = WindowsOf(tray_.processId());
+                                                     if (!w.empty())
+                                                         panel_ = w[0].second;
+                                                     return !w.empty();
+                                                 },
+                                                 5000);
+    }
+    // The program's icon once the panel has embedded it.
+    bool FindTrayIcon() {
+        return Poll(
+            [&] {
+                for (const auto& [id, rect] : WindowsOf(program_.processId())) {
+                    if (panel_.contains(rect))
+                        icon_ = rect;
+                }
+                return !icon_.isEmpty();
+            },
+            15000);
+    }
+    // Opens the icon's menu with a right click; its rectangle, or an empty one.
+    QRect OpenTrayMenu() {
+        QStringList before;
+        for (const auto& [id, rect] : WindowsOf(program_.processId()))
+            before << id;
+        QRect menu;
+        for (int attempt = 0; attempt < 5 && menu.isEmpty(); ++attempt) {
+            Xdotool({QStringLiteral("mousemove"), QString::number(icon_.center().x()),
+                     QString::number(icon_.center().y()), QStringLiteral("click"),
+                     QStringLiteral("3")});
+            Poll(
+                [&] {
+                    for (const auto& [id, rect] : WindowsOf(program_.processId())) {
+                        if (!before.contains(id))
+                            menu = rect;
+                    }
+                    return !menu.isEmpty();
+                },
+                1000);
+        }
+        return menu;
+    }
+
 protected:
     QPoint origin_;
+    QRect panel_, icon_;
 };
-
-class ModalExitFromTheTray : public ModalExit {};
 
 // Every file of the folder with its content.
 std::map<std::string, QByteArray> FolderContents(const QString& folder) {
@@ -151,17 +206,34 @@ const ModalCase kCases[] = {
 TEST_P(ModalExit, EndsAtOnceWithTheNormalExit) {
     const auto [index, ending] = GetParam();
     const ModalCase& c = kCases[index];
+    if (ending == Ending::kTrayExit && !StartTray())
+        GTEST_SKIP() << "trayer is needed for a tray on the private X server";
     StartBoth();
+    if (ending == Ending::kTrayExit) {
+        ASSERT_TRUE(FindTrayIcon()) << "the tray did not embed the icon";
+    }
     origin_ = WindowOrigin(QStringLiteral("Nyxon Harrow 800"));
     ASSERT_NE(origin_, QPoint(-1, -1));
     const auto settings = FolderContents(Path("config"));
     ASSERT_FALSE(settings.empty());
     ASSERT_TRUE(c.open(*this)) << c.name << "\n" << log_.toStdString();
+    QPoint exitItem;
+    if (ending == Ending::kTrayExit) {
+        // The open window leaves the tray reachable.
+        const QRect menu = OpenTrayMenu();
+        ASSERT_FALSE(menu.isEmpty()) << "the tray menu did not open over " << c.name;
+        // Configuration, Start with the desktop, a separator, Exit: the last row.
+        exitItem = QPoint(menu.center().x(), menu.bottom() - menu.height() / 8);
+        Xdotool({QStringLiteral("mousemove"), QString::number(exitItem.x()),
+                 QString::number(exitItem.y())});
+    }
 
     QElapsedTimer sent;
     sent.start();
     QProcess destroy;
-    if (ending == Ending::kDestroy) {
+    if (ending == Ending::kTrayExit) {
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    } else if (ending == Ending::kDestroy) {
         destroy.setProcessEnvironment(Env());
         destroy.start(kProgram, {QStringLiteral("Destroy")});
     } else {
@@ -196,78 +268,9 @@ TEST_P(ModalExit, EndsAtOnceWithTheNormalExit) {
     }
 }
 
-// The tray's "Exit" picked with the pointer (an XEmbed tray) while the profile manager is
-// open: the menu still opens, and the program ends as from Destroy.
-TEST_F(ModalExitFromTheTray, ExitWithTheProfileManagerOpen) {
-    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
-    if (trayer.isEmpty())
-        GTEST_SKIP() << "trayer is needed for a tray on the private X server";
-    tray_.setProcessEnvironment(Env());
-    tray_.start(trayer,
-                {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                 QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                 QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--heighttype"),
-                 QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32")});
-    ASSERT_TRUE(tray_.waitForStarted(5000));
-    QRect panel;
-    ASSERT_TRUE(Poll(
-        [&] {
-            const auto windows = WindowsOf(tray_.processId());
-            if (!windows.empty())
-                panel = windows[0].second;
-            return !windows.empty();
-        },
-        5000));
-    StartBoth();
-    QRect icon;
-    ASSERT_TRUE(Poll(
-        [&] {
-            for (const auto& [id, rect] : WindowsOf(program_.processId())) {
-                if (panel.contains(rect))
-                    icon = rect;
-            }
-            return !icon.isEmpty();
-        },
-        15000));
-    origin_ = WindowOrigin(QStringLiteral("Nyxon Harrow 800"));
-    ASSERT_NE(origin_, QPoint(-1, -1));
-    ClickMain("Profile Management");
-    ASSERT_TRUE(Shown(QStringLiteral("[Edit] shown skin_profile_manager.ini")));
-    QStringList before;
-    for (const auto& [id, rect] : WindowsOf(program_.processId()))
-        before << id;
-
-    QRect menu;
-    for (int attempt = 0; attempt < 5 && menu.isEmpty(); ++attempt) {
-        Xdotool({QStringLiteral("mousemove"), QString::number(icon.center().x()),
-                 QString::number(icon.center().y()), QStringLiteral("click"), QStringLiteral("3")});
-        Poll(
-            [&] {
-                for (const auto& [id, rect] : WindowsOf(program_.processId())) {
-                    if (!before.contains(id))
-                        menu = rect;
-                }
-                return !menu.isEmpty();
-            },
-            1000);
-    }
-    ASSERT_FALSE(menu.isEmpty()) << "the tray menu did not open over the profile manager";
-    // Configuration, Start with the desktop, a separator, Exit: the last row.
-    const QPoint exit(menu.center().x(), menu.bottom() - menu.height() / 8);
-    QElapsedTimer clicked;
-    clicked.start();
-    Xdotool({QStringLiteral("mousemove"), QString::number(exit.x()), QString::number(exit.y()),
-             QStringLiteral("click"), QStringLiteral("1")});
-    const bool ended = program_.waitForFinished(1000);
-    log_ += program_.readAll();
-    ASSERT_TRUE(ended) << log_.toStdString();
-    EXPECT_LT(clicked.elapsed(), 1000);
-    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program_.exitCode(), 0);
-}
-
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Ending>>& p) {
-    static const char* const kEndings[] = {"_Destroy", "_Sigterm", "_Sigint", "_Sighup"};
+    static const char* const kEndings[] = {"_Destroy", "_Sigterm", "_Sigint", "_Sighup",
+                                           "_TrayExit"};
     return std::string(kCases[std::get<0>(p.param)].name) +
            kEndings[static_cast<int>(std::get<1>(p.param))];
 }
@@ -276,6 +279,12 @@ INSTANTIATE_TEST_SUITE_P(Windows, ModalExit,
                          ::testing::Combine(::testing::Range(0,
                                                              static_cast<int>(std::size(kCases))),
                                             ::testing::Values(Ending::kDestroy, Ending::kSigterm)),
+                         CaseName);
+// The tray's "Exit" picked with the pointer in an XEmbed tray, over the profile manager
+// and over a file dialog on top of it.
+INSTANTIATE_TEST_SUITE_P(FromTheTray, ModalExit,
+                         ::testing::Combine(::testing::Values(1, 2),
+                                            ::testing::Values(Ending::kTrayExit)),
                          CaseName);
 // The other signals take the same way; one window shows it.
 INSTANTIATE_TEST_SUITE_P(OtherSignals, ModalExit,
