@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/dialog_owner.h"
 #include "host/host_services.h"
 #include "host/process_state.h"
 #include "platform/ui/event_pump.h"
@@ -96,12 +97,22 @@ bool RunModalWindow(QWidget* window, TSkin* page, QPointer<QEventLoop>& loop,
         Repaint(page, QString(), true);
         Flush(page, true);
     }
-    window->setWindowModality(Qt::ApplicationModal);
+    // Modal to the window it opens over (the innermost open one, else the main window)
+    // and to that one's owners, not to the whole program: the tray icon's own window
+    // stays reachable, and its "Exit" with it.
+    QWidget* owner = Loops().open.empty() ? MainWindowWidget() : Loops().open.back().window.data();
+    if (owner != nullptr && owner != window && owner->isWindow()) {
+        MakeTransientFor(window, owner);
+        window->setWindowModality(Qt::WindowModal);
+    } else {
+        window->setWindowModality(Qt::ApplicationModal);
+    }
     window->show();
     window->raise();
     window->activateWindow();
     if (shown)
         shown();
+    const QPointer<QWidget> guard(window);
     QEventLoop local;
     loop = &local;
     Loops().open.push_back({&local, window});
@@ -110,8 +121,11 @@ bool RunModalWindow(QWidget* window, TSkin* page, QPointer<QEventLoop>& loop,
     open.erase(std::remove_if(open.begin(), open.end(),
                               [&](const OpenLoop& o) { return o.loop == &local; }),
                open.end());
-    loop = nullptr;
-    window->hide();
+    // The window (and the loop pointer it keeps) may have gone while the loop ran.
+    if (!guard.isNull()) {
+        loop = nullptr;
+        window->hide();
+    }
     return !Loops().ending && !plat::IsTerminating();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The objects the program keeps once per run: the host services' state, the auxiliary
-// controls, the message window, the device mirror, the language fonts, the window-moved
-// codes and the termination flag. They live in one ProcessState so that they end
-// together: the application makes one for its run, every test fixture makes its own
-// through ScopedProcessState, and the next fixture starts from nothing.
+// controls, the message window, the language choice and fonts, the window-moved codes and
+// the termination flag (which the event pump reads through the pointer bound to it). They live in
+// one ProcessState so that they end together: the application makes one for its run, every test
+// fixture makes its own through ScopedProcessState, and the next fixture starts from nothing.
 //
 // Each layer keeps its own part as a slot of a type only it knows (host/ cannot name the
 // device or skin types), made on first use and destroyed with the state, newest first.

@@ -83,6 +83,7 @@ TFormSetup* TFormSetup::Instance() {
 
 void TFormSetup::SetKeyNames(std::shared_ptr<const core::SystemKeyNames> names) {
     keyNames_ = std::move(names);
+    keyNamesGiven_ = keyNames_ != nullptr;
 }
 
 void TFormSetup::FreePage() {
@@ -120,7 +121,8 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
     mode_ = mode;
     editBuffer_ = record;
     result_ = 2;
-    if (!keyNames_)
+    // The session's layout as it is at this opening: the user may have switched it since.
+    if (!keyNamesGiven_)
         keyNames_ = std::shared_ptr<const core::SystemKeyNames>(plat::MakeSessionKeyNames());
 
     FreePage();
@@ -145,8 +147,10 @@ int TFormSetup::Execute(const QString& skinFile, int mode, core::MacroRecord& re
                       16, 0xFFFFFF, fsBold, true, false, false, SkinRect{});
     SetKeyboardHook(false);
     if (macroMode) {
-        if (!macroPage_)
-            macroPage_ = std::make_unique<TMacroPage>(this, *macroStore_, *keyNames_);
+        if (!macroPage_) {
+            macroPageNames_ = keyNames_;
+            macroPage_ = std::make_unique<TMacroPage>(this, *macroStore_, *macroPageNames_);
+        }
         if (!macroPage_->Build(page_, mode, editBuffer_)) {
             macroPage_->Close();
             FreePage();

@@ -93,7 +93,10 @@ private:
     core::ShortcutPage shortcut_;
     int mouseButtonTag_ = 0;
     std::shared_ptr<const core::SystemKeyNames> keyNames_;
+    bool keyNamesGiven_ = false;  // by SetKeyNames, instead of the session's
     core::MacroStore* macroStore_ = nullptr;
+    // The names the macro page was built with: it keeps them while it lives.
+    std::shared_ptr<const core::SystemKeyNames> macroPageNames_;
     std::unique_ptr<TMacroPage> macroPage_;
     int pendingRefresh_ = 0;
 };

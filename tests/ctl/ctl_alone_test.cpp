@@ -99,8 +99,10 @@ TEST_F(CtlAlone, ShowJsonOnAFreshFolderIsTheDefaultProfile) {
 TEST_F(CtlAlone, SetWritesTheMouseAndTheProfileFile) {
     ASSERT_EQ(Ctl({"set", "button", "4", "Copy"}).exitCode, 0);
     ASSERT_EQ(Ctl({"set", "dpi", "3", "2400", "--color", "123456"}).exitCode, 0);
-    const std::vector<uint8_t> memory = ReadBytes(MouseMemory());
-    ASSERT_EQ(memory.size(), 65536u);
+    // The memory file holds the 64 KiB of memory, then the flashed version's trailer.
+    std::vector<uint8_t> memory = ReadBytes(MouseMemory());
+    ASSERT_GE(memory.size(), 65536u);
+    memory.resize(65536);
     const auto key =
         core::ButtonAssignment::Decode(std::span<const uint8_t, core::ButtonAssignment::kSize>(
             memory.data() + core::K8KeyAreaAddress + 4 * core::KeyBlock::kSize,

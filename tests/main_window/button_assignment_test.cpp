@@ -20,6 +20,7 @@
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/assignment_page.h"
 #include "tests/support/menu_picker.h"
+#include "tests/support/session_layout.h"
 #include "tests/support/when.h"
 
 namespace mainwindow {
@@ -185,6 +186,27 @@ TEST_F(ButtonAssignment, AComboKeySurvivesARestartWithAFreshSettingsFolder) {
     EXPECT_EQ(Record(3).assignment.Type(), combo.Type());
     EXPECT_TRUE(Record(3).assignment.SameEvents(combo));
     EXPECT_EQ(Caption(3), QStringLiteral("Ctrl+F5"));
+}
+
+// The setup window lives as long as the program: each opening names keys in the layout
+// the session has then.
+TEST_F(ButtonAssignment, TheKeyBoxFollowsALayoutSwitch) {
+    testsupport::SessionLayout layout("us");
+    QString shown;
+    auto pressAndCancel = [&] {
+        TFormSetup& s = rig_.Setup();
+        rig_.Click(s.Page(), QStringLiteral("Single Key"));
+        PressKey(&s, 44);  // right of the left Shift
+        shown = s.TntCenterEditKeyboard->text();
+        rig_.Click(s.Page(), QStringLiteral("Cancel"));
+    };
+    When([&] { return rig_.Setup().Running(); }, pressAndCancel);
+    Pick(3, "HotKey");
+    EXPECT_EQ(shown, QStringLiteral("Z"));
+    layout.Switch("de");
+    When([&] { return rig_.Setup().Running(); }, pressAndCancel);
+    Pick(3, "HotKey");
+    EXPECT_EQ(shown, QStringLiteral("Y"));
 }
 
 TEST_F(ButtonAssignment, MouseRepeatWithRightButtonAndKeyRepeatCapturedAtOnce) {
