@@ -121,7 +121,8 @@ public:
     // Starts the bus once and learns the devices present; no device-change event for them.
     bool Enumerate();
 
-    // Raised on the UI thread after devices arrived or left.
+    // Raised on the UI thread after devices arrived or left, from the event loop: once for
+    // all the changes a bus announced before the loop ran again.
     std::function<void()> OnDeviceChange;
     // Input reports of checked-out devices; data excludes the report id byte (reportId 0
     // for devices without report ids).

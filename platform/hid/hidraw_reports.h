@@ -10,8 +10,8 @@
 namespace plat {
 
 struct ExpectedInputReport {
-    uint8_t reportId = 0;  // the report's first byte where the device numbers its reports
-    bool known = false;    // the descriptor has an input report of that id
+    uint8_t reportId = 0;    // the report's first byte where the device numbers its reports
+    bool known = false;      // the descriptor has an input report of that id
     std::size_t length = 0;  // its length with the id byte; 0 when not known
 };
 

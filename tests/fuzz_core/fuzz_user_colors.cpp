@@ -45,10 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (out[static_cast<std::size_t>(slot)] != core::UserColorLine(letter, raw))
             std::abort();
         // A line that reads as a colour gives that colour, any other the default.
-        const auto parsed = static_cast<std::size_t>(slot) < in.size()
-                                ? core::ParseUserColorLine(in[static_cast<std::size_t>(slot)],
-                                                           letter)
-                                : std::nullopt;
+        const auto parsed =
+            static_cast<std::size_t>(slot) < in.size()
+                ? core::ParseUserColorLine(in[static_cast<std::size_t>(slot)], letter)
+                : std::nullopt;
         if (raw != parsed.value_or(core::kDefaultUserColors[static_cast<std::size_t>(slot)]))
             std::abort();
     }
@@ -77,8 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     for (std::size_t k = 0; k < after.size(); ++k) {
         const bool mine = k == static_cast<std::size_t>(slot);
-        if (after[k] != (mine ? core::UserColorLine(static_cast<char>('A' + slot), 0x123456)
-                              : before[k]))
+        if (after[k] !=
+            (mine ? core::UserColorLine(static_cast<char>('A' + slot), 0x123456) : before[k]))
             std::abort();
     }
     return 0;

@@ -85,9 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((flags & 2) != 0) {
             SealBlock(settings, SettingsBlock::kChecksumOffset, SettingsBlock::kChecksumStart);
             for (int k = 0; k < core::kK8ButtonCount; ++k) {
-                SealBlock(keyArea.subspan(KeyBlock::kSize * static_cast<std::size_t>(k),
-                                          KeyBlock::kSize),
-                          KeyBlock::kChecksumOffset, KeyBlock::kChecksumStart);
+                SealBlock(
+                    keyArea.subspan(KeyBlock::kSize * static_cast<std::size_t>(k), KeyBlock::kSize),
+                    KeyBlock::kChecksumOffset, KeyBlock::kChecksumStart);
             }
         }
     }

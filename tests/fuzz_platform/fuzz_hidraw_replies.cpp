@@ -134,12 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A plain file is no hidraw device: refused, and said once.
     const qsizetype said = listener.messages.size();
-    if (bus.Open(id, true) >= 0 || bus.Open(id, false) >= 0 ||
-        listener.messages.size() != said + 1)
+    if (bus.Open(id, true) >= 0 || bus.Open(id, false) >= 0 || listener.messages.size() != said + 1)
         std::abort();
 
     // What the backend checks each input report against.
-    const core::HidDescriptorInfo descriptorInfo = parsed.ok ? parsed.info : core::HidDescriptorInfo{};
+    const core::HidDescriptorInfo descriptorInfo =
+        parsed.ok ? parsed.info : core::HidDescriptorInfo{};
     while (!in.bytes.empty()) {
         const QByteArray report = in.Take(in.Next());
         if (report.isEmpty())

@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size))
             .trimmed();
-    for (const QString& t : {text, QStringLiteral("int32 ") + text, QStringLiteral("uint32 ") + text}) {
+    for (const QString& t :
+         {text, QStringLiteral("int32 ") + text, QStringLiteral("uint32 ") + text}) {
         if (const auto speed = plat::PointerSpeedOfSetting(t); speed && (*speed < 1 || *speed > 20))
             std::abort();
         plat::DoubleClickTimeOfSetting(t);

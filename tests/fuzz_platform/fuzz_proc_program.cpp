@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (path.endsWith(" (deleted)") && path.size() == target.size())
         std::abort();
 
-    const std::u16string linked = QString::fromUtf8(link.data(), static_cast<qsizetype>(link.size()))
-                                      .toStdU16String();
+    const std::u16string linked =
+        QString::fromUtf8(link.data(), static_cast<qsizetype>(link.size())).toStdU16String();
     core::LinkedProgramMatches(linked, program);
     if (core::LinkedProgramMatches(u"", program) || core::LinkedProgramMatches(linked, u""))
         std::abort();

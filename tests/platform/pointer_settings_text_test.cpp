@@ -15,9 +15,9 @@ struct Case {
 // or "inf" (numbers to QString::toDouble) are no setting rather than a wrapped one.
 TEST(PointerSettingsText, SpeedStaysOnItsScaleWhateverTheDesktopPrints) {
     const Case cases[] = {
-        {"0", 10},       {"0.25", 13},     {"-1", 1},       {"1.0", 20},   {"-0.95", 1},
-        {"1e300", 20},   {"-1e300", 1},    {"4.29e8", 20},  {"nan", {}},   {"inf", {}},
-        {"-inf", {}},    {"fast", {}},     {"", {}},        {"2", 20},     {"int32 0", 10},
+        {"0", 10},     {"0.25", 13},  {"-1", 1},      {"1.0", 20}, {"-0.95", 1},
+        {"1e300", 20}, {"-1e300", 1}, {"4.29e8", 20}, {"nan", {}}, {"inf", {}},
+        {"-inf", {}},  {"fast", {}},  {"", {}},       {"2", 20},   {"int32 0", 10},
     };
     for (const auto& c : cases)
         EXPECT_EQ(plat::PointerSpeedOfSetting(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -26,8 +26,8 @@ TEST(PointerSettingsText, SpeedStaysOnItsScaleWhateverTheDesktopPrints) {
 
 TEST(PointerSettingsText, DoubleClickTimeIsNoneBeyondAnInt) {
     const Case cases[] = {
-        {"uint32 400", 400}, {"int32 650", 650}, {"433.9", 433},     {"2147483647", 2147483647},
-        {"2147483648", {}},  {"1e300", {}},      {"-1e300", {}},     {"nan", {}},
+        {"uint32 400", 400}, {"int32 650", 650}, {"433.9", 433}, {"2147483647", 2147483647},
+        {"2147483648", {}},  {"1e300", {}},      {"-1e300", {}}, {"nan", {}},
         {"inf", {}},         {"uint32 ", {}},    {"double", {}},
     };
     for (const auto& c : cases)
