@@ -12,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/main_host.h"
 #include "app/main_window.h"
+#include "controls/button_config_menu.h"
+#include "controls/host_controls.h"
 #include "controls/hint_window.h"
 #include "core/action_catalogue.h"
 #include "core/language_tables.h"
@@ -28,6 +31,7 @@
 #include "skin/skin_caption.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/assignment_page.h"
+#include "tests/support/menu_picker.h"
 #include "tests/support/skin_click.h"
 #include "tests/support/when.h"
 #include "update/update_window.h"
@@ -254,6 +258,28 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageAndDialogFits) {
               },
               [&] { check.Page(TFormHint::Instance()->Page(), "reset box"); },
               [] { TFormHint::Instance()->close(); });
+    // The other messages of the two message boxes, with the titles they are shown under.
+    const struct {
+        const char* skin;
+        int message, title;
+    } messages[] = {{"skin_message.ini", 141, -1},      {"skin_message.ini", 180, -1},
+                    {"skin_message.ini", 221, -1},      {"skin_message.ini", 219, -1},
+                    {"skin_message_hint.ini", 240, -1}, {"skin_message_hint.ini", 140, -1},
+                    {"skin_message_hint.ini", 220, -1}, {"skin_message_hint.ini", 178, 166},
+                    {"skin_message_hint.ini", 179, 166}, {"skin_message_hint.ini", 265, 166},
+                    {"skin_message_hint.ini", 284, 166}};
+    for (const auto& m : messages) {
+        const std::string where = std::string(m.skin) + " row " + std::to_string(m.message);
+        WhileOpen(
+            [&] {
+                TFormHint::Instance()->ShowMessageBox(
+                    QLatin1String(m.skin), GetLanguageText(m.message),
+                    m.title < 0 ? QString() : GetLanguageText(m.title), QString());
+            },
+            [] { return TFormHint::Instance()->Page() != nullptr; },
+            [&] { check.Page(TFormHint::Instance()->Page(), where); },
+            [] { TFormHint::Instance()->close(); });
+    }
     // The light-sync dialog, which the K8 itself never opens.
     auto record = core::LightSyncData{}.WorkingRecord();
     WhileOpen([&] { rig.Edit().ExecuteLightSync(QStringLiteral("skin_synchronize.ini"), record); },
@@ -297,6 +323,27 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageAndDialogFits) {
             check.Page(m.InsertDelayPage(), "macro insert-delay page");
         },
         [&] { rig.Setup().Finish(2); });
+    // The macro selector opens only when a macro exists: one is made first.
+    WhileOpen([&] { testsupport::Pick(3, "MacroManagement"); },
+              [&] { return rig.Setup().Running() && rig.Setup().MacroPage() != nullptr; },
+              [&] {
+                  TMacroPage& m = *rig.Setup().MacroPage();
+                  m.TntEditMacroName->setText(QStringLiteral("Jump"));
+                  rig.Click(rig.Setup().Page(), QStringLiteral("BUTTON_New"));
+                  QAction* click = testmenu::FindItem(m.TntPopupMenuMacroEdit,
+                                                      QStringLiteral("LeftClick"));
+                  ASSERT_NE(click, nullptr);
+                  click->trigger();
+              },
+              [&] { rig.Click(rig.Setup().Page(), QStringLiteral("Ok")); });
+    WhileOpen(
+        [&] {
+            QAction* a = testmenu::FindItem(GetButtonConfigMenu(), QStringLiteral("MacroSelect"));
+            ASSERT_NE(a, nullptr);
+            EditButtonAssignment(a, 3, &core::ActionEntry(MenuItemTag(a)));
+        },
+        [&] { return rig.Setup().Running() && rig.Setup().Page() != nullptr; },
+        [&] { check.Page(rig.Setup().Page(), "macro selector"); }, [&] { rig.Setup().Finish(2); });
 
     // The update window: its device list, its progress page and every status line.
     TFormUpdate update;
@@ -316,7 +363,7 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageAndDialogFits) {
     for (const auto& p : check.missingPlaces_)
         places += "\n  " + p;
     EXPECT_TRUE(check.missingPlaces_.empty()) << "not found:" << places;
-    EXPECT_GE(check.pages_, 17);
+    EXPECT_EQ(check.pages_, 31) << "every window above was looked at";
     std::string all;
     for (const auto& m : check.misfits_)
         all += "\n  " + m.Describe();
