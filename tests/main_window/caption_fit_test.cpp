@@ -15,8 +15,8 @@
 #include "app/main_host.h"
 #include "app/main_window.h"
 #include "controls/button_config_menu.h"
-#include "controls/host_controls.h"
 #include "controls/hint_window.h"
+#include "controls/host_controls.h"
 #include "core/action_catalogue.h"
 #include "core/language_tables.h"
 #include "core/light_sync_data.h"
@@ -262,10 +262,10 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageAndDialogFits) {
     const struct {
         const char* skin;
         int message, title;
-    } messages[] = {{"skin_message.ini", 141, -1},      {"skin_message.ini", 180, -1},
-                    {"skin_message.ini", 221, -1},      {"skin_message.ini", 219, -1},
-                    {"skin_message_hint.ini", 240, -1}, {"skin_message_hint.ini", 140, -1},
-                    {"skin_message_hint.ini", 220, -1}, {"skin_message_hint.ini", 178, 166},
+    } messages[] = {{"skin_message.ini", 141, -1},       {"skin_message.ini", 180, -1},
+                    {"skin_message.ini", 221, -1},       {"skin_message.ini", 219, -1},
+                    {"skin_message_hint.ini", 240, -1},  {"skin_message_hint.ini", 140, -1},
+                    {"skin_message_hint.ini", 220, -1},  {"skin_message_hint.ini", 178, 166},
                     {"skin_message_hint.ini", 179, 166}, {"skin_message_hint.ini", 265, 166},
                     {"skin_message_hint.ini", 284, 166}};
     for (const auto& m : messages) {
@@ -330,8 +330,8 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageAndDialogFits) {
                   TMacroPage& m = *rig.Setup().MacroPage();
                   m.TntEditMacroName->setText(QStringLiteral("Jump"));
                   rig.Click(rig.Setup().Page(), QStringLiteral("BUTTON_New"));
-                  QAction* click = testmenu::FindItem(m.TntPopupMenuMacroEdit,
-                                                      QStringLiteral("LeftClick"));
+                  QAction* click =
+                      testmenu::FindItem(m.TntPopupMenuMacroEdit, QStringLiteral("LeftClick"));
                   ASSERT_NE(click, nullptr);
                   click->trigger();
               },
