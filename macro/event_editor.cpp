@@ -27,18 +27,6 @@ const char* const kColumnMarkers[4] = {
     "BUTTON_List_key_sequence_ex_No", "BUTTON_List_key_sequence_ex_Device",
     "BUTTON_List_key_sequence_ex_Action", "BUTTON_List_key_sequence_ex_Key"};
 
-// A row as the list shows it: mouse buttons in the language's words of the context menu,
-// keys and delays as the event list names them.
-QString ShownText(const core::EventRow& row) {
-    if (row.kind == core::EventRowKind::kMousePress ||
-        row.kind == core::EventRowKind::kMouseRelease) {
-        for (int b = 0; b < 5; ++b)
-            if ((row.word & core::kEventUsageMask) == kMouseMasks[b])
-                return GetLanguageText(core::kRowMouseLeft + b);
-    }
-    return Text(row.text);
-}
-
 // The delay editor: Escape gives the row its old value back.
 class DelayEdit final : public QLineEdit {
 public:
@@ -158,7 +146,7 @@ void EventEditor::Show(int current) {
     list->setUpdatesEnabled(false);
     list->clear();
     for (const core::EventRow& row : events_.Rows()) {
-        auto* item = new QListWidgetItem(ShownText(row), list);
+        auto* item = new QListWidgetItem(Text(row.text), list);
         item->setData(kRowTagRole, row.Tag());
         item->setSizeHint(QSize(0, rowHeight_));
     }

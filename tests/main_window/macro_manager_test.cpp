@@ -157,8 +157,9 @@ TEST_F(MacroManager, RecordedMacroWithAClickAndADelayReachesStoreAndKeyBlock) {
     EXPECT_EQ(Words(stored), expected);
 }
 
-// The list names a mouse button in the words of the insert menu, in the chosen language.
-TEST_F(MacroManager, MouseRowsShowTheButtonInTheLanguageOfTheWindow) {
+// Mouse button names in the event list are fixed words, the same in every language, as
+// the modifier words are; the insert menu's entries are translated.
+TEST_F(MacroManager, MouseRowsNameTheButtonInTheSameWordsInEveryLanguage) {
     CurrentLanguage().SetOffered(core::kLanguageGerman, true);
     CurrentLanguage().Choose(-1, core::kLanguageGerman);
     AnnounceLanguageChange(form_);
@@ -175,11 +176,12 @@ TEST_F(MacroManager, MouseRowsShowTheButtonInTheLanguageOfTheWindow) {
              Click("Cancel");
          });
     Pick(3, "MacroManagement");
-    const QString left = QString::fromStdU16String(core::LanguageRow(core::kLanguageGerman, 148));
-    const QString forward =
-        QString::fromStdU16String(core::LanguageRow(core::kLanguageGerman, 151));
-    EXPECT_EQ(left, QStringLiteral("Links"));
-    EXPECT_EQ(rows, (QStringList{forward, left, left}))
+    EXPECT_EQ(QString::fromStdU16String(core::LanguageRow(core::kLanguageGerman, 148)),
+              QStringLiteral("Links"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("Forward"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].contains(QStringLiteral("Left"))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].contains(QStringLiteral("Left")))
         << "each insert goes before the current row";
     CurrentLanguage().Choose(-1, core::kLanguageEnglish);
     AnnounceLanguageChange(form_);
