@@ -237,11 +237,13 @@ TEST_P(CaptionFit, EveryCaptionOfEveryPageAndDialogFits) {
         check.Page(d->pages[p], names[p]);
     }
     std::vector<QString> effects;
+    effects.reserve(kK8EffectCount);
     for (int e = 0; e < kK8EffectCount; ++e)
         effects.push_back(K8EffectName(e));
     check.Texts(d->pages[kK8PageBacklight], "backlight effect box", "Backlight Effect", effects);
     // Each catalogue entry as a button shows it right after it is picked.
     std::vector<QString> entries;
+    entries.reserve(core::ActionTable().size());
     for (const core::ButtonAssignment& a : core::ActionTable())
         entries.push_back(GetLanguageText(a.actionId));
     TSkin* assignment = d->pages[kK8PageAssignment];
