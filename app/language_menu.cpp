@@ -19,7 +19,7 @@
 #include "host/process_state.h"
 #include "platform/system/atomic_file.h"
 #include "platform/ui/event_pump.h"
-#include "platform/ui/file_dialogs.h"
+#include "platform/widgets/file_dialogs.h"
 #include "skin/language_notice.h"
 #include "skin/skin.h"
 

@@ -24,7 +24,7 @@
 #include "platform/system/type_text.h"
 #include "platform/system/window_watcher.h"
 #include "platform/ui/posted_message.h"
-#include "platform/ui/tray_icon.h"
+#include "platform/widgets/tray_icon.h"
 
 // The main window's skin page, in the skin folder.
 inline constexpr const char* kMainSkinFile = "skin_main.ini";

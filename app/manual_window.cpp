@@ -13,7 +13,7 @@
 
 #include "core/language_rows.h"
 #include "host/host_services.h"
-#include "platform/ui/dark_palette.h"
+#include "platform/widgets/dark_palette.h"
 #include "skin/language_notice.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "host/host_services.h"
 #include "host/process_state.h"
-#include "platform/ui/file_dialogs.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace {
 

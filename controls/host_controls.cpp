@@ -16,8 +16,8 @@
 #include "controls/menu_skin.h"
 #include "host/host_services.h"
 #include "host/process_state.h"
-#include "platform/ui/color_field.h"
-#include "platform/ui/hue_bar.h"
+#include "platform/widgets/color_field.h"
+#include "platform/widgets/hue_bar.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 

@@ -22,8 +22,8 @@ class TSkin;
 class TSkinButton;
 
 #include "components/CenterEdit.h"
-#include "platform/ui/color_field.h"
-#include "platform/ui/hue_bar.h"
+#include "platform/widgets/color_field.h"
+#include "platform/widgets/hue_bar.h"
 
 inline constexpr int kAuxiliaryTableSize = 256;
 

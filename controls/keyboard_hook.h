@@ -1,7 +1,7 @@
 #pragma once
 // The program's keyboard hook: the recorder and the key-capture box receive every key
 // of our windows while it is on and answer whether to swallow it.
-#include "platform/system/keyboard_capture.h"
+#include "platform/widgets/keyboard_capture.h"
 
 // Turns the hook on (once) or off; keys go to the receiver set below.
 void SetKeyboardHook(bool on);

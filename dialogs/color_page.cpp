@@ -5,8 +5,8 @@
 
 #include "components/CenterEdit.h"
 #include "controls/host_controls.h"
-#include "platform/ui/color_field.h"
-#include "platform/ui/hue_bar.h"
+#include "platform/widgets/color_field.h"
+#include "platform/widgets/hue_bar.h"
 #include "skin/skin.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "core/key_codes.h"
 #include "core/macro_record.h"
 #include "core/setup_modes.h"
-#include "platform/system/keyboard_capture.h"
+#include "platform/widgets/keyboard_capture.h"
 
 class QMenu;
 class TMacroPage;

@@ -14,7 +14,7 @@
 #include "macro/insert_page.h"
 #include "macro/macro_list.h"
 #include "macro/macro_recorder.h"
-#include "platform/system/keyboard_capture.h"
+#include "platform/widgets/keyboard_capture.h"
 
 class QLineEdit;
 class QListWidget;

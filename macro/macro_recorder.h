@@ -2,7 +2,7 @@
 // The macro recorder: while it records, the keyboard hook's keys become rows of the event
 // list, with the delays between them when the options ask for them.
 #include "core/macro_event_list.h"
-#include "platform/system/keyboard_capture.h"
+#include "platform/widgets/keyboard_capture.h"
 
 class MacroRecorder {
 public:

@@ -4,7 +4,7 @@
 #include <QScreen>
 
 #include "host/host_services.h"
-#include "platform/ui/balloon_hint.h"
+#include "platform/widgets/balloon_hint.h"
 #include "skin/skin.h"
 #include "skin/skin_surface.h"
 

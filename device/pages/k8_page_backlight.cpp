@@ -11,8 +11,8 @@
 #include "device/pages/k8_page_style.h"
 #include "device/pages/k8_pages.h"
 #include "host/host_services.h"
-#include "platform/ui/color_field.h"
-#include "platform/ui/hue_bar.h"
+#include "platform/widgets/color_field.h"
+#include "platform/widgets/hue_bar.h"
 
 using namespace k8_style;
 

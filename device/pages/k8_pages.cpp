@@ -12,8 +12,8 @@
 #include "device/pages/k8_effect_menu.h"
 #include "device/pages/k8_page_style.h"
 #include "host/host_services.h"
-#include "platform/ui/color_field.h"
-#include "platform/ui/hue_bar.h"
+#include "platform/widgets/color_field.h"
+#include "platform/widgets/hue_bar.h"
 #include "skin/language_notice.h"
 #include "skin/skin.h"
 

@@ -12,8 +12,8 @@
 #include "controls/host_controls.h"
 #include "host/process_state.h"
 #include "k8_pages_fixture.h"
-#include "platform/ui/color_field.h"
-#include "platform/ui/hue_bar.h"
+#include "platform/widgets/color_field.h"
+#include "platform/widgets/hue_bar.h"
 #include "skin/skin_surface.h"
 #include "tests/support/menu_picker.h"
 

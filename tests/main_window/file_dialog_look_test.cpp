@@ -14,8 +14,8 @@
 #include <optional>
 
 #include "dialogs/setting_dialog.h"
-#include "platform/ui/dark_palette.h"
-#include "platform/ui/file_dialogs.h"
+#include "platform/widgets/dark_palette.h"
+#include "platform/widgets/file_dialogs.h"
 #include "tests/main_window/main_window_fixture.h"
 
 namespace mainwindow {

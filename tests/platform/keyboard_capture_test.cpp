@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "core/key_codes.h"
-#include "platform/system/keyboard_capture.h"
+#include "platform/widgets/keyboard_capture.h"
 #include "tests/support/test_app.h"
 
 namespace plat {

@@ -1,5 +1,5 @@
 // The press-and-drag handling the colour field and the hue bar share.
-#include "platform/ui/picker_widget.h"
+#include "platform/widgets/picker_widget.h"
 
 #include <gtest/gtest.h>
 #include <QMouseEvent>
@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/ui/color_field.h"
-#include "platform/ui/hue_bar.h"
+#include "platform/widgets/color_field.h"
+#include "platform/widgets/hue_bar.h"
 #include "tests/support/test_app.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "platform/system/keyboard_capture.h"
+#include "platform/widgets/keyboard_capture.h"
 
 int RunCaptureClient(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/balloon_hint.h"
+#include "platform/widgets/balloon_hint.h"
 #include "skin_test_support.h"
 
 namespace {

@@ -51,8 +51,8 @@ private:
 
 #include "host/host_services.h"
 #include "host/process_state.h"
-#include "platform/ui/balloon_hint.h"
 #include "platform/ui/posted_message.h"
+#include "platform/widgets/balloon_hint.h"
 
 struct PageDeleter {
     void operator()(TSkin* p) const { DestroySkinPage(p); }

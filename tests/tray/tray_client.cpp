@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "platform/ui/tray_icon.h"
+#include "platform/widgets/tray_icon.h"
 
 int RunTrayClient(int argc, char** argv) {
     QApplication app(argc, argv);

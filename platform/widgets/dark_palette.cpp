@@ -1,4 +1,4 @@
-#include "platform/ui/dark_palette.h"
+#include "platform/widgets/dark_palette.h"
 
 #include <QApplication>
 #include <QStyle>

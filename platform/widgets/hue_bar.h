@@ -4,7 +4,7 @@
 #include <QColor>
 #include <functional>
 
-#include "platform/ui/picker_widget.h"
+#include "platform/widgets/picker_widget.h"
 
 namespace plat {
 

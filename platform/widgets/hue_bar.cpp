@@ -1,4 +1,4 @@
-#include "platform/ui/hue_bar.h"
+#include "platform/widgets/hue_bar.h"
 
 #include <QPainter>
 #include <QPainterPath>

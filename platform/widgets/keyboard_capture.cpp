@@ -1,4 +1,4 @@
-#include "platform/system/keyboard_capture.h"
+#include "platform/widgets/keyboard_capture.h"
 
 #include <QApplication>
 #include <QKeyEvent>

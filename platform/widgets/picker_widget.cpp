@@ -1,4 +1,4 @@
-#include "platform/ui/picker_widget.h"
+#include "platform/widgets/picker_widget.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "platform/ui/balloon_hint.h"
+#include "platform/widgets/balloon_hint.h"
 
 #include <QFontMetrics>
 #include <QPainter>

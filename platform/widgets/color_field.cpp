@@ -1,9 +1,9 @@
-#include "platform/ui/color_field.h"
+#include "platform/widgets/color_field.h"
 
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/ui/hue_bar.h"
+#include "platform/widgets/hue_bar.h"
 
 namespace plat {
 

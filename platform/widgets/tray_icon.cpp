@@ -1,4 +1,4 @@
-#include "platform/ui/tray_icon.h"
+#include "platform/widgets/tray_icon.h"
 
 #include <QMenu>
 #include <QPointer>

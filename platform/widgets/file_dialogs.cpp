@@ -1,4 +1,4 @@
-#include "platform/ui/file_dialogs.h"
+#include "platform/widgets/file_dialogs.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -12,8 +12,8 @@
 #include <QTreeView>
 #include <QWindow>
 
-#include "platform/ui/dark_palette.h"
 #include "platform/ui/event_pump.h"
+#include "platform/widgets/dark_palette.h"
 
 namespace plat {
 
