@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
 
@@ -203,8 +204,13 @@ TEST(TypeText, CapsLockDoesNotChangeTheText) {
     XCloseDisplay(d);
 }
 
+// A Wayland session types through the virtual keyboard; without /dev/uinput (an empty test
+// root) the message names the node and the session.
 TEST(TypeText, WithoutAnXServerAnswersFalseAndSaysWhy) {
     TestApp();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ScopedEnv devices("HARROW_TEST_DEVICE_ROOT", root.path().toUtf8());
     ScopedEnv display("DISPLAY", "");
     ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
     std::vector<QString> log;
@@ -212,6 +218,7 @@ TEST(TypeText, WithoutAnXServerAnswersFalseAndSaysWhy) {
     EXPECT_FALSE(typer->TypeText("abc"));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].contains("Wayland")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(root.path() + "/dev/uinput")) << log[0].toStdString();
 }
 
 TEST(TypeText, UnreachableDisplayAnswersFalse) {
