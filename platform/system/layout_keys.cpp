@@ -33,7 +33,8 @@ xkb_keysym_t SymAtLevel(xkb_keymap* keymap, xkb_keycode_t code, xkb_level_index_
 
 // The key that gives one of the symbols unmodified: the preferred one when it does, else
 // the lowest. 0 when none does.
-uint16_t ModifierKey(xkb_keymap* keymap, uint16_t preferred, std::initializer_list<xkb_keysym_t> wanted) {
+uint16_t ModifierKey(xkb_keymap* keymap, uint16_t preferred,
+                     std::initializer_list<xkb_keysym_t> wanted) {
     auto gives = [&](xkb_keycode_t code) {
         const xkb_keysym_t sym = SymAtLevel(keymap, code, 0);
         for (xkb_keysym_t w : wanted)

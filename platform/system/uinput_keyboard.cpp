@@ -107,7 +107,8 @@ private:
         if (fd_ >= 0)
             return true;
         const QString node = UinputNodePath();
-        const int fd = ::open(QFile::encodeName(node).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd =
+            ::open(QFile::encodeName(node).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             const int error = errno;
             Log(QStringLiteral("[TypeText] ") + UinputOpenErrorText(node, error, FindUdevRule()));
@@ -190,7 +191,8 @@ QString UinputNodePath() {
 }
 
 QString UinputOpenErrorText(const QString& node, int error, const UdevRule& rule) {
-    const QString what = QStringLiteral("(the virtual keyboard that types text in a Wayland session)");
+    const QString what =
+        QStringLiteral("(the virtual keyboard that types text in a Wayland session)");
     if (error == EACCES || error == EPERM) {
         const QString reload = QStringLiteral(
             "\"sudo modprobe uinput && sudo udevadm control --reload && sudo udevadm trigger\"");
