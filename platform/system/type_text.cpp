@@ -375,13 +375,17 @@ private:
         ping.xclient.data.l[1] = serial;
         ping.xclient.data.l[2] = static_cast<long>(client);
         auto* previous = XSetErrorHandler(IgnoreErrors);
-        // A window that goes away (the text closed it) has nothing more to read.
+        // A window that goes away (the text closed it) has nothing more to read: gone
+        // already, or its DestroyNotify comes.
         XSelectInput(display_, client, StructureNotifyMask);
-        XSendEvent(display_, client, False, NoEventMask, &ping);
+        XWindowAttributes attributes{};
+        const bool exists = XGetWindowAttributes(display_, client, &attributes) != 0;
+        if (exists)
+            XSendEvent(display_, client, False, NoEventMask, &ping);
         XSync(display_, False);
         XSetErrorHandler(previous);
         QSocketNotifier readable(ConnectionNumber(display_), QSocketNotifier::Read);
-        bool pong = false;
+        bool pong = !exists;
         const bool answered = WaitUntil(
             [&] {
                 while (!pong && XPending(display_) > 0) {
