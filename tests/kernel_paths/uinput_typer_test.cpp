@@ -134,8 +134,7 @@ struct StreamCase {
     const char* text;  // UTF-8
 };
 
-class UinputTyperStreams : public UinputTyper,
-                           public ::testing::WithParamInterface<StreamCase> {};
+class UinputTyperStreams : public UinputTyper, public ::testing::WithParamInterface<StreamCase> {};
 
 TEST_P(UinputTyperStreams, SendsTheLayoutsKeysForEachCharacter) {
     const StreamCase& c = GetParam();
@@ -168,17 +167,17 @@ TEST_P(UinputTyperStreams, SendsTheLayoutsKeysForEachCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, UinputTyperStreams,
-    testing::Values(
-        StreamCase{"GermanGreeting", "de", "Grüße, World!"},
-        StreamCase{"GermanAltGr", "de", "@€{[]}\\~|µ²³"},
-        StreamCase{"GermanLettersAndSigns", "de", "Zylinder yz ÄÖÜäöü <> 1+1=2; 50% #'\"?"},
-        StreamCase{"GermanLinesAndTabs", "de", "a\tb\nc"},
-        StreamCase{"UsGreeting", "us", "Hello, World!"},
-        StreamCase{"UsShiftedSigns", "us", "~!@#$%^&*()_+{}|:\"<>? `-=[]\\;',./"},
-        StreamCase{"UsLinesAndTabs", "us", "one\ttwo\nthree 0123456789"}),
+    testing::Values(StreamCase{"GermanGreeting", "de", "Grüße, World!"},
+                    StreamCase{"GermanAltGr", "de", "@€{[]}\\~|µ²³"},
+                    StreamCase{"GermanLettersAndSigns", "de",
+                               "Zylinder yz ÄÖÜäöü <> 1+1=2; 50% #'\"?"},
+                    StreamCase{"GermanLinesAndTabs", "de", "a\tb\nc"},
+                    StreamCase{"UsGreeting", "us", "Hello, World!"},
+                    StreamCase{"UsShiftedSigns", "us", "~!@#$%^&*()_+{}|:\"<>? `-=[]\\;',./"},
+                    StreamCase{"UsLinesAndTabs", "us", "one\ttwo\nthree 0123456789"}),
     [](const testing::TestParamInfo<StreamCase>& test) { return std::string(test.param.name); });
 
-// The stream of the German greeting, written out: the lead's check by hand.
+// The German greeting, its keys written out by hand from the layout.
 TEST_F(UinputTyper, GermanGreetingIsTheseKeys) {
     UseLayout("de");
     {
@@ -188,7 +187,8 @@ TEST_F(UinputTyper, GermanGreetingIsTheseKeys) {
     std::vector<UinputEvent> want;
     auto key = [&](int code, const std::vector<int>& mods = {}) {
         for (int m : mods)
-            want.insert(want.end(), {{EV_KEY, static_cast<uint16_t>(m), 1}, {EV_SYN, SYN_REPORT, 0}});
+            want.insert(want.end(),
+                        {{EV_KEY, static_cast<uint16_t>(m), 1}, {EV_SYN, SYN_REPORT, 0}});
         want.insert(want.end(), {{EV_KEY, static_cast<uint16_t>(code), 1},
                                  {EV_SYN, SYN_REPORT, 0},
                                  {EV_KEY, static_cast<uint16_t>(code), 0},
@@ -222,8 +222,7 @@ struct MissingCase {
     std::vector<const char*> named;  // the characters the message names
 };
 
-class UinputTyperMissing : public UinputTyper,
-                           public ::testing::WithParamInterface<MissingCase> {};
+class UinputTyperMissing : public UinputTyper, public ::testing::WithParamInterface<MissingCase> {};
 
 // Nothing of the text is typed, the device is not even made, and one message names
 // every character the layout lacks.
@@ -237,7 +236,8 @@ TEST_P(UinputTyperMissing, TypesNothingAndNamesTheCharacters) {
     auto typer = plat::MakeSessionTextTyper([&](const QString& l) { log.push_back(l); });
     EXPECT_FALSE(typer->TypeText(QString::fromUtf8(c.text)));
     ASSERT_EQ(log.size(), 1u);
-    EXPECT_TRUE(log[0].contains(QStringLiteral("layout %1 ").arg(c.layout))) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(QStringLiteral("layout %1 ").arg(c.layout)))
+        << log[0].toStdString();
     for (const char* ch : c.named)
         EXPECT_TRUE(log[0].contains(QStringLiteral("\"%1\"").arg(QString::fromUtf8(ch))))
             << ch << " not named in: " << log[0].toStdString();
@@ -275,7 +275,8 @@ TEST(UinputOpenError, NamesTheFix) {
     EXPECT_TRUE(installed.contains("log in again")) << installed.toStdString();
     const QString built = plat::UinputOpenErrorText(
         node, EACCES, plat::UdevRule{"/src/build/share/harrow800/udev/70-harrow800.rules", false});
-    EXPECT_TRUE(built.contains("Copy the udev rule /src/build/share/harrow800/udev/70-harrow800.rules"))
+    EXPECT_TRUE(
+        built.contains("Copy the udev rule /src/build/share/harrow800/udev/70-harrow800.rules"))
         << built.toStdString();
     EXPECT_TRUE(built.contains("/etc/udev/rules.d")) << built.toStdString();
     const QString none = plat::UinputOpenErrorText(node, EPERM, plat::UdevRule{});

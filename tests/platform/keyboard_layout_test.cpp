@@ -62,8 +62,7 @@ TEST(DefaultKeyboard, TheSystemsXkbSettings) {
                                             "XKBVARIANT=\"oss,\"\nXKBOPTIONS=\"compose:ralt\"\n\n"
                                             "BACKSPACE=\"guess\"\n"),
               Names("fr", "oss", "compose:ralt"));
-    EXPECT_EQ(plat::LayoutOfDefaultKeyboard("XKBLAYOUT=ch\nXKBVARIANT='fr'\n"),
-              Names("ch", "fr"));
+    EXPECT_EQ(plat::LayoutOfDefaultKeyboard("XKBLAYOUT=ch\nXKBVARIANT='fr'\n"), Names("ch", "fr"));
     EXPECT_EQ(plat::LayoutOfDefaultKeyboard("XKBMODEL=\"pc105\"\n"), std::nullopt);
 }
 
