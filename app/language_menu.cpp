@@ -213,6 +213,8 @@ void TForm1::ApplyLanguageTexts() {
         CheckUpdate->setText(GetLanguageText(core::kRowCheckUpdate));
     if (Exit != nullptr)
         Exit->setText(GetLanguageText(core::kRowExit));
+    if (StartWithDesktop != nullptr)
+        StartWithDesktop->setText(GetLanguageText(core::kRowStartWithDesktop));
     ApplyButtonMenuCaptions(TntPopupMenuButtonConfig);
     RefreshProfileSelect();
 }

@@ -8,6 +8,7 @@
 #include "app/tray_state.h"
 #include "controls/list_scroll_bars.h"
 #include "controls/menu_skin.h"
+#include "core/language_tables.h"
 #include "device/device_base.h"
 #include "device/device_registry.h"
 #include "dialogs/setting_dialog.h"
@@ -50,7 +51,8 @@ void TForm1::CreateTray() {
     // The tray shows this menu itself; it counts as a tracked menu all the same.
     connect(TntPopupMenuTrayIcon, &QMenu::aboutToShow, this, [] { SetPopupMenuActive(1); });
     connect(TntPopupMenuTrayIcon, &QMenu::aboutToHide, this, [] { SetPopupMenuActive(0); });
-    StartWithDesktop = new QAction(QStringLiteral("Start with the desktop"), TntPopupMenuTrayIcon);
+    StartWithDesktop =
+        new QAction(GetLanguageText(core::kRowStartWithDesktop), TntPopupMenuTrayIcon);
     StartWithDesktop->setObjectName(QStringLiteral("StartWithDesktop"));
     StartWithDesktop->setCheckable(true);
     TntPopupMenuTrayIcon->insertAction(N1, StartWithDesktop);

@@ -17,6 +17,15 @@ bool TakesValue(const QString& option) {
     return false;
 }
 
+// An empty folder or socket name would silently fall back to the default one.
+bool IsPathOption(const QString& option) {
+    for (const char* o : {"--hid-socket", "--sim-memory", "--config-dir", "--data-dir"}) {
+        if (option == QLatin1String(o))
+            return true;
+    }
+    return false;
+}
+
 std::optional<int> Number(const QString& text) {
     bool ok = false;
     const int n = text.toInt(&ok);
@@ -54,6 +63,10 @@ CtlArgs ParseCtlArgs(const QStringList& args) {
                 return out;
             }
             value = args[++i];
+        }
+        if (IsPathOption(arg) && value.isEmpty()) {
+            out.error = QStringLiteral("%1 needs a value").arg(arg);
+            return out;
         }
         if (arg == QLatin1String("--json")) {
             out.json = true;

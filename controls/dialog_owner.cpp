@@ -38,12 +38,16 @@ void DialogOwnerBracket(bool open) {
 }
 
 void MakeTransientForMainWindow(QWidget* dialog, QWidget* mainWindow) {
-    if (dialog == nullptr || mainWindow == nullptr || dialog == mainWindow)
+    MakeTransientFor(dialog, mainWindow);
+}
+
+void MakeTransientFor(QWidget* dialog, QWidget* owner) {
+    if (dialog == nullptr || owner == nullptr || dialog == owner)
         return;
     dialog->winId();
-    mainWindow->winId();
+    owner->winId();
     if (dialog->windowHandle() != nullptr)
-        dialog->windowHandle()->setTransientParent(mainWindow->windowHandle());
+        dialog->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 QWidget* MainWindowWidget() {

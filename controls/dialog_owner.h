@@ -12,5 +12,7 @@ void DialogOwnerBracket(bool open);
 // Makes the dialog a transient window of the main window (one taskbar entry, kept above
 // it by the window manager).
 void MakeTransientForMainWindow(QWidget* dialog, QWidget* mainWindow);
+// The same for any owner window.
+void MakeTransientFor(QWidget* dialog, QWidget* owner);
 // The main window ("TForm1"), or null before it exists.
 QWidget* MainWindowWidget();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/dialog_owner.h"
 #include "host/host_services.h"
 #include "host/process_state.h"
 #include "platform/ui/event_pump.h"
@@ -96,7 +97,16 @@ bool RunModalWindow(QWidget* window, TSkin* page, QPointer<QEventLoop>& loop,
         Repaint(page, QString(), true);
         Flush(page, true);
     }
-    window->setWindowModality(Qt::ApplicationModal);
+    // Modal to the window it opens over (the innermost open one, else the main window)
+    // and to that one's owners, not to the whole program: the tray icon's own window
+    // stays reachable, and its "Exit" with it.
+    QWidget* owner = Loops().open.empty() ? MainWindowWidget() : Loops().open.back().window.data();
+    if (owner != nullptr && owner != window && owner->isWindow()) {
+        MakeTransientFor(window, owner);
+        window->setWindowModality(Qt::WindowModal);
+    } else {
+        window->setWindowModality(Qt::ApplicationModal);
+    }
     window->show();
     window->raise();
     window->activateWindow();

@@ -202,8 +202,8 @@ constexpr std::u16string_view kRows[] = {
     u"BITTE EIN MAKRO AUS DER LISTE WÄHLEN",  // 193
     u"START",  // 194
     u"STOPP",  // 195
-    u"VERZÖGERUNG DAVOR EINFÜGEN",  // 196
-    u"VERZÖGERUNG DANACH EINFÜGEN",  // 197
+    u"PAUSE DAVOR",  // 196
+    u"PAUSE DANACH",  // 197
     u"SPIELPROFILE VERWALTEN",  // 198
     u"PROFILLISTE",  // 199
     u"PROFILEINTRAG",  // 200
@@ -307,6 +307,7 @@ constexpr std::u16string_view kProgramRows[] = {
     u"%1: Akku bei %2 %",  // 1001
     u"Profil gewechselt",  // 1002
     u"%1 für %2",  // 1003
+    u"Mit dem Desktop starten",  // 1004
 };
 // clang-format on
 

@@ -307,6 +307,7 @@ constexpr std::u16string_view kProgramRows[] = {
     u"%1: battery at %2 %",  // 1001
     u"Profile switched",  // 1002
     u"%1 for %2",  // 1003
+    u"Start with the desktop",  // 1004
 };
 // clang-format on
 

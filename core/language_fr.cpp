@@ -25,7 +25,7 @@ constexpr std::u16string_view kRows[] = {
     u"Double-clic",  // 16
     u"Touche du clavier",  // 17
     u"Clic de souris",  // 18
-    u"Combinaison de touches",  // 19
+    u"Combinaison clavier",  // 19
     u"Navigateur : précédent",  // 20
     u"Navigateur : suivant",  // 21
     u"Ouvrir le lecteur",  // 22
@@ -202,8 +202,8 @@ constexpr std::u16string_view kRows[] = {
     u"VEUILLEZ CHOISIR UNE MACRO DANS LA LISTE",  // 193
     u"DÉMARRER",  // 194
     u"ARRÊTER",  // 195
-    u"INSÉRER UN DÉLAI AVANT",  // 196
-    u"INSÉRER UN DÉLAI APRÈS",  // 197
+    u"INSÉRER DÉLAI AVANT",  // 196
+    u"INSÉRER DÉLAI APRÈS",  // 197
     u"GESTION DES PROFILS DE JEU",  // 198
     u"LISTE DES PROFILS",  // 199
     u"ÉLÉMENT DE PROFIL",  // 200
@@ -255,7 +255,7 @@ constexpr std::u16string_view kRows[] = {
     u"Respiration (couleur)",  // 246
     u"Traînées lumineuses (couleur)",  // 247
     u"DPI",  // 248
-    u"DPI (respiration)",  // 249
+    u"DPI (respir.)",  // 249
     u"Taux d'interrogation",  // 250
     u"Feux d'artifice",  // 251
     u"6 touches",  // 252
@@ -306,6 +306,7 @@ constexpr std::u16string_view kProgramRows[] = {
     u"%1 : batterie à %2 %",  // 1001
     u"Profil changé",  // 1002
     u"%1 pour %2",  // 1003
+    u"Démarrer avec le bureau",  // 1004
 };
 // clang-format on
 

@@ -12,13 +12,15 @@ namespace core {
 constexpr int kLanguageCount = 5;
 
 // Rows from here on are the program's own texts beyond the tables' rows (desktop
-// notifications): English, French and German; the Chinese tables show them in English.
+// notifications, the tray's autostart item): English, French and German; the Chinese tables show
+// them in English.
 constexpr int kProgramRowBase = 1000;
 enum ProgramRow : int {
     kRowBatteryLowTitle = kProgramRowBase,  // "Battery low"
     kRowBatteryLowText,                     // "%1: battery at %2 %"
     kRowProfileSwitchedTitle,               // "Profile switched"
     kRowProfileSwitchedText,                // "%1 for %2": profile, program
+    kRowStartWithDesktop,                   // "Start with the desktop" (tray menu)
 };
 
 enum LanguageIndex : int {

@@ -227,7 +227,7 @@ int TFormUpdate::OpenUpdateWindow(bool automatic, bool fromUpdateButton) {
                           false, false, false, SkinRect{});
         MakeProgressBar(ProgressPage, QStringLiteral("ProgressBar"), 0, 100, 0, 100, true, false);
         SetControlEnabled(ProgressPage, QStringLiteral("ProgressBar"), false);
-        Label(ProgressPage, QStringLiteral("Caption State"), QString(), -1, 12);
+        Label(ProgressPage, QStringLiteral("Caption State"), QString(), -1, 12, true);
         Label(ProgressPage, QStringLiteral("Caption Download FileName"), QString(), 0, 10);
         SetCaptionUniform(ProgressPage, QStringLiteral("Caption Hint"),
                           GetLanguageText(kRowUpdateHint), 0, 18, kRed, fsBold, true, true, true,

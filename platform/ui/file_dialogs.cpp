@@ -107,9 +107,20 @@ void PrepareFileDialog(QFileDialog& dialog) {
 }
 
 QStringList RunFileDialog(QFileDialog& dialog) {
-    const QPointer<QWidget> owner = dialog.parentWidget() != nullptr
-                                        ? dialog.parentWidget()->window()
-                                        : QApplication::activeWindow();
+    // Over an open modal window the dialog belongs to that one. It is modal to the window
+    // it opens over and the windows under that, not to the whole program, so that the
+    // tray icon (and its "Exit") stays reachable.
+    QWidget* over = QApplication::activeModalWidget();
+    if (over == nullptr && dialog.parentWidget() != nullptr)
+        over = dialog.parentWidget()->window();
+    const QPointer<QWidget> owner = over != nullptr ? over : QApplication::activeWindow();
+    if (over != nullptr && over != &dialog) {
+        dialog.winId();
+        over->winId();
+        if (dialog.windowHandle() != nullptr)
+            dialog.windowHandle()->setTransientParent(over->windowHandle());
+        dialog.setWindowModality(Qt::WindowModal);
+    }
     const bool accepted = dialog.exec() == QDialog::Accepted;
     CloseLeftoverPopups();
     Activate(owner);

@@ -110,6 +110,9 @@ const std::vector<BadInput>& BadInputs() {
         {{"teleport"}, 1, "commands: list, show, set"},
         {{"--frobnicate", "list"}, 1, "unknown option --frobnicate"},
         {{"show", "--profile"}, 1, "--profile needs a value"},
+        {{"--hid-socket=", "list"}, 1, "--hid-socket needs a value"},
+        {{"show", "--config-dir="}, 1, "--config-dir needs a value"},
+        {{"show", "--sim-memory", ""}, 1, "--sim-memory needs a value"},
     };
     return kBad;
 }

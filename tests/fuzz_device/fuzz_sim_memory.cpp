@@ -1,12 +1,14 @@
-// Any bytes as the --sim-memory file: the simulated mouse starts from it when it holds
-// exactly the mouse's 65536 bytes and from the factory memory otherwise, and the K8
-// device object connects to that mouse through the HID controller. Whatever the file
-// holds, nothing crashes or hangs, the object's profile stays in range, and when the
-// models go the file is either as it was or the mouse's whole memory, never cut.
+// Any bytes as the --sim-memory file: it is taken when it holds the mouse's 65536 bytes of
+// memory, alone or with the firmware version's trailer (the mouse model checks the rest),
+// and the K8 device object connects to the simulated mouse through the HID controller.
+// Whatever the file holds, nothing crashes or hangs, the object's profile stays in range,
+// and when the models go the file is either as it was or the mouse's whole state (memory
+// and a sound trailer), never cut.
 //
 // Input: with an even first byte the rest is the file as it is; with an odd one the rest
 // is XORed onto the factory memory's settings block and key area, whose checksums are
-// then made right (flag 2), so that the memory reaches the decoders.
+// then made right (flag 2), and the trailer is added (flag 4, the version from the
+// flags' high bits), so that the memory reaches the decoders.
 #include <QDir>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -38,7 +40,8 @@ namespace {
 using core::KeyBlock;
 using core::SettingsBlock;
 
-constexpr std::size_t kMemorySize = 65536;
+constexpr std::size_t kMemorySize = sim::kK8MemorySize;
+constexpr std::size_t kStateSize = kMemorySize + sim::kK8StateTrailerSize;
 
 const std::vector<uint8_t>& FactoryMemory() {
     static const std::vector<uint8_t> memory = sim::K8System().Memory();
@@ -90,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     KeyBlock::kChecksumOffset, KeyBlock::kChecksumStart);
             }
         }
+        // The file as the mouse writes it: with its firmware version after the memory.
+        if ((flags & 4) != 0)
+            file = sim::EncodeK8State(file, static_cast<uint16_t>(0x0010 + (flags >> 3)));
     }
 
     const QString folder = Folder().path();
@@ -101,7 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   static_cast<std::streamsize>(file.size()));
     }
     const auto loaded = plat::LoadSimulatedMemory(memoryFile);
-    if (loaded.has_value() != (file.size() == kMemorySize) || (loaded && *loaded != file))
+    const bool whole = file.size() == kMemorySize || file.size() == kStateSize;
+    if (loaded.has_value() != whole || (loaded && *loaded != file))
         std::abort();
 
     {
@@ -134,8 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SetHidController(nullptr);
     }
 
-    const auto after = plat::ReadWholeFile(memoryFile, kMemorySize + 1);
-    if (!after || (*after != file && after->size() != kMemorySize))
+    const auto after = plat::ReadWholeFile(memoryFile, kStateSize + 1);
+    if (!after || (*after != file && (after->size() != kStateSize || !sim::DecodeK8State(*after))))
         std::abort();
     return 0;
 }

@@ -9,6 +9,7 @@
 // Input: flags, then the uevent, bcdDevice, busnum and devnum (a length byte and the text
 // each), the descriptor (two length bytes, little-endian, and its bytes), then input
 // reports (a length byte and the report each).
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -46,10 +47,11 @@ public:
     void BusDeviceAdded(uint64_t id, const plat::HidBusDeviceInfo& info) override {
         added.emplace_back(id, info);
     }
-    void BusDeviceRemoved(uint64_t) override {}
+    void BusDeviceRemoved(uint64_t id) override { removed.push_back(id); }
     void BusInputReport(uint64_t, std::span<const uint8_t>) override {}
     void BusMessage(const QString& text) override { messages.push_back(text); }
     std::vector<std::pair<uint64_t, plat::HidBusDeviceInfo>> added;
+    std::vector<uint64_t> removed;
     QStringList messages;
 };
 
@@ -85,14 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray descriptor = in.Take(descriptorLength);
 
     // The shape libudev finds: the hidraw node's folder below its HID parent, below the
-    // USB device (left out with flag 1).
+    // USB device (left out with flag 1). Each input's node has a number of its own, as
+    // the kernel never gives a returning device its old one.
     const QString root = Root().path();
+    static int number = 0;
+    const QString name = QStringLiteral("hidraw%1").arg(number++);
     QDir(root + "/sys").removeRecursively();
-    QDir(root + "/dev").removeRecursively();
+    for (const QString& old : QDir(root + "/dev").entryList(QDir::Files))
+        QFile::remove(root + "/dev/" + old);
     const bool usb = (flags & 1) == 0;
     const QString usbDevice = root + "/sys/devices/pci0000:00/usb1/1-1";
     const QString hid = usbDevice + "/1-1:1.0/0003:3151:4015.0001";
-    const QString node = hid + "/hidraw/hidraw0";
+    const QString node = hid + "/hidraw/" + name;
     if (!QDir().mkpath(node) || !QDir().mkpath(root + "/sys/class/hidraw") ||
         !QDir().mkpath(root + "/dev"))
         std::abort();
@@ -107,25 +113,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Write(hid + "/uevent", uevent);
     Write(hid + "/report_descriptor", descriptor);
     Link(root + "/sys/class/hidraw", node + "/subsystem");
-    Write(node + "/uevent", "MAJOR=240\nMINOR=0\nDEVNAME=hidraw0\n");
-    Link(node, root + "/sys/class/hidraw/hidraw0");
-    Write(root + "/dev/hidraw0", {});
+    Write(node + "/uevent", "MAJOR=240\nMINOR=0\nDEVNAME=" + name.toUtf8() + "\n");
+    Link(node, root + "/sys/class/hidraw/" + name);
+    Write(root + "/dev/" + name, {});
 
-    Listener listener;
-    plat::HidrawBus bus(root);
-    bus.Start(&listener);
-    const auto parsedUevent = plat::ParseHidUevent(QString::fromUtf8(uevent));
-    if (listener.added.size() != (parsedUevent ? 1u : 0u))
+    // One backend for the run (a fresh one costs the kernel's teardown of its inotify
+    // watch, tens of milliseconds): the watch on dev/ wakes it, and its rescan drops the
+    // last input's node and reads this one.
+    static Listener listener;
+    const std::size_t addedBefore = listener.added.size();
+    const uint64_t lastId = addedBefore > 0 ? listener.added.back().first : 0;
+    listener.messages.clear();
+    static plat::HidrawBus bus(root);
+    static const bool started = bus.Start(&listener);
+    if (!started)
         std::abort();
-    if (listener.added.empty())
+    QCoreApplication::processEvents();
+    if (lastId != 0 && (listener.removed.empty() || listener.removed.back() != lastId))
+        std::abort();
+    std::vector<std::pair<uint64_t, plat::HidBusDeviceInfo>> added(
+        listener.added.begin() + static_cast<std::ptrdiff_t>(addedBefore), listener.added.end());
+    listener.added.clear();
+    if (!added.empty())
+        listener.added.push_back(added.back());
+    const auto parsedUevent = plat::ParseHidUevent(QString::fromUtf8(uevent));
+    if (added.size() != (parsedUevent ? 1u : 0u))
+        std::abort();
+    if (added.empty())
         return 0;
-    const auto& [id, info] = listener.added.front();
+    const auto& [id, info] = added.front();
     const std::vector<uint8_t> want =
         descriptor.size() > 4096 ? std::vector<uint8_t>{}
                                  : std::vector<uint8_t>(descriptor.begin(), descriptor.end());
     if (info.vendorId != parsedUevent->vendorId || info.productId != parsedUevent->productId ||
         info.productName != parsedUevent->name || info.reportDescriptor != want ||
-        info.location != root + "/dev/hidraw0" ||
+        info.location != root + "/dev/" + name ||
         (usb && info.versionNumber != plat::ParseBcdDevice(QString::fromUtf8(bcd)).value_or(0)))
         std::abort();
     const auto parsed = core::ParseHidDescriptor(want);

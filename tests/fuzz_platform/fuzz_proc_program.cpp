@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view exe = take(exeLength);
     const std::string_view link = take(linkLength);
     const QByteArray target(exe.data(), static_cast<qsizetype>(exe.size()));
-    const QByteArray cmdline(in.data(), static_cast<qsizetype>(in.size()));
+    QByteArray cmdline(in.data(), static_cast<qsizetype>(in.size()));
 
     int reads = 0;
     const std::u16string program = plat::ProgramOfProcessFiles(target, [&] {

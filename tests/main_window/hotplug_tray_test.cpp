@@ -13,10 +13,12 @@
 #include "app/main_host.h"
 #include "app/main_window.h"
 #include "core/k8_ids.h"
+#include "core/language_tables.h"
 #include "device/device_base.h"
 #include "device/device_k8.h"
 #include "host/host_services.h"
 #include "platform/system/atomic_file.h"
+#include "skin/language_notice.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/wait_for.h"
 
@@ -87,16 +89,35 @@ TEST(HotPlug, HideWordKeepsTheWindowHiddenOnArrival) {
 }
 
 TEST(HotPlug, TrayMenuShowsConfigSeparatorExitWithLanguageTexts) {
-    WindowRig rig;
-    TForm1& f = rig.Start();
-    QStringList visible;
-    for (QAction* a : f.TntPopupMenuTrayIcon->actions()) {
-        if (a->isVisible())
-            visible << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    const struct {
+        int language;
+        QStringList rows;
+    } cases[] = {
+        {core::kLanguageEnglish, {"Configuration", "Start with the desktop", "-", "Exit"}},
+        {core::kLanguageGerman,
+         {QString::fromStdU16String(core::LanguageRow(core::kLanguageGerman, 5)),
+          "Mit dem Desktop starten", "-",
+          QString::fromStdU16String(core::LanguageRow(core::kLanguageGerman, 6))}},
+        {core::kLanguageFrench,
+         {QString::fromStdU16String(core::LanguageRow(core::kLanguageFrench, 5)),
+          QString::fromUtf8("Démarrer avec le bureau"), "-",
+          QString::fromStdU16String(core::LanguageRow(core::kLanguageFrench, 6))}},
+    };
+    for (const auto& c : cases) {
+        WindowRig rig;
+        TForm1& f = rig.Start();
+        CurrentLanguage().SetOffered(c.language, true);
+        CurrentLanguage().Choose(-1, c.language);
+        AnnounceLanguageChange(&f);
+        QStringList visible;
+        for (QAction* a : f.TntPopupMenuTrayIcon->actions()) {
+            if (a->isVisible())
+                visible << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        }
+        EXPECT_EQ(visible, c.rows) << "language " << c.language;
+        EXPECT_EQ(rig.Tray().Menu(), f.TntPopupMenuTrayIcon);
+        EXPECT_TRUE(rig.Tray().Enabled());
     }
-    EXPECT_EQ(visible, (QStringList{"Configuration", "Start with the desktop", "-", "Exit"}));
-    EXPECT_EQ(rig.Tray().Menu(), f.TntPopupMenuTrayIcon);
-    EXPECT_TRUE(rig.Tray().Enabled());
 }
 
 TEST(HotPlug, StartWithTheDesktopWritesAndRemovesTheAutostartEntry) {

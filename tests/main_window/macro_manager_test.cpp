@@ -18,11 +18,13 @@
 #include "core/action_catalogue.h"
 #include "core/k8_ids.h"
 #include "core/k8_key_block.h"
+#include "core/language_tables.h"
 #include "core/macro_files.h"
 #include "device/device_k8.h"
 #include "device/pages/k8_pages.h"
 #include "macro/macro_editor.h"
 #include "macro/macro_manager.h"
+#include "skin/language_notice.h"
 #include "skin/skin.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/assignment_page.h"
@@ -153,6 +155,36 @@ TEST_F(MacroManager, RecordedMacroWithAClickAndADelayReachesStoreAndKeyBlock) {
             memory.data() + at, core::ButtonAssignment::kSize));
     EXPECT_EQ(stored.Type(), 8);
     EXPECT_EQ(Words(stored), expected);
+}
+
+// Mouse button names in the event list are fixed words, the same in every language, as
+// the modifier words are; the insert menu's entries are translated.
+TEST_F(MacroManager, MouseRowsNameTheButtonInTheSameWordsInEveryLanguage) {
+    CurrentLanguage().SetOffered(core::kLanguageGerman, true);
+    CurrentLanguage().Choose(-1, core::kLanguageGerman);
+    AnnounceLanguageChange(form_);
+    QStringList rows;
+    When([&] { return Open(); },
+         [&] {
+             Macro().TntEditMacroName->setText(QStringLiteral("Maus"));
+             Click("BUTTON_New");
+             Trigger("LeftClick");
+             Trigger("ForwardDown");
+             QListWidget* list = Macro().TntListBoxMacroData;
+             for (int i = 0; i < list->count(); ++i)
+                 rows << list->item(i)->text();
+             Click("Cancel");
+         });
+    Pick(3, "MacroManagement");
+    EXPECT_EQ(QString::fromStdU16String(core::LanguageRow(core::kLanguageGerman, 148)),
+              QStringLiteral("Links"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0].contains(QStringLiteral("Forward"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].contains(QStringLiteral("Left"))) << rows[1].toStdString();
+    EXPECT_TRUE(rows[2].contains(QStringLiteral("Left")))
+        << "each insert goes before the current row";
+    CurrentLanguage().Choose(-1, core::kLanguageEnglish);
+    AnnounceLanguageChange(form_);
 }
 
 TEST_F(MacroManager, RowCommandsAndCancelStoreNothing) {

@@ -17,7 +17,7 @@
 namespace mainwindow {
 namespace {
 
-enum class Ending { kDestroy, kSigterm, kSigint, kSighup };
+enum class Ending { kDestroy, kSigterm, kSigint, kSighup, kTrayExit };
 
 class ModalExit;
 
@@ -80,8 +80,65 @@ public:
         return Poll([&] { return WindowsOf(program_.processId()).size() > count; }, 5000);
     }
 
+    // An XEmbed tray panel (trayer) at the top right; false when there is none.
+    bool StartTray() {
+        const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+        if (trayer.isEmpty())
+            return false;
+        tray_.setProcessEnvironment(Env());
+        tray_.start(
+            trayer,
+            {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+             QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+             QStringLiteral("--width"), QStringLiteral("100"), QStringLiteral("--heighttype"),
+             QStringLiteral("pixel"), QStringLiteral("--height"), QStringLiteral("32")});
+        return tray_.waitForStarted(5000) && Poll(
+                                                 [&] {
+                                                     const auto w = WindowsOf(tray_.processId());
+                                                     if (!w.empty())
+                                                         panel_ = w[0].second;
+                                                     return !w.empty();
+                                                 },
+                                                 5000);
+    }
+    // The program's icon once the panel has embedded it.
+    bool FindTrayIcon() {
+        return Poll(
+            [&] {
+                for (const auto& [id, rect] : WindowsOf(program_.processId())) {
+                    if (panel_.contains(rect))
+                        icon_ = rect;
+                }
+                return !icon_.isEmpty();
+            },
+            15000);
+    }
+    // Opens the icon's menu with a right click; its rectangle, or an empty one.
+    QRect OpenTrayMenu() {
+        QStringList before;
+        for (const auto& [id, rect] : WindowsOf(program_.processId()))
+            before << id;
+        QRect menu;
+        for (int attempt = 0; attempt < 5 && menu.isEmpty(); ++attempt) {
+            Xdotool({QStringLiteral("mousemove"), QString::number(icon_.center().x()),
+                     QString::number(icon_.center().y()), QStringLiteral("click"),
+                     QStringLiteral("3")});
+            Poll(
+                [&] {
+                    for (const auto& [id, rect] : WindowsOf(program_.processId())) {
+                        if (!before.contains(id))
+                            menu = rect;
+                    }
+                    return !menu.isEmpty();
+                },
+                1000);
+        }
+        return menu;
+    }
+
 protected:
     QPoint origin_;
+    QRect panel_, icon_;
 };
 
 // Every file of the folder with its content.
@@ -149,17 +206,34 @@ const ModalCase kCases[] = {
 TEST_P(ModalExit, EndsAtOnceWithTheNormalExit) {
     const auto [index, ending] = GetParam();
     const ModalCase& c = kCases[index];
+    if (ending == Ending::kTrayExit && !StartTray())
+        GTEST_SKIP() << "trayer is needed for a tray on the private X server";
     StartBoth();
+    if (ending == Ending::kTrayExit) {
+        ASSERT_TRUE(FindTrayIcon()) << "the tray did not embed the icon";
+    }
     origin_ = WindowOrigin(QStringLiteral("Nyxon Harrow 800"));
     ASSERT_NE(origin_, QPoint(-1, -1));
     const auto settings = FolderContents(Path("config"));
     ASSERT_FALSE(settings.empty());
     ASSERT_TRUE(c.open(*this)) << c.name << "\n" << log_.toStdString();
+    QPoint exitItem;
+    if (ending == Ending::kTrayExit) {
+        // The open window leaves the tray reachable.
+        const QRect menu = OpenTrayMenu();
+        ASSERT_FALSE(menu.isEmpty()) << "the tray menu did not open over " << c.name;
+        // Configuration, Start with the desktop, a separator, Exit: the last row.
+        exitItem = QPoint(menu.center().x(), menu.bottom() - menu.height() / 8);
+        Xdotool({QStringLiteral("mousemove"), QString::number(exitItem.x()),
+                 QString::number(exitItem.y())});
+    }
 
     QElapsedTimer sent;
     sent.start();
     QProcess destroy;
-    if (ending == Ending::kDestroy) {
+    if (ending == Ending::kTrayExit) {
+        Xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    } else if (ending == Ending::kDestroy) {
         destroy.setProcessEnvironment(Env());
         destroy.start(kProgram, {QStringLiteral("Destroy")});
     } else {
@@ -195,7 +269,8 @@ TEST_P(ModalExit, EndsAtOnceWithTheNormalExit) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Ending>>& p) {
-    static const char* const kEndings[] = {"_Destroy", "_Sigterm", "_Sigint", "_Sighup"};
+    static const char* const kEndings[] = {"_Destroy", "_Sigterm", "_Sigint", "_Sighup",
+                                           "_TrayExit"};
     return std::string(kCases[std::get<0>(p.param)].name) +
            kEndings[static_cast<int>(std::get<1>(p.param))];
 }
@@ -204,6 +279,12 @@ INSTANTIATE_TEST_SUITE_P(Windows, ModalExit,
                          ::testing::Combine(::testing::Range(0,
                                                              static_cast<int>(std::size(kCases))),
                                             ::testing::Values(Ending::kDestroy, Ending::kSigterm)),
+                         CaseName);
+// The tray's "Exit" picked with the pointer in an XEmbed tray, over the profile manager
+// and over a file dialog on top of it.
+INSTANTIATE_TEST_SUITE_P(FromTheTray, ModalExit,
+                         ::testing::Combine(::testing::Values(1, 2),
+                                            ::testing::Values(Ending::kTrayExit)),
                          CaseName);
 // The other signals take the same way; one window shows it.
 INSTANTIATE_TEST_SUITE_P(OtherSignals, ModalExit,

@@ -79,6 +79,54 @@ TEST(ModalRunner, EndingCancelsEveryLevelAndThenRunsAfterTheirOwnCode) {
     EXPECT_EQ(order, expected);
 }
 
+// Notes whether a window is blocked by a modal one (Qt tells every window it blocks).
+class BlockedNote : public QObject {
+public:
+    explicit BlockedNote(QWidget* w) { w->installEventFilter(this); }
+    bool blocked = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::WindowBlocked)
+            blocked = true;
+        else if (e->type() == QEvent::WindowUnblocked)
+            blocked = false;
+        return false;
+    }
+};
+
+// A window opened over another blocks that one and the windows under it, not the rest of
+// the program (the tray icon's window stands for the rest here).
+TEST(ModalRunner, AWindowIsModalToTheWindowsUnderIt) {
+    TestApp();
+    ScopedProcessState state;
+    Watchdog watchdog;
+    QWidget main, outer, inner, tray;
+    main.setObjectName(QStringLiteral("TForm1"));
+    main.show();
+    tray.show();
+    BlockedNote mainNote(&main), outerNote(&outer), trayNote(&tray);
+    bool mainBlocked = false, outerBlocked = false, trayBlocked = true;
+    QPointer<QEventLoop> outerLoop, innerLoop;
+    RunModalWindow(&outer, nullptr, outerLoop, [&] {
+        QTimer::singleShot(0, [&] {
+            RunModalWindow(&inner, nullptr, innerLoop, [&] {
+                QTimer::singleShot(0, [&] {
+                    mainBlocked = mainNote.blocked;
+                    outerBlocked = outerNote.blocked;
+                    trayBlocked = trayNote.blocked;
+                    innerLoop->quit();
+                });
+            });
+            outerLoop->quit();
+        });
+    });
+    EXPECT_TRUE(mainBlocked);
+    EXPECT_TRUE(outerBlocked) << "the window under the inner one";
+    EXPECT_FALSE(trayBlocked) << "a window of its own";
+    EXPECT_FALSE(watchdog.fired);
+}
+
 TEST(ModalRunner, WithNothingOpenTheEndRunsAtOnce) {
     TestApp();
     ScopedProcessState state;

@@ -91,7 +91,7 @@ std::optional<QImage> Compose(const skingen::Page& description, const fs::path& 
                                          0, 0, 0, 0);
     if (!page)
         return std::nullopt;
-    // The program's page font: the English and German tables name Arial.
+    // The program's page font: the English, German and French tables name Arial.
     SetPageFont(page, "Arial", 0, false);
     Prepare(page, description, skins, language);
     QImage img = page->Work().Wrap().convertToFormat(QImage::Format_RGB32);

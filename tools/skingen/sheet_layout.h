@@ -1,6 +1,6 @@
 #pragma once
-// What the two contact sheets share: their languages, the sample caption of a control
-// and the sheet that puts every page under its file name.
+// What the two contact sheets share: their languages (English, German, French), the sample caption
+// of a control and the sheet that puts every page under its file name.
 #include <QImage>
 #include <QString>
 #include <string>
@@ -14,7 +14,7 @@ struct SheetLanguage {
     const char* code;
     int index;  // language table row
 };
-inline constexpr SheetLanguage kSheetLanguages[] = {{"en", 0}, {"de", 4}};
+inline constexpr SheetLanguage kSheetLanguages[] = {{"en", 0}, {"de", 4}, {"fr", 3}};
 
 // Background of the sheet and of the parts a window's mask cuts away.
 inline constexpr QRgb kSheetColour = qRgb(0x40, 0x42, 0x48);

@@ -18,7 +18,7 @@ Page Dialog(std::string ini, QSize size, int titleRow,
 }
 
 int AddOkCancel(Page& p, int okRow, int cancelRow, bool withCancel) {
-    const int w = 120, h = 36, y = p.size.height() - 20 - h;
+    const int w = 136, h = 36, y = p.size.height() - 20 - h;
     int x = p.size.width() - 24 - w;
     if (withCancel) {
         p.Add("Cancel", QRect(x, y, w, h), Look::Button).Text(cancelRow, 11, pal::TextDim, 0);

@@ -24,7 +24,7 @@ Page SubPage(std::string ini, int height) {
 
 Page MacroInsertPage() {
     Page p = SubPage("skin_macro_insert.ini", kHeight);
-    p.Add("BUTTON_Start_Record", QRect(8, 28, 104, 32), Look::Button)
+    p.Add("BUTTON_Start_Record", QRect(8, 28, 112, 32), Look::Button)
         .Text(194, 11, pal::TextDim, 0);
     p.Add("BUTTON_Delay_ON_OFF", QRect(140, 32, 40, 24), Look::Switch).Checked();
     auto option = [&](const char* radio, const char* caption, int y, int row, int width) {

@@ -71,15 +71,15 @@ Page MacroManagerPage() {
         int x, w, row;
     } cols[4] = {{"Caption Key SeqEx NO", "BUTTON_List_key_sequence_ex_No", 316, 40, 188},
                  {"Caption Key SeqEx Device", "BUTTON_List_key_sequence_ex_Device", 356, 52, 189},
-                 {"Caption Key SeqEx Action", "BUTTON_List_key_sequence_ex_Action", 408, 44, 190},
-                 {"Caption Key SeqEx Key", "BUTTON_List_key_sequence_ex_Key", 452, 160, 191}};
+                 {"Caption Key SeqEx Action", "BUTTON_List_key_sequence_ex_Action", 408, 56, 190},
+                 {"Caption Key SeqEx Key", "BUTTON_List_key_sequence_ex_Key", 464, 148, 191}};
     for (const auto& c : cols) {
         AddLabel(p, c.caption, QRect(c.x, 96, c.w, 22), c.row, 8, pal::TextDim, c.w < 100 ? 0 : -1);
     }
     auto& steps = p.Add("BUTTON_List_key_sequence_ex", eventList, Look::None);
     steps.sampleRows = {"1|K|^|Q",     "2|D|D|30 ms", "3|K|v|Q",     "4|D|D|25 ms", "5|M|^|Left",
                         "6|D|D|40 ms", "7|M|v|Left",  "8|K|^|Shift", "9|K|v|Shift"};
-    steps.sampleColumns = {0, 40, 92, 136};
+    steps.sampleColumns = {0, 40, 92, 148};
     steps.sampleRowHeight = 22;
     for (const auto& c : cols)
         p.Add(c.marker, QRect(c.x, 120, c.w, 22), Look::None).Hidden();
@@ -98,10 +98,10 @@ Page MacroManagerPage() {
     AddLabel(p, "Caption Insert Option", QRect(656, 68, 172, 24), 184, 10, pal::TextDim);
     p.Add("Page Insert Option", QRect(648, 96, 188, 396), Look::None).Hidden();
     AddLabel(p, "Caption Record Mode", QRect(656, 100, 172, 20), 187, 8, pal::TextDim);
-    p.Add("BUTTON_Start_Record", QRect(656, 124, 104, 32), Look::Button)
+    p.Add("BUTTON_Start_Record", QRect(656, 124, 112, 32), Look::Button)
         .Text(194, 11, pal::TextDim, 0);
-    p.Add("BUTTON_Record_Start", QRect(768, 124, 28, 32), Look::Icon).With(Glyph::Record);
-    p.Add("BUTTON_Record_Stop", QRect(800, 124, 28, 32), Look::Icon).With(Glyph::Stop);
+    p.Add("BUTTON_Record_Start", QRect(772, 124, 28, 32), Look::Icon).With(Glyph::Record);
+    p.Add("BUTTON_Record_Stop", QRect(804, 124, 28, 32), Look::Icon).With(Glyph::Stop);
     auto option = [&](const char* radio, const char* caption, int y, int row, int width,
                       int lines = 1) -> Control& {
         p.Add(radio, QRect(656, y + (lines - 1) * 8, 24, 24), Look::RadioDot);

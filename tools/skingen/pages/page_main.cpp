@@ -86,9 +86,9 @@ Page MainPage() {
     struct Cmd {
         const char* name;
         int x, w, row;
-    } cmds[] = {{"RESET DEFAULT", 16, 128, 90}, {"Reset", 152, 152, 84}, {"Import", 312, 112, 166},
-                {"Export", 432, 112, 167},      {"Apply", 552, 144, 83}, {"Ok", 704, 112, 80},
-                {"Cancel", 824, 120, 82}};
+    } cmds[] = {{"RESET DEFAULT", 16, 128, 90}, {"Reset", 152, 164, 84}, {"Import", 324, 112, 166},
+                {"Export", 444, 112, 167},      {"Apply", 564, 144, 83}, {"Ok", 716, 96, 80},
+                {"Cancel", 820, 124, 82}};
     for (const Cmd& c : cmds) {
         p.Add(c.name, QRect(c.x, 592, c.w, 36), Look::Button).Text(c.row, 12, pal::TextDim, 0);
     }

@@ -19,9 +19,9 @@ Page UpdateListPage() {
             row.Hidden();
     }
     const int y = 420 - 20 - 36;
-    p.Add("Download", QRect(88, y, 144, 36), Look::Button).Text(217, 11, pal::TextDim, 0);
-    p.Add("Update", QRect(240, y, 144, 36), Look::Button).Text(216, 11, pal::TextDim, 0);
-    p.Add("Cancel", QRect(392, y, 144, 36), Look::Button).Text(82, 11, pal::TextDim, 0);
+    p.Add("Download", QRect(64, y, 152, 36), Look::Button).Text(217, 11, pal::TextDim, 0);
+    p.Add("Update", QRect(224, y, 152, 36), Look::Button).Text(216, 11, pal::TextDim, 0);
+    p.Add("Cancel", QRect(384, y, 152, 36), Look::Button).Text(82, 11, pal::TextDim, 0);
     return p;
 }
 
@@ -39,9 +39,9 @@ Page UpdateProgressPage() {
     p.Add("ProgressBar", QRect(32, 172, 496, 28), Look::Progress)
         .TrackAt(0.42)
         .Literal("42%", 8, pal::White, 0);
-    AddLabel(p, "Caption State", QRect(32, 208, 496, 28), 224, 12, pal::White);
-    AddLabel(p, "Caption Hint", QRect(32, 248, 496, 88), 264, 18, pal::Red, 0).Wrap();
-    p.Add("Close", QRect(560 - 24 - 120, 420 - 20 - 36, 120, 36), Look::Button)
+    AddLabel(p, "Caption State", QRect(32, 206, 496, 44), 224, 12, pal::White).Wrap();
+    AddLabel(p, "Caption Hint", QRect(32, 256, 496, 80), 264, 18, pal::Red, 0).Wrap();
+    p.Add("Close", QRect(560 - 24 - 128, 420 - 20 - 36, 128, 36), Look::Button)
         .Text(213, 11, pal::TextDim, 0);
     return p;
 }
