@@ -15,6 +15,7 @@
 #include "platform/system/type_text.h"
 #include "platform/system/uinput_keyboard.h"
 #include "tests/kernel_nodes/device_root.h"
+#include "tests/platform_x11/xvfb_server.h"
 #include "tests/support/test_core_app.h"
 
 namespace {
@@ -264,6 +265,25 @@ TEST_F(UinputTyper, TextAskedForDuringTypingFollowsIt) {
     const auto devices = root_.UinputDevices();
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].events, *expected.Stream(U"aaaab"));
+}
+
+// The session's X server has no window in focus (a Wayland window has it): the virtual
+// keyboard types.
+TEST_F(UinputTyper, WithoutAnXWindowInFocusTheVirtualKeyboardTypes) {
+    if (!XvfbServer::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    env_.emplace_back("DISPLAY", server.Display().toUtf8());
+    UseLayout("de");
+    {
+        auto typer = plat::MakeSessionTextTyper();
+        ASSERT_TRUE(typer->TypeText(QStringLiteral("zy")));
+    }
+    ExpectedKeys expected("de");
+    const auto devices = root_.UinputDevices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].events, *expected.Stream(U"zy"));
 }
 
 TEST(UinputOpenError, NamesTheFix) {

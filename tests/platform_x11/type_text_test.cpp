@@ -221,6 +221,31 @@ TEST(TypeText, ABusyWindowReadsEveryKeyByItsOwnSymbol) {
     EXPECT_EQ(QByteArray::fromHex(hex).toStdString(), text.toStdString());
 }
 
+// In a Wayland session an X window in focus still gets the text through XTest, which
+// types characters no layout has; the virtual keyboard (no node here) is not asked.
+TEST(TypeText, AnXWindowOfAWaylandSessionGetsXTest) {
+    TestApp();
+    if (!XvfbServer::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ScopedEnv devices("HARROW_TEST_DEVICE_ROOT", root.path().toUtf8());
+    ScopedEnv display("DISPLAY", server.Display().toUtf8());
+    ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-test");
+    LineEditClient client(server.Display());
+    ASSERT_TRUE(client.WaitForLine("READY", nullptr, 15000));
+    std::vector<QString> log;
+    auto typer = plat::MakeSessionTextTyper([&](const QString& l) { log.push_back(l); });
+    const QString text = QString::fromUtf8("Grüße € 中文");
+    ASSERT_TRUE(typer->TypeText(text + u'\n'));
+    QByteArray hex;
+    ASSERT_TRUE(client.WaitForLine("TEXT:", &hex, 15000));
+    EXPECT_EQ(QByteArray::fromHex(hex).toStdString(), text.toStdString());
+    EXPECT_TRUE(log.empty()) << log[0].toStdString();
+}
+
 TEST(TypeText, CapsLockDoesNotChangeTheText) {
     TestApp();
     if (!XvfbServer::Available())
