@@ -252,6 +252,17 @@ INSTANTIATE_TEST_SUITE_P(
                     MissingCase{"GermanHan", "de", "ok 中文 ok 中", {"中", "文"}}),
     [](const testing::TestParamInfo<MissingCase>& test) { return std::string(test.param.name); });
 
+// A layout xkbcommon does not know types nothing, and says which one it was.
+TEST_F(UinputTyper, AnUnknownLayoutIsNamed) {
+    UseLayout("nosuchlayout");
+    std::vector<QString> log;
+    auto typer = plat::MakeSessionTextTyper([&](const QString& l) { log.push_back(l); });
+    EXPECT_FALSE(typer->TypeText(QStringLiteral("abc")));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_TRUE(log[0].contains("keyboard layout nosuchlayout")) << log[0].toStdString();
+    EXPECT_TRUE(root_.UinputDevices().empty());
+}
+
 // A second text while the first is being typed comes after it, on the same device.
 TEST_F(UinputTyper, TextAskedForDuringTypingFollowsIt) {
     UseLayout("us");
