@@ -66,8 +66,12 @@ void Link(const QString& target, const QString& link) {
         std::abort();
 }
 
+// In memory where the system has it: every input makes and removes a sysfs tree.
 const QTemporaryDir& Root() {
-    static const QTemporaryDir dir;
+    static const QTemporaryDir dir(QDir("/dev/shm").exists()
+                                       ? QStringLiteral("/dev/shm/harrow800-fuzz-hidraw-XXXXXX")
+                                       : QDir::tempPath() +
+                                             QStringLiteral("/harrow800-fuzz-hidraw-XXXXXX"));
     if (!dir.isValid())
         std::abort();
     return dir;
