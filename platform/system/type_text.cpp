@@ -70,14 +70,41 @@ public:
             XCloseDisplay(display_);
     }
 
-    // Whether an X window has the keyboard focus; says nothing when there is no server.
+    // Whether an X client's window has the keyboard focus; says nothing when there is no
+    // server. A compositor that is also the X window manager parks the X focus on a window
+    // of its own while a Wayland window has it: a window that neither it nor its parents
+    // mark as a client's (WM_STATE, WM_PROTOCOLS) is no target.
     bool FocusIsX11Window() {
         if (!Connect(/*quiet=*/true))
             return false;
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display_, &focus, &revert);
-        return focus != None && focus != PointerRoot && focus != DefaultRootWindow(display_);
+        const Window root = DefaultRootWindow(display_);
+        if (focus == None || focus == PointerRoot || focus == root)
+            return false;
+        const Atom marks[] = {XInternAtom(display_, "WM_STATE", False), wmProtocols_};
+        auto* previous = XSetErrorHandler(IgnoreErrors);
+        bool client = false;
+        for (Window w = focus; w != 0 && w != root && !client;) {
+            int count = 0;
+            Atom* names = XListProperties(display_, w, &count);
+            for (int i = 0; i < count && !client; ++i)
+                client = names[i] == marks[0] || names[i] == marks[1];
+            if (names != nullptr)
+                XFree(names);
+            Window rootOut = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int n = 0;
+            if (XQueryTree(display_, w, &rootOut, &parent, &children, &n) == 0)
+                break;
+            if (children != nullptr)
+                XFree(children);
+            w = parent;
+        }
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return client;
     }
 
     bool TypeText(const QString& text) {

@@ -18,6 +18,9 @@
 #include "tests/platform_x11/xvfb_server.h"
 #include "tests/support/test_core_app.h"
 
+// Xlib last: its macros clash with Qt's names.
+#include <X11/Xlib.h>
+
 namespace {
 
 using kernelnodes::DeviceRoot;
@@ -295,6 +298,35 @@ TEST_F(UinputTyper, WithoutAnXWindowInFocusTheVirtualKeyboardTypes) {
     const auto devices = root_.UinputDevices();
     ASSERT_EQ(devices.size(), 1u);
     EXPECT_EQ(devices[0].events, *expected.Stream(U"zy"));
+}
+
+// The X focus on a window of no client (where a compositor parks it while a Wayland
+// window has the keyboard) is no X target either.
+TEST_F(UinputTyper, AFocusWindowOfNoClientIsNoXTarget) {
+    if (!XvfbServer::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    env_.emplace_back("DISPLAY", server.Display().toUtf8());
+    ::Display* d = XOpenDisplay(server.Display().toUtf8().constData());
+    ASSERT_NE(d, nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window parked = XCreateWindow(d, DefaultRootWindow(d), -100, -100, 1, 1, 0, 0, InputOnly,
+                                        nullptr, CWOverrideRedirect, &attributes);
+    XMapWindow(d, parked);
+    XSetInputFocus(d, parked, RevertToNone, CurrentTime);
+    XSync(d, False);
+    UseLayout("us");
+    {
+        auto typer = plat::MakeSessionTextTyper();
+        ASSERT_TRUE(typer->TypeText(QStringLiteral("ok")));
+    }
+    XCloseDisplay(d);
+    ExpectedKeys expected("us");
+    const auto devices = root_.UinputDevices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0].events, *expected.Stream(U"ok"));
 }
 
 TEST(UinputOpenError, NamesTheFix) {
