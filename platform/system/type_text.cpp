@@ -477,7 +477,7 @@ bool WaylandSession() {
 // window of its X server has the focus, a virtual keyboard of the session's layout.
 class SessionTextTyper final : public TextTyper {
 public:
-    explicit SessionTextTyper(const LogFn& log) : log_(log), x11_(log) {}
+    explicit SessionTextTyper(LogFn log) : log_(std::move(log)), x11_(log_) {}
 
     bool TypeText(const QString& text) override {
         if (typing_) {
