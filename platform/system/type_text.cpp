@@ -1,12 +1,16 @@
 #include "platform/system/type_text.h"
 
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 
+#include "platform/system/text_keysyms.h"
+#include "platform/system/uinput_keyboard.h"
 #include "platform/ui/event_pump.h"
 
 // X11 last: its macros (None, Bool, KeyPress) clash with Qt's names.
@@ -29,55 +33,36 @@ bool FakeTextTyper::TypeText(const QString& text) {
 
 namespace {
 
-// A client reads the server's current keymap when it handles a key, so a spare keycode
-// keeps its borrowed symbol this long after the last key that used it.
+// After the last text the borrowed keycodes get their empty mapping back, unless another
+// text comes first and can use them.
 constexpr int kRestoreDelayMs = 200;
-// Before a spare keycode is given a new symbol within one text.
-constexpr uint32_t kReuseDelayMs = 60;
+// How long the focused window may take to answer that it has read the keys so far.
+constexpr uint32_t kAnswerTimeoutMs = 3000;
+// A window that cannot be asked: the keys are given this long before their keycodes
+// are used for other symbols.
+constexpr uint32_t kUnaskedReadMs = 100;
 
 std::optional<KeySym> KeysymOf(char32_t cp) {
-    switch (cp) {
-        case U'\n':
-        case U'\r':
-            return XK_Return;
-        case U'\t':
-            return XK_Tab;
-        case U'\b':
-            return XK_BackSpace;
-        default:
-            break;
-    }
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp > 0x10FFFF)
+    if (const auto control = ControlKeysym(cp))
+        return static_cast<KeySym>(*control);
+    if (IsUntypedControl(cp))
         return std::nullopt;
     if (cp < 0x100)
         return static_cast<KeySym>(cp);
     return static_cast<KeySym>(0x01000000u | cp);
 }
 
-std::vector<char32_t> CodePoints(const QString& text) {
-    std::vector<char32_t> out;
-    out.reserve(static_cast<std::size_t>(text.size()));
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out.push_back(QChar::surrogateToUcs4(c, text.at(i + 1)));
-            ++i;
-        } else if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
-            // "\r\n" is one line break.
-        } else if (!c.isSurrogate()) {
-            out.push_back(c.unicode());
-        }
-    }
-    return out;
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
 }
 
-class X11TextTyper final : public TextTyper {
+class X11TextTyper {
 public:
-    explicit X11TextTyper(LogFn log) : log_(std::move(log)) {
+    explicit X11TextTyper(TextTyper::LogFn log) : log_(std::move(log)) {
         restoreTimer_.setSingleShot(true);
         QObject::connect(&restoreTimer_, &QTimer::timeout, &context_, [this] { Restore(); });
     }
-    ~X11TextTyper() override {
+    ~X11TextTyper() {
         Restore();
         if (keymap_ != nullptr)
             XFree(keymap_);
@@ -85,46 +70,84 @@ public:
             XCloseDisplay(display_);
     }
 
-    bool TypeText(const QString& text) override {
-        if (typing_) {
-            // A button pressed while an earlier text waits for a keycode: typed after it.
-            pending_.push_back(text);
-            return true;
-        }
-        if (!Connect())
+    // Whether an X client's window has the keyboard focus; says nothing when there is no
+    // server. A compositor that is also the X window manager parks the X focus on a window
+    // of its own while a Wayland window has it: a window that neither it nor its parents
+    // mark as a client's (WM_STATE, WM_PROTOCOLS) is no target.
+    bool FocusIsX11Window() {
+        if (!Connect(/*quiet=*/true))
             return false;
         Window focus = 0;
         int revert = 0;
         XGetInputFocus(display_, &focus, &revert);
-        if (focus == None) {
+        const Window root = DefaultRootWindow(display_);
+        if (focus == None || focus == PointerRoot || focus == root)
+            return false;
+        const Atom marks[] = {XInternAtom(display_, "WM_STATE", False), wmProtocols_};
+        auto* previous = XSetErrorHandler(IgnoreErrors);
+        bool client = false;
+        for (Window w = focus; w != 0 && w != root && !client;) {
+            int count = 0;
+            Atom* names = XListProperties(display_, w, &count);
+            for (int i = 0; i < count && !client; ++i)
+                client = names[i] == marks[0] || names[i] == marks[1];
+            if (names != nullptr)
+                XFree(names);
+            Window rootOut = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int n = 0;
+            if (XQueryTree(display_, w, &rootOut, &parent, &children, &n) == 0)
+                break;
+            if (children != nullptr)
+                XFree(children);
+            w = parent;
+        }
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return client;
+    }
+
+    bool TypeText(const QString& text) {
+        if (!Connect(/*quiet=*/false))
+            return false;
+        int revert = 0;
+        focus_ = 0;
+        XGetInputFocus(display_, &focus_, &revert);
+        if (focus_ == None) {
             Log(QStringLiteral("[TypeText] no window has the keyboard focus"));
             return false;
         }
         // In a Wayland session the X server sees its own clients only; without an X window
         // in focus the keys would go to no one.
-        if ((focus == PointerRoot || focus == DefaultRootWindow(display_)) &&
+        if ((focus_ == PointerRoot || focus_ == DefaultRootWindow(display_)) &&
             !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
             Log(
                 QStringLiteral("[TypeText] the focused window is a Wayland window; the "
                                "desktop does not let programs type into it"));
             return false;
         }
-        typing_ = true;
-        bool complete = TypeNow(text);
-        while (!pending_.empty()) {
-            const QString next = pending_.front();
-            pending_.erase(pending_.begin());
-            complete = TypeNow(next) && complete;
-        }
-        typing_ = false;
-        return complete;
+        return TypeNow(text);
     }
 
 private:
+    struct Key {
+        KeySym sym = 0;
+        KeyCode code = 0;  // the keymap's own key; 0 for a symbol on a borrowed keycode
+        bool shift = false;
+    };
+
     bool TypeNow(const QString& text) {
         restoreTimer_.stop();
         LoadKeymap();
         const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+        std::vector<Key> keys;
+        for (char32_t cp : TextCodePoints(text)) {
+            if (const auto sym = KeysymOf(cp)) {
+                Key k{*sym, 0, false};
+                FindOnKeymap(*sym, shift, &k.code, &k.shift);
+                keys.push_back(k);
+            }
+        }
         // Caps Lock would turn the case of every letter; it is lifted while typing. The
         // clients see the key events and the lock change in the order they were made.
         XkbStateRec state{};
@@ -133,18 +156,50 @@ private:
         if (capsLocked)
             XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, 0);
         bool complete = true;
-        for (char32_t cp : CodePoints(text)) {
-            const auto sym = KeysymOf(cp);
-            if (!sym)
-                continue;
-            if (!TypeKeysym(*sym, shift))
+        bool answered = true;
+        // In batches whose foreign symbols all fit on the spare keycodes at once: a
+        // keycode gets another symbol only after the focused window has read every key
+        // typed with the old one.
+        std::size_t i = 0;
+        while (i < keys.size() && answered) {
+            std::set<KeySym> batch;
+            std::size_t end = i;
+            for (; end < keys.size(); ++end) {
+                const Key& k = keys[end];
+                if (k.code != 0 || batch.contains(k.sym))
+                    continue;
+                if (batch.size() == spare_.size())
+                    break;
+                batch.insert(k.sym);
+            }
+            if (end == i) {
+                // No spare keycode at all: the foreign symbol cannot be typed.
                 complete = false;
+                ++i;
+                continue;
+            }
+            answered = Borrow(batch);
+            if (!answered)
+                break;
+            for (; i < end; ++i)
+                TypeKey(keys[i], shift);
         }
         if (capsLocked)
             XkbLockModifiers(display_, XkbUseCoreKbd, LockMask, LockMask);
         XSync(display_, False);
+        // The mapping stays until the window has read the last keys that use it.
+        if (answered && unread_)
+            answered = AwaitRead();
         if (!borrowed_.empty())
             restoreTimer_.start(kRestoreDelayMs);
+        if (!answered) {
+            Log(QStringLiteral("[TypeText] the focused window did not take the keys within "
+                               "%1 ms; %2 of %3 characters were typed")
+                    .arg(kAnswerTimeoutMs)
+                    .arg(i)
+                    .arg(keys.size()));
+            return false;
+        }
         if (!complete)
             Log(QStringLiteral("[TypeText] some characters could not be typed"));
         return complete;
@@ -155,12 +210,13 @@ private:
             log_(line);
     }
 
-    bool Connect() {
+    bool Connect(bool quiet) {
         if (display_ != nullptr)
             return true;
         const QByteArray name = qgetenv("DISPLAY");
         if (name.isEmpty()) {
-            if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+            if (quiet) {
+            } else if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
                 Log(
                     QStringLiteral("[TypeText] Wayland session without an X server: the "
                                    "desktop does not let programs type into other windows"));
@@ -171,17 +227,22 @@ private:
         }
         display_ = XOpenDisplay(name.constData());
         if (display_ == nullptr) {
-            Log(QStringLiteral("[TypeText] cannot open display %1").arg(QString::fromUtf8(name)));
+            if (!quiet)
+                Log(QStringLiteral("[TypeText] cannot open display %1")
+                        .arg(QString::fromUtf8(name)));
             return false;
         }
         int event = 0, error = 0, major = 0, minor = 0;
         if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
-            Log(QStringLiteral("[TypeText] the X server has no XTEST extension"));
+            if (!quiet)
+                Log(QStringLiteral("[TypeText] the X server has no XTEST extension"));
             XCloseDisplay(display_);
             display_ = nullptr;
             return false;
         }
         XDisplayKeycodes(display_, &minKeycode_, &maxKeycode_);
+        wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+        netWmPing_ = XInternAtom(display_, "_NET_WM_PING", False);
         return true;
     }
 
@@ -205,7 +266,6 @@ private:
             if (empty)
                 spare_.push_back(code);
         }
-        nextSpare_ = 0;
         symOnSpare_.clear();
         for (const auto& [code, sym] : borrowed_)
             symOnSpare_[sym] = code;
@@ -234,45 +294,148 @@ private:
         return false;
     }
 
-    int SpareFor(KeySym sym) {
-        auto it = symOnSpare_.find(sym);
-        if (it != symOnSpare_.end())
-            return it->second;
-        if (spare_.empty())
-            return 0;
-        const int code = spare_[nextSpare_];
-        nextSpare_ = (nextSpare_ + 1) % spare_.size();
-        auto old = borrowed_.find(code);
-        if (old != borrowed_.end()) {
-            // Reusing a keycode: the keys already sent with its old symbol must be read first.
-            XSync(display_, False);
-            WaitUntil([] { return false; }, kReuseDelayMs);
-            symOnSpare_.erase(old->second);
+    // Puts every symbol of the batch on a spare keycode at once. Symbols already there
+    // keep theirs; the others take free keycodes first, then those whose symbol the batch
+    // does not use, which wait until the window has read the keys typed with them.
+    bool Borrow(const std::set<KeySym>& batch) {
+        std::vector<KeySym> missing;
+        for (KeySym sym : batch)
+            if (!symOnSpare_.contains(sym))
+                missing.push_back(sym);
+        if (missing.empty())
+            return true;
+        std::vector<int> codes;
+        for (int code : spare_)
+            if (!borrowed_.contains(code))
+                codes.push_back(code);
+        bool reuse = false;
+        for (int code : spare_) {
+            if (codes.size() >= missing.size())
+                break;
+            auto it = borrowed_.find(code);
+            if (it != borrowed_.end() && !batch.contains(it->second)) {
+                codes.push_back(code);
+                reuse = true;
+            }
         }
-        // Every level carries the symbol, so Shift or Caps Lock cannot change it.
-        std::vector<KeySym> syms(static_cast<std::size_t>(symsPerCode_), sym);
-        XChangeKeyboardMapping(display_, code, symsPerCode_, syms.data(), 1);
-        borrowed_[code] = sym;
-        symOnSpare_[sym] = code;
-        return code;
+        if (reuse && unread_ && !AwaitRead())
+            return false;
+        for (std::size_t k = 0; k < missing.size(); ++k) {
+            const int code = codes[k];
+            if (auto old = borrowed_.find(code); old != borrowed_.end())
+                symOnSpare_.erase(old->second);
+            // Every level carries the symbol, so Shift or Caps Lock cannot change it.
+            std::vector<KeySym> syms(static_cast<std::size_t>(symsPerCode_), missing[k]);
+            XChangeKeyboardMapping(display_, code, symsPerCode_, syms.data(), 1);
+            borrowed_[code] = missing[k];
+            symOnSpare_[missing[k]] = code;
+        }
+        return true;
     }
 
-    bool TypeKeysym(KeySym sym, KeyCode shift) {
-        KeyCode code = 0;
-        bool withShift = false;
-        if (!FindOnKeymap(sym, shift, &code, &withShift)) {
-            code = static_cast<KeyCode>(SpareFor(sym));
-            withShift = false;
-            if (code == 0)
-                return false;
+    void TypeKey(const Key& k, KeyCode shift) {
+        KeyCode code = k.code;
+        if (code == 0) {
+            code = static_cast<KeyCode>(symOnSpare_.at(k.sym));
+            unread_ = true;
         }
-        if (withShift)
+        if (k.shift)
             XTestFakeKeyEvent(display_, shift, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, True, CurrentTime);
         XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        if (withShift)
+        if (k.shift)
             XTestFakeKeyEvent(display_, shift, False, CurrentTime);
-        return true;
+    }
+
+    // The focused window's top level when it answers _NET_WM_PING; 0 when it cannot be
+    // asked. A client that answers has handled every event sent to it before the ping,
+    // the keys among them, with the keymap of their time.
+    Window PingableClient() {
+        const Window root = DefaultRootWindow(display_);
+        auto* previous = XSetErrorHandler(IgnoreErrors);
+        Window found = 0;
+        for (Window w = focus_; w != 0 && w != root && w != PointerRoot;) {
+            Atom* protocols = nullptr;
+            int count = 0;
+            if (XGetWMProtocols(display_, w, &protocols, &count) != 0) {
+                for (int i = 0; i < count && found == 0; ++i)
+                    found = protocols[i] == netWmPing_ ? w : 0;
+                XFree(protocols);
+                break;
+            }
+            Window rootOut = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int n = 0;
+            if (XQueryTree(display_, w, &rootOut, &parent, &children, &n) == 0)
+                break;
+            if (children != nullptr)
+                XFree(children);
+            w = parent;
+        }
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        return found;
+    }
+
+    // Returns once the focused window has read the keys typed so far: the server has
+    // them (a round trip), and the window has answered a ping sent after them. False
+    // when it did not answer in time.
+    bool AwaitRead() {
+        XSync(display_, False);
+        unread_ = false;
+        const Window client = PingableClient();
+        if (client == 0) {
+            WaitUntil([] { return false; }, kUnaskedReadMs);
+            return true;
+        }
+        const Window root = DefaultRootWindow(display_);
+        // The answer goes to the root window, for its structure or its substructure
+        // listeners as the toolkit picks.
+        XSelectInput(display_, root, StructureNotifyMask | SubstructureNotifyMask);
+        const long serial = ++pingSerial_;
+        XEvent ping{};
+        ping.xclient.type = ClientMessage;
+        ping.xclient.window = client;
+        ping.xclient.message_type = wmProtocols_;
+        ping.xclient.format = 32;
+        ping.xclient.data.l[0] = static_cast<long>(netWmPing_);
+        ping.xclient.data.l[1] = serial;
+        ping.xclient.data.l[2] = static_cast<long>(client);
+        auto* previous = XSetErrorHandler(IgnoreErrors);
+        // A window that goes away (the text closed it) has nothing more to read: gone
+        // already, or its DestroyNotify comes.
+        XSelectInput(display_, client, StructureNotifyMask);
+        XWindowAttributes attributes{};
+        const bool exists = XGetWindowAttributes(display_, client, &attributes) != 0;
+        if (exists)
+            XSendEvent(display_, client, False, NoEventMask, &ping);
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        QSocketNotifier readable(ConnectionNumber(display_), QSocketNotifier::Read);
+        bool pong = !exists;
+        const bool answered = WaitUntil(
+            [&] {
+                while (!pong && XPending(display_) > 0) {
+                    XEvent e;
+                    XNextEvent(display_, &e);
+                    pong = (e.type == ClientMessage && e.xclient.message_type == wmProtocols_ &&
+                            static_cast<Atom>(e.xclient.data.l[0]) == netWmPing_ &&
+                            e.xclient.data.l[1] == serial) ||
+                           (e.type == DestroyNotify && e.xdestroywindow.window == client);
+                }
+                return pong;
+            },
+            kAnswerTimeoutMs);
+        previous = XSetErrorHandler(IgnoreErrors);
+        XSelectInput(display_, client, NoEventMask);
+        XSelectInput(display_, root, NoEventMask);
+        XSync(display_, False);
+        XSetErrorHandler(previous);
+        while (XPending(display_) > 0) {
+            XEvent e;
+            XNextEvent(display_, &e);
+        }
+        return answered;
     }
 
     void Restore() {
@@ -287,26 +450,72 @@ private:
         XFlush(display_);
     }
 
-    LogFn log_;
+    TextTyper::LogFn log_;
     Display* display_ = nullptr;
     int minKeycode_ = 8;
     int maxKeycode_ = 255;
     int symsPerCode_ = 1;
+    Atom wmProtocols_ = 0;
+    Atom netWmPing_ = 0;
+    long pingSerial_ = 0;
+    Window focus_ = 0;
     KeySym* keymap_ = nullptr;
     std::vector<int> spare_;
-    std::size_t nextSpare_ = 0;
     std::map<int, KeySym> borrowed_;
     std::map<KeySym, int> symOnSpare_;
-    bool typing_ = false;
-    std::vector<QString> pending_;
+    bool unread_ = false;  // keys on borrowed keycodes typed since the window last answered
     QObject context_;
     QTimer restoreTimer_;
+};
+
+bool WaylandSession() {
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+}
+
+// X11 through XTest, which types any character; in a Wayland session, unless an X
+// window of its X server has the focus, a virtual keyboard of the session's layout.
+class SessionTextTyper final : public TextTyper {
+public:
+    explicit SessionTextTyper(LogFn log) : log_(std::move(log)), x11_(log_) {}
+
+    bool TypeText(const QString& text) override {
+        if (typing_) {
+            // A button pressed while an earlier text is being typed: typed after it.
+            pending_.push_back(text);
+            return true;
+        }
+        typing_ = true;
+        bool complete = TypeOne(text);
+        while (!pending_.empty()) {
+            const QString next = pending_.front();
+            pending_.erase(pending_.begin());
+            complete = TypeOne(next) && complete;
+        }
+        typing_ = false;
+        return complete;
+    }
+
+private:
+    bool TypeOne(const QString& text) {
+        if (!WaylandSession() || x11_.FocusIsX11Window())
+            return x11_.TypeText(text);
+        if (!uinput_)
+            uinput_ = MakeUinputTextTyper(log_);
+        return uinput_->TypeText(text);
+    }
+
+    LogFn log_;
+    X11TextTyper x11_;
+    std::unique_ptr<TextTyper> uinput_;
+    bool typing_ = false;
+    std::vector<QString> pending_;
 };
 
 }  // namespace
 
 std::unique_ptr<TextTyper> MakeSessionTextTyper(TextTyper::LogFn log) {
-    return std::make_unique<X11TextTyper>(std::move(log));
+    return std::make_unique<SessionTextTyper>(std::move(log));
 }
 
 }  // namespace plat

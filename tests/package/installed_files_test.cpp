@@ -44,7 +44,7 @@ unsigned Hex(const std::string& s) {
 
 // The rule's assignments, key by key, parsed the way udev splits a line.
 struct RuleLine {
-    std::string subsystem, vendor, product, tag;
+    std::string subsystem, vendor, product, tag, kernel, options;
     bool unknownKey = false;
 };
 
@@ -63,24 +63,39 @@ RuleLine ParseRuleLine(const std::string& line) {
             r.product = value;
         else if (key == "TAG" && op == "+=")
             r.tag = value;
+        else if (key == "KERNEL" && op == "==")
+            r.kernel = value;
+        else if (key == "OPTIONS" && op == "+=")
+            r.options = value;
         else
             r.unknownKey = true;
     }
     return r;
 }
 
-TEST(InstalledFiles, UdevRuleOpensExactlyTheMouseAndTheReceiver) {
+TEST(InstalledFiles, UdevRuleOpensExactlyTheMouseTheReceiverAndUinput) {
     const fs::path rule = Installed("/lib/udev/rules.d/70-harrow800.rules",
                                     fs::path(HARROW_BUILD_DATA_DIR) / "udev/70-harrow800.rules");
     std::ifstream in(rule);
     ASSERT_TRUE(in) << rule;
     std::set<IdPair> matched;
+    int uinput = 0;
     std::string line;
     while (std::getline(in, line)) {
         if (line.find_first_not_of(" \t") == std::string::npos || line[0] == '#')
             continue;
         const RuleLine r = ParseRuleLine(line);
         EXPECT_FALSE(r.unknownKey) << line;
+        // The virtual keyboard's node, also before its module is loaded.
+        if (r.kernel == "uinput") {
+            ++uinput;
+            EXPECT_EQ(r.subsystem, "misc") << line;
+            EXPECT_EQ(r.tag, "uaccess") << line;
+            EXPECT_EQ(r.options, "static_node=uinput") << line;
+            EXPECT_TRUE(r.vendor.empty() && r.product.empty()) << line;
+            continue;
+        }
+        EXPECT_TRUE(r.kernel.empty() && r.options.empty()) << line;
         EXPECT_EQ(r.subsystem, "hidraw") << line;
         EXPECT_EQ(r.tag, "uaccess") << line;
         // sysfs writes the ids as four lower-case hex digits; anything else never matches.
@@ -90,6 +105,7 @@ TEST(InstalledFiles, UdevRuleOpensExactlyTheMouseAndTheReceiver) {
             matched.insert({Hex(r.vendor), Hex(r.product)});
     }
     EXPECT_EQ(matched, ExpectedIds());
+    EXPECT_EQ(uinput, 1);
 }
 
 TEST(InstalledFiles, AppStreamProvidesTheModaliasesOfTheIdTable) {

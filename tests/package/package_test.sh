@@ -43,7 +43,7 @@ members=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$
 
 # postinst: with a stand-in udevadm it reloads the rules on configure and does nothing
 # on other calls; it triggers only nodes of the mouse and the receiver (none on a test
-# machine), so a reload is all it may do here.
+# machine) and uinput's, so a reload is all it may do here besides those.
 dpkg-deb --ctrl-tarfile "$deb" | tar -x -C "$tmp" ./postinst
 sh -n "$tmp/postinst" || fail "postinst is not valid sh"
 mkdir "$tmp/stub"
@@ -53,7 +53,8 @@ PATH="$tmp/stub:$PATH" sh "$tmp/postinst" abort-upgrade || fail "postinst abort-
 [ ! -e "$tmp/udevadm.calls" ] || fail "postinst ran udevadm outside configure"
 PATH="$tmp/stub:$PATH" sh "$tmp/postinst" configure || fail "postinst configure"
 [ "$(head -n1 "$tmp/udevadm.calls")" = "control --reload" ] || fail "postinst did not reload udev"
-if grep -v '^control --reload$' "$tmp/udevadm.calls" | grep -qv '^trigger --action=change /sys/class/hidraw/hidraw[0-9]*$'; then
+if grep -v '^control --reload$' "$tmp/udevadm.calls" | grep -v '^trigger --action=change /sys/class/hidraw/hidraw[0-9]*$' |
+  grep -qv '^trigger --action=change /sys/devices/virtual/misc/uinput$'; then
   fail "postinst asked udevadm for more than a reload and node triggers: $(cat "$tmp/udevadm.calls")"
 fi
 

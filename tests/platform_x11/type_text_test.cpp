@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <csignal>
 #include <filesystem>
 
 #include "platform/ui/event_pump.h"
@@ -73,9 +75,40 @@ public:
             timeoutMs);
     }
 
+    qint64 Pid() const { return process_.processId(); }
+
 private:
     QProcess process_;
 };
+
+// The number of keycodes without a symbol on the display's keymap.
+int SpareKeycodes(const QString& display) {
+    ::Display* d = XOpenDisplay(display.toUtf8().constData());
+    if (d == nullptr)
+        return -1;
+    int minCode = 0, maxCode = 0, per = 0;
+    XDisplayKeycodes(d, &minCode, &maxCode);
+    KeySym* map =
+        XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &per);
+    int spare = 0;
+    for (int code = 0; code <= maxCode - minCode; ++code) {
+        bool empty = true;
+        for (int i = 0; i < per; ++i)
+            empty = empty && map[code * per + i] == NoSymbol;
+        spare += empty ? 1 : 0;
+    }
+    XFree(map);
+    XCloseDisplay(d);
+    return spare;
+}
+
+// Distinct symbols that no keymap has: each needs a keycode of its own.
+QString ForeignSymbols(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QChar(0x4E00 + i);
+    return text;
+}
 
 struct TypeCase {
     const char* name;
@@ -147,24 +180,9 @@ TEST(TypeText, TextAskedForDuringTypingFollowsIt) {
 
     // More distinct foreign symbols than the server has free keycodes, so that the typer
     // has to wait for a keycode to come free.
-    ::Display* d = XOpenDisplay(server.Display().toUtf8().constData());
-    ASSERT_NE(d, nullptr);
-    int minCode = 0, maxCode = 0, per = 0;
-    XDisplayKeycodes(d, &minCode, &maxCode);
-    KeySym* map =
-        XGetKeyboardMapping(d, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &per);
-    int spare = 0;
-    for (int code = 0; code <= maxCode - minCode; ++code) {
-        bool empty = true;
-        for (int i = 0; i < per; ++i)
-            empty = empty && map[code * per + i] == NoSymbol;
-        spare += empty ? 1 : 0;
-    }
-    XFree(map);
-    XCloseDisplay(d);
-    QString first;
-    for (int i = 0; i < spare + 4; ++i)
-        first += QChar(0x4E00 + i);
+    const int spare = SpareKeycodes(server.Display());
+    ASSERT_GT(spare, 0);
+    const QString first = ForeignSymbols(spare + 4);
 
     auto typer = plat::MakeSessionTextTyper();
     bool secondAnswer = false;
@@ -174,6 +192,58 @@ TEST(TypeText, TextAskedForDuringTypingFollowsIt) {
     QByteArray hex;
     ASSERT_TRUE(client.WaitForLine("TEXT:", &hex, 15000));
     EXPECT_EQ(QByteArray::fromHex(hex).toStdString(), (first + "Zz").toStdString());
+}
+
+// A window that reads its events late (here: stopped for a while) still reads every key
+// by the symbol it was typed with, although the text needs more keycodes than are free.
+TEST(TypeText, ABusyWindowReadsEveryKeyByItsOwnSymbol) {
+    TestApp();
+    if (!XvfbServer::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    ScopedEnv display("DISPLAY", server.Display().toUtf8());
+    LineEditClient client(server.Display());
+    ASSERT_TRUE(client.WaitForLine("READY", nullptr, 15000));
+    const int spare = SpareKeycodes(server.Display());
+    ASSERT_GT(spare, 0);
+    const QString text = ForeignSymbols(2 * spare + 3);
+
+    auto typer = plat::MakeSessionTextTyper();
+    const auto pid = static_cast<pid_t>(client.Pid());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    QTimer::singleShot(400, [pid] { ::kill(pid, SIGCONT); });
+    const bool typed = typer->TypeText(text + u'\n');
+    ::kill(pid, SIGCONT);
+    ASSERT_TRUE(typed);
+    QByteArray hex;
+    ASSERT_TRUE(client.WaitForLine("TEXT:", &hex, 15000));
+    EXPECT_EQ(QByteArray::fromHex(hex).toStdString(), text.toStdString());
+}
+
+// In a Wayland session an X window in focus still gets the text through XTest, which
+// types characters no layout has; the virtual keyboard (no node here) is not asked.
+TEST(TypeText, AnXWindowOfAWaylandSessionGetsXTest) {
+    TestApp();
+    if (!XvfbServer::Available())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XvfbServer server;
+    ASSERT_TRUE(server.Start());
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ScopedEnv devices("HARROW_TEST_DEVICE_ROOT", root.path().toUtf8());
+    ScopedEnv display("DISPLAY", server.Display().toUtf8());
+    ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-test");
+    LineEditClient client(server.Display());
+    ASSERT_TRUE(client.WaitForLine("READY", nullptr, 15000));
+    std::vector<QString> log;
+    auto typer = plat::MakeSessionTextTyper([&](const QString& l) { log.push_back(l); });
+    const QString text = QString::fromUtf8("Grüße € 中文");
+    ASSERT_TRUE(typer->TypeText(text + u'\n'));
+    QByteArray hex;
+    ASSERT_TRUE(client.WaitForLine("TEXT:", &hex, 15000));
+    EXPECT_EQ(QByteArray::fromHex(hex).toStdString(), text.toStdString());
+    EXPECT_TRUE(log.empty()) << log[0].toStdString();
 }
 
 TEST(TypeText, CapsLockDoesNotChangeTheText) {
@@ -203,8 +273,13 @@ TEST(TypeText, CapsLockDoesNotChangeTheText) {
     XCloseDisplay(d);
 }
 
+// A Wayland session types through the virtual keyboard; without /dev/uinput (an empty test
+// root) the message names the node and the session.
 TEST(TypeText, WithoutAnXServerAnswersFalseAndSaysWhy) {
     TestApp();
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ScopedEnv devices("HARROW_TEST_DEVICE_ROOT", root.path().toUtf8());
     ScopedEnv display("DISPLAY", "");
     ScopedEnv wayland("WAYLAND_DISPLAY", "wayland-0");
     std::vector<QString> log;
@@ -212,6 +287,7 @@ TEST(TypeText, WithoutAnXServerAnswersFalseAndSaysWhy) {
     EXPECT_FALSE(typer->TypeText("abc"));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].contains("Wayland")) << log[0].toStdString();
+    EXPECT_TRUE(log[0].contains(root.path() + "/dev/uinput")) << log[0].toStdString();
 }
 
 TEST(TypeText, UnreachableDisplayAnswersFalse) {
