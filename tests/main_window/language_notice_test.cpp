@@ -79,6 +79,8 @@ TEST(LanguageNotice, SwitchingUpdatesEveryOpenSurface) {
          [&] { return Caption(d->pages[kK8PageAssignment], "Device ComboKey Caption"); },
          core::kRowDeviceComboKey},
         {"tray menu", [&] { return f.Config->text(); }, core::kRowConfiguration},
+        {"tray menu's autostart item", [&] { return f.StartWithDesktop->text(); },
+         core::kRowStartWithDesktop},
         {"button menu",
          [&] { return FindButtonMenuAction(f.TntPopupMenuButtonConfig, "Cut")->text(); }, 37},
         {"help viewer", [&] { return manual->CloseButton()->text(); }, core::kRowClose},
