@@ -108,7 +108,7 @@ constexpr OptionRow kCtlCommands[] = {
 constexpr OptionRow kCtlOptionRows[] = {
     {"--no-apply", "",
      "leave a set, import or reset in the running window's shown profile, not written to the "
-     "mouse (the window's \"Apply\" writes it); without the program, in the profile file only"},
+     "mouse (the window's \"SAVE\" writes it); without the program, in the profile file only"},
     {"--json", "", "list and show print JSON (see JSON OUTPUT)"},
     {"--profile", "N", "the profile show describes"},
     {"--color", "RRGGBB", "a colour in hexadecimal, for set dpi and set light"},
@@ -184,7 +184,7 @@ constexpr ProgramOptions kCtl = {
     "Lists the K8 mice, shows a profile's settings and changes them: DPI stages, report rate, "
     "lighting, button functions, the active profile, profile files and the firmware. Each "
     "set, profile, import and reset takes effect at once: the mouse is written and the "
-    "profile files saved, as the window's \"Apply\" does. A change goes to the profile the "
+    "profile files saved, as the window's \"SAVE\" does. A change goes to the profile the "
     "window shows (the active one while its window is closed), as a change on its pages "
     "does. A mouse on its wireless receiver is listed with its battery level; its settings "
     "change over the cable.\n\n"

@@ -2,7 +2,7 @@
 // The K8 settings by name, for the command line and the session-bus interface: each
 // change does to a profile in memory what the page's own handler does for the same
 // choice, and each description names the settings the way a change takes them. Nothing
-// here writes the mouse or the files: the caller applies, as the window's "Apply" does.
+// here writes the mouse or the files: the caller applies, as the window's "SAVE" does.
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
