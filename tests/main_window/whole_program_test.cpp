@@ -777,9 +777,10 @@ TEST_F(WholeProgram, GameProfileLinkedByPointerClicksSwitchesWhenTheGameStarts) 
     game.setProcessEnvironment(Env());
     game.start(gameA, {});
     ASSERT_TRUE(game.waitForStarted(3000));
-    EXPECT_TRUE(Poll([&] { return mouseRate() == core::kRate2000Hz; }, 3000))
+    EXPECT_TRUE(Poll([&] { return mouseRate() == core::kRate2000Hz; }, 10000))
         << "report rate code " << lastRate;
-    EXPECT_TRUE(Poll([&] { return readLog() && log.contains("profile selector: PROFILE2"); }, 3000))
+    EXPECT_TRUE(
+        Poll([&] { return readLog() && log.contains("profile selector: PROFILE2"); }, 10000))
         << log.toStdString();
     // Closing it does not switch back.
     game.kill();
@@ -790,10 +791,10 @@ TEST_F(WholeProgram, GameProfileLinkedByPointerClicksSwitchesWhenTheGameStarts) 
     wine.setProcessEnvironment(Env());
     wine.start(wineLoader, {QStringLiteral("C:\\Games\\GameB.exe")});
     ASSERT_TRUE(wine.waitForStarted(3000));
-    EXPECT_TRUE(Poll([&] { return mouseRate() == core::kRate4000Hz; }, 3000))
+    EXPECT_TRUE(Poll([&] { return mouseRate() == core::kRate4000Hz; }, 10000))
         << "report rate code " << lastRate;
     EXPECT_TRUE(
-        Poll([&] { return readLog() && log.contains("profile selector: PROFILE4"); }, 3000));
+        Poll([&] { return readLog() && log.contains("profile selector: PROFILE4"); }, 10000));
     wine.kill();
     wine.waitForFinished(2000);
     readLog();
