@@ -6,7 +6,6 @@
 //
 // Input: type, format and item count of the property, then the resource extension's
 // records (mask, length, value bytes) until the input ends.
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <span>
@@ -66,24 +65,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The client ids: each value of the length the server gave.
     std::vector<std::vector<unsigned char>> values;
     std::vector<XResClientIdValue> ids;
+    std::vector<unsigned int> masks;
     while (!in.bytes.empty() && ids.size() < 16) {
-        XResClientIdValue v{};
-        v.spec.client = in.Next();
-        v.spec.mask = in.Next() % 4;
-        v.length = in.Next() % 12;
-        values.emplace_back(static_cast<std::size_t>(v.length));
+        const XID clientId = in.Next();
+        masks.push_back(in.Next() % 4u);
+        const long length = in.Next() % 12;
+        ids.push_back(XResClientIdValue{{clientId, masks.back()}, length, nullptr});
+        values.emplace_back(static_cast<std::size_t>(length));
         for (auto& b : values.back())
             b = in.Next();
-        ids.push_back(v);
     }
     for (std::size_t i = 0; i < ids.size(); ++i)
         ids[i].value = values[i].empty() ? nullptr : values[i].data();
     const int64_t client = plat::PidOfClientIds(ids.data(), static_cast<long>(ids.size()));
     if (client < 0)
         std::abort();
-    if (client > 0 && std::none_of(ids.begin(), ids.end(), [&](const XResClientIdValue& v) {
-            return (v.spec.mask & XRES_CLIENT_ID_PID_MASK) != 0 && v.length >= 4;
-        }))
+    bool pidGiven = false;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        pidGiven = pidGiven || ((masks[i] & XRES_CLIENT_ID_PID_MASK) != 0 && ids[i].length >= 4);
+    if (client > 0 && !pidGiven)
         std::abort();
     return 0;
 }
