@@ -70,6 +70,18 @@ public:
             XCloseDisplay(display_);
     }
 
+    // The parent of `w`, 0 when the server cannot say (the window is gone).
+    Window ParentOf(Window w) {
+        Window rootOut = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(display_, w, &rootOut, &parent, &children, &n) == 0)
+            return 0;
+        if (children != nullptr)
+            XFree(children);
+        return parent;
+    }
+
     // Whether an X client's window has the keyboard focus; says nothing when there is no
     // server. A compositor that is also the X window manager parks the X focus on a window
     // of its own while a Wayland window has it: a window that neither it nor its parents
@@ -93,14 +105,7 @@ public:
                 client = names[i] == marks[0] || names[i] == marks[1];
             if (names != nullptr)
                 XFree(names);
-            Window rootOut = 0, parent = 0;
-            Window* children = nullptr;
-            unsigned int n = 0;
-            if (XQueryTree(display_, w, &rootOut, &parent, &children, &n) == 0)
-                break;
-            if (children != nullptr)
-                XFree(children);
-            w = parent;
+            w = ParentOf(w);
         }
         XSync(display_, False);
         XSetErrorHandler(previous);
@@ -363,14 +368,7 @@ private:
                 XFree(protocols);
                 break;
             }
-            Window rootOut = 0, parent = 0;
-            Window* children = nullptr;
-            unsigned int n = 0;
-            if (XQueryTree(display_, w, &rootOut, &parent, &children, &n) == 0)
-                break;
-            if (children != nullptr)
-                XFree(children);
-            w = parent;
+            w = ParentOf(w);
         }
         XSync(display_, False);
         XSetErrorHandler(previous);
