@@ -392,18 +392,13 @@ int HidrawBus::GetFeature(uint64_t id, std::span<uint8_t> report) {
     return r < 0 ? -errno : r;
 }
 
+// open and write are the bus's own names; the feature reports are ioctls here.
 QString HidrawBus::CallName(HidCall call) const {
-    switch (call) {
-        case HidCall::Open:
-            return QStringLiteral("open");
-        case HidCall::Write:
-            return QStringLiteral("write");
-        case HidCall::SetFeature:
-            return QStringLiteral("ioctl HIDIOCSFEATURE");
-        case HidCall::GetFeature:
-            return QStringLiteral("ioctl HIDIOCGFEATURE");
-    }
-    return {};
+    if (call == HidCall::SetFeature)
+        return QStringLiteral("ioctl HIDIOCSFEATURE");
+    if (call == HidCall::GetFeature)
+        return QStringLiteral("ioctl HIDIOCGFEATURE");
+    return HidBus::CallName(call);
 }
 
 }  // namespace plat
