@@ -1,6 +1,7 @@
 #pragma once
 // The one way a skinned window runs modally: its page laid over the main window, the
-// window shown application-modal, a local loop until the window ends it, then hidden.
+// window shown modal to the window it opens over, a local loop until the window ends it,
+// then hidden.
 // The program's end goes through here as well: EndEveryModalLoop ends every open loop
 // (ours, Qt's own dialogs, popup menus) as if cancelled, so that no open window can
 // hold the exit up.
@@ -16,9 +17,10 @@ class TSkin;
 // primary screen (centred, white as the mask colour).
 void PlaceModalPage(TSkin* page, const QRect& area = {});
 
-// Draws page (when not null), shows window application-modal, raised and active, calls
-// shown, and runs a local loop; loop points to that loop meanwhile, so the window's own
-// buttons end it with loop->quit(). The window is hidden when this returns. False when
+// Draws page (when not null), shows window modal to the innermost open modal window (else
+// the main window) and its owners, raised and active, calls shown, and runs a local loop;
+// loop points to that loop meanwhile, so the window's own buttons end it with
+// loop->quit(). The window is hidden when this returns. False when
 // the loop did not run or was ended because the program ends: the window takes either
 // as "Cancel".
 bool RunModalWindow(QWidget* window, TSkin* page, QPointer<QEventLoop>& loop,
