@@ -34,6 +34,12 @@ void MacroRecord::CopyHeaderFrom(const MacroRecord& other) {
     assignment = keep;
 }
 
+void MacroRecord::CopyOptionsFrom(const MacroRecord& other) {
+    const auto keep = name;
+    CopyHeaderFrom(other);
+    name = keep;
+}
+
 void MacroRecord::EncodeTo(std::span<uint8_t, kSize> out) const {
     for (std::size_t i = 0; i < kNameUnits; ++i)
         PutU16LE(out.data() + 2 * i, name[i]);

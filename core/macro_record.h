@@ -48,6 +48,9 @@ struct MacroRecord {
     bool HasEmptyName() const { return name[0] == 0; }
     // Copies offsets 0..45 (name and options) from `other`.
     void CopyHeaderFrom(const MacroRecord& other);
+    // Copies the playback and recording options (offsets 32..45) from `other`: a stored
+    // macro takes the options the dialog and the button give it.
+    void CopyOptionsFrom(const MacroRecord& other);
 
     std::array<uint8_t, kSize> Encode() const;
     void EncodeTo(std::span<uint8_t, kSize> out) const;

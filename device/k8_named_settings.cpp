@@ -390,14 +390,7 @@ Result SetButton(TClassDeviceK8& device, int profile, int button, const QString&
         const core::MacroRecord options =
             core::SetupExchangeBuffer(&record, 4, core::ActionEntry(core::kActionMacro));
         core::MacroRecord picked = store->Slot(slot);
-        picked.loopCount = options.loopCount;
-        picked.recordOptions = options.recordOptions;
-        picked.fixedDelay = options.fixedDelay;
-        picked.loopTimes = options.loopTimes;
-        picked.loopUntilPressed = options.loopUntilPressed;
-        picked.loopUntilReleased = options.loopUntilReleased;
-        picked.shortcutNone = options.shortcutNone;
-        picked.shortcutModifiers = options.shortcutModifiers;
+        picked.CopyOptionsFrom(options);
         core::ApplyLoopMode(picked);
         record = picked;
         return Result::Done();

@@ -287,14 +287,7 @@ void TMacroPage::SelectMacro(int index) {
         const core::MacroRecord options = eb;
         eb = store_.Slot(index);
         // The playback and recording options belong to the dialog and the button.
-        eb.loopCount = options.loopCount;
-        eb.recordOptions = options.recordOptions;
-        eb.fixedDelay = options.fixedDelay;
-        eb.loopTimes = options.loopTimes;
-        eb.loopUntilPressed = options.loopUntilPressed;
-        eb.loopUntilReleased = options.loopUntilReleased;
-        eb.shortcutNone = options.shortcutNone;
-        eb.shortcutModifiers = options.shortcutModifiers;
+        eb.CopyOptionsFrom(options);
         list_.ShowSelection(index);
     } else {
         eb = core::MacroRecord::New();

@@ -115,6 +115,27 @@ TEST(MacroRecordTest, FieldsRoundTripAtTheirOffsets) {
     EXPECT_EQ(MacroRecord::Decode(b), r);
 }
 
+// A stored macro picked for a button keeps its name and events and takes the options.
+TEST(MacroRecordTest, CopyOptionsFromKeepsNameAndAssignment) {
+    MacroRecord stored = MacroRecord::New();
+    stored.SetName(u"Walk");
+    stored.assignment.eventCount = 3;
+    MacroRecord options = MacroRecord::New();
+    options.SetName(u"Other");
+    options.loopCount = 7;
+    options.fixedDelay = 123;
+    options.loopUntilReleased = 1;
+    options.shortcutModifiers = {1, 0, 1, 0};
+    MacroRecord picked = stored;
+    picked.CopyOptionsFrom(options);
+    EXPECT_EQ(picked.Name(), u"Walk");
+    EXPECT_EQ(picked.assignment, stored.assignment);
+    MacroRecord expected = options;
+    expected.name = stored.name;
+    expected.assignment = stored.assignment;
+    EXPECT_EQ(picked, expected);
+}
+
 TEST(MacroRecordTest, NamesAreCutToFifteenUnits) {
     MacroRecord r;
     r.SetName(u"ABCDEFGHIJKLMNOPQRST");
