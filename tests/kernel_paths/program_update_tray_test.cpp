@@ -14,44 +14,16 @@
 #include "platform/system/atomic_file.h"
 #include "sim/k8_firmware.h"
 #include "tests/kernel_paths/kernel_program.h"
+#include "tests/support/status_notifier/status_notifier_watcher.h"
 
 namespace kernelpaths {
 namespace {
 
-// The desktop's side of the tray: a status-notifier watcher on a private session bus.
-class Watcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ HostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ Protocol)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ Items)
-public:
-    bool HostRegistered() const { return true; }
-    int Protocol() const { return 0; }
-    QStringList Items() const { return items; }
-    QStringList items;
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString& service) { items.push_back(service); }
-    void RegisterStatusNotifierHost(const QString&) {}
-};
+using Watcher = testsupport::StatusNotifierWatcher;
 
-// The tooltip's text: ToolTip is (icon name, pixmaps a(iiay), title, text).
+// The tooltip's title and text as one string.
 QString ToolTipText(const QDBusArgument& arg) {
-    QString iconName, title, text;
-    arg.beginStructure();
-    arg >> iconName;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        int w = 0, h = 0;
-        QByteArray data;
-        arg.beginStructure();
-        arg >> w >> h >> data;
-        arg.endStructure();
-    }
-    arg.endArray();
-    arg >> title >> text;
-    arg.endStructure();
-    return title + QLatin1Char('|') + text;
+    return testsupport::ToolTipTexts(arg).join(QLatin1Char('|'));
 }
 
 class KernelProgramTray : public KernelProgram {
@@ -211,5 +183,3 @@ TEST_F(KernelProgram, FirmwareUpdateOfKindFiveOverTheNodes) {
 
 }  // namespace
 }  // namespace kernelpaths
-
-#include "program_update_tray_test.moc"

@@ -15,26 +15,12 @@
 
 #include "platform/ui/event_pump.h"
 #include "tests/platform_x11/xvfb_server.h"
+#include "tests/support/status_notifier/status_notifier_watcher.h"
 #include "tests/support/test_app.h"
 
 namespace {
 
-class Watcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ HostRegistered)
-    Q_PROPERTY(int ProtocolVersion READ Protocol)
-    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ Items)
-public:
-    bool HostRegistered() const { return true; }
-    int Protocol() const { return 0; }
-    QStringList Items() const { return items; }
-    QStringList items;
-    QString lastSender;
-public Q_SLOTS:
-    void RegisterStatusNotifierItem(const QString& service) { items.push_back(service); }
-    void RegisterStatusNotifierHost(const QString&) {}
-};
+using Watcher = testsupport::StatusNotifierWatcher;
 
 class PrivateBus {
 public:
@@ -80,25 +66,6 @@ bool WaitForLine(QProcess& process, const QByteArray& prefix, uint32_t timeoutMs
         timeoutMs);
 }
 
-// ToolTip is (icon name, icon pixmaps a(iiay), title, text).
-QStringList ToolTipTexts(const QDBusArgument& arg) {
-    QString iconName, title, text;
-    arg.beginStructure();
-    arg >> iconName;
-    arg.beginArray();
-    while (!arg.atEnd()) {
-        int w = 0, h = 0;
-        QByteArray data;
-        arg.beginStructure();
-        arg >> w >> h >> data;
-        arg.endStructure();
-    }
-    arg.endArray();
-    arg >> title >> text;
-    arg.endStructure();
-    return {title, text};
-}
-
 TEST(DesktopTray, HintAndActivationReachTheStatusNotifierHost) {
     TestApp();
     if (!XvfbServer::Available() || !PrivateBus::Available())
@@ -140,7 +107,8 @@ TEST(DesktopTray, HintAndActivationReachTheStatusNotifierHost) {
     QDBusInterface properties(service, path, "org.freedesktop.DBus.Properties", connection);
     QDBusReply<QDBusVariant> tip = properties.call("Get", "org.kde.StatusNotifierItem", "ToolTip");
     ASSERT_TRUE(tip.isValid()) << tip.error().message().toStdString();
-    const QStringList texts = ToolTipTexts(tip.value().variant().value<QDBusArgument>());
+    const QStringList texts =
+        testsupport::ToolTipTexts(tip.value().variant().value<QDBusArgument>());
     EXPECT_TRUE(texts.join("|").contains("BAT: 5%")) << texts.join("|").toStdString();
 
     QDBusInterface item(service, path, "org.kde.StatusNotifierItem", connection);
@@ -151,5 +119,3 @@ TEST(DesktopTray, HintAndActivationReachTheStatusNotifierHost) {
 }
 
 }  // namespace
-
-#include "desktop_tray_test.moc"
